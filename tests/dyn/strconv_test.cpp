@@ -184,8 +184,8 @@ TEST(StrconvTest, FormatFloatPrecisionMatchesPrintf) {
     for (int prec : {0, 1, 2, 3, 6, 10, 17, 25}) {
       for (char fmt : {'e', 'E', 'f', 'g', 'G'}) {
         if (fmt == 'f' && std::fabs(v) > 1e30) continue;
-        char spec[] = {'%', '.', '*', fmt, '\0'};
-        std::snprintf(buf, sizeof buf, spec, prec, v);
+        char printfFormat[] = {'%', '.', '*', fmt, '\0'};
+        std::snprintf(buf, sizeof buf, printfFormat, prec, v);
         EXPECT_EQ(dyn::FormatFloat(v, fmt, prec, 64), buf) << v << " " << fmt << " " << prec;
       }
     }

@@ -228,7 +228,7 @@ TEST_F(LocalZoneTest, ZoneIsTheOneInForceAtTheInstant) {
   UseZone("CET-1CEST,M3.5.0,M10.5.0/3");
   EXPECT_EQ(Time::FromUnix(1609502400, 0).String(), "2021-01-01 13:00:00 +0100 CET");
   EXPECT_EQ(Time::FromUnix(1625140800, 0).String(), "2021-07-01 14:00:00 +0200 CEST");
-  EXPECT_EQ(Time().Local().Zone().empty(), false);
+  EXPECT_EQ(Time().Local().String(), "0001-01-01 01:00:00 +0100 CET");
 }
 
 TEST_F(LocalZoneTest, UtcMachine) {
