@@ -15,6 +15,9 @@
 #include <type_traits>
 
 namespace dyn {
+namespace detail {
+struct StructDesc;
+}
 
 // A signed span of nanoseconds (about ±292 years). The arithmetic operators wrap around on
 // overflow like two's-complement integers; division by zero throws std::domain_error.
@@ -159,6 +162,7 @@ class Time {
   friend bool operator==(const Time&, const Time&) = default;
 
  private:
+  friend const detail::StructDesc& dynDescribe(Time*);  // registered as time.Time
   int64_t sec_ = 0;
   int32_t nsec_ = 0;
   int32_t offset_ = 0;

@@ -1,0 +1,316 @@
+// The layer's own containers, for the semantics the standard ones lack: a slice that can be nil and
+// shares storage with its sub-slices, a map that can be nil, channels with a direction, and a
+// function value that knows its code address.
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace dyn {
+
+[[noreturn]] void RuntimePanic(const char* message);  // panic.h
+
+// []T: nil by default; a non-nil slice has a length and a capacity; Sub shares storage.
+template <class T>
+class Slice {
+ public:
+  Slice() = default;
+  Slice(std::nullptr_t) {}  // NOLINT
+  Slice(std::initializer_list<T> items) : Slice(std::vector<T>(items)) {}
+  explicit Slice(const std::vector<T>& items) {
+    assignFrom(items.begin(), items.end(), items.size());
+  }
+  // A non-nil slice of `len` zero elements with capacity `cap`.
+  static Slice Make(int64_t len, int64_t cap = -1) {
+    if (cap < len) cap = len;
+    if (len < 0) RuntimePanic("makeslice: len out of range");
+    Slice s;
+    s.buf_ = std::shared_ptr<T[]>(new T[cap > 0 ? cap : 1]());
+    s.len_ = len;
+    s.cap_ = cap;
+    return s;
+  }
+
+  bool IsNil() const { return buf_ == nullptr; }
+  int64_t Len() const { return len_; }
+  int64_t Cap() const { return cap_; }
+  T* Data() const { return buf_ ? buf_.get() + off_ : nullptr; }
+  T& operator[](int64_t i) const {
+    if (i < 0 || i >= len_) RuntimePanic("index out of range");
+    return Data()[i];
+  }
+  T* begin() const { return Data(); }
+  T* end() const { return Data() + len_; }
+
+  // s[lo:hi], sharing storage.
+  Slice Sub(int64_t lo, int64_t hi) const {
+    if (lo < 0 || hi < lo || hi > cap_) RuntimePanic("slice bounds out of range");
+    Slice s = *this;
+    s.off_ += lo;
+    s.len_ = hi - lo;
+    s.cap_ = cap_ - lo;
+    if (!buf_) s.buf_ = std::shared_ptr<T[]>(new T[1]());
+    return s;
+  }
+  // Appends, growing into new storage when the capacity is used up.
+  void Append(const T& v) {
+    if (len_ == cap_ || !buf_) {
+      int64_t cap = cap_ < 4 ? 4 : cap_ * 2;
+      std::shared_ptr<T[]> nb(new T[cap]());
+      for (int64_t i = 0; i < len_; i++) nb[i] = Data()[i];
+      buf_ = std::move(nb);
+      off_ = 0;
+      cap_ = cap;
+    }
+    Data()[len_++] = v;
+  }
+  std::vector<T> ToVector() const { return std::vector<T>(begin(), end()); }
+
+ private:
+  template <class It>
+  void assignFrom(It first, It last, size_t n) {
+    *this = Make(static_cast<int64_t>(n));
+    std::copy(first, last, Data());
+  }
+  std::shared_ptr<T[]> buf_;
+  int64_t off_ = 0, len_ = 0, cap_ = 0;
+};
+
+namespace detail {
+// Hash and == of map keys of any mapped type, through their dynamic values (value.cpp).
+struct KeyOps {
+  uint64_t (*hash)(const void* key);
+  bool (*equal)(const void* a, const void* b);
+};
+template <class K>
+const KeyOps& KeyOpsOf();  // mapping.h
+}  // namespace detail
+
+// map[K]V: nil by default (MakeMap makes an empty one). Entries keep insertion order; keys are
+// compared with the dynamic ==, so any comparable mapped type works as a key.
+template <class K, class V>
+class Map {
+ public:
+  Map() = default;
+  Map(std::nullptr_t) {}  // NOLINT
+  Map(std::initializer_list<std::pair<K, V>> entries) : impl_(std::make_shared<Impl>()) {
+    for (const auto& e : entries) Set(e.first, e.second);
+  }
+  static Map Make() {
+    Map m;
+    m.impl_ = std::make_shared<Impl>();
+    return m;
+  }
+
+  bool IsNil() const { return impl_ == nullptr; }
+  int64_t Len() const { return impl_ ? static_cast<int64_t>(impl_->entries.size()) : 0; }
+  const V* Find(const K& key) const {
+    if (!impl_) return nullptr;
+    auto [lo, hi] = impl_->index.equal_range(ops().hash(&key));
+    for (auto it = lo; it != hi; ++it)
+      if (ops().equal(&impl_->entries[it->second].first, &key))
+        return &impl_->entries[it->second].second;
+    return nullptr;
+  }
+  void Set(const K& key, const V& value) {
+    if (!impl_) RuntimePanic("assignment to entry in nil map");
+    if (auto* v = Find(key)) {
+      *const_cast<V*>(v) = value;
+      return;
+    }
+    impl_->index.emplace(ops().hash(&key), impl_->entries.size());
+    impl_->entries.emplace_back(key, value);
+  }
+  const std::vector<std::pair<K, V>>& Entries() const {
+    static const std::vector<std::pair<K, V>> none;
+    return impl_ ? impl_->entries : none;
+  }
+  const void* Identity() const { return impl_.get(); }
+
+ private:
+  static const detail::KeyOps& ops() { return detail::KeyOpsOf<K>(); }
+  struct Impl {
+    std::vector<std::pair<K, V>> entries;
+    std::unordered_multimap<uint64_t, size_t> index;
+  };
+  std::shared_ptr<Impl> impl_;
+};
+
+template <class K, class V>
+Map<K, V> MakeMap() {
+  return Map<K, V>::Make();
+}
+
+namespace detail {
+template <class T>
+struct ChanState {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::deque<T> queue;
+  int64_t capacity = 0;
+  int64_t waitingReceivers = 0;
+};
+}  // namespace detail
+
+template <class T>
+class RecvChan;
+template <class T>
+class SendChan;
+
+// chan T: nil by default; MakeChan makes a channel with a buffer of `capacity` elements.
+template <class T>
+class Chan {
+ public:
+  Chan() = default;
+  Chan(std::nullptr_t) {}  // NOLINT
+  bool IsNil() const { return state_ == nullptr; }
+  int64_t Len() const {
+    if (!state_) return 0;
+    std::lock_guard lock(state_->mu);
+    return static_cast<int64_t>(state_->queue.size());
+  }
+  int64_t Cap() const { return state_ ? state_->capacity : 0; }
+  // Blocks while the buffer is full (for an unbuffered channel: until a receiver waits).
+  void Send(const T& v) const {
+    if (!state_) RuntimePanic("send on nil channel blocks forever");
+    std::unique_lock lock(state_->mu);
+    state_->cv.wait(lock, [&] {
+      return static_cast<int64_t>(state_->queue.size()) <
+             std::max<int64_t>(state_->capacity, state_->waitingReceivers);
+    });
+    state_->queue.push_back(v);
+    state_->cv.notify_all();
+  }
+  T Recv() const {
+    if (!state_) RuntimePanic("receive from nil channel blocks forever");
+    std::unique_lock lock(state_->mu);
+    state_->waitingReceivers++;
+    state_->cv.notify_all();
+    state_->cv.wait(lock, [&] { return !state_->queue.empty(); });
+    state_->waitingReceivers--;
+    T v = std::move(state_->queue.front());
+    state_->queue.pop_front();
+    state_->cv.notify_all();
+    return v;
+  }
+  const void* Identity() const { return state_.get(); }
+  RecvChan<T> AsRecv() const;
+  SendChan<T> AsSend() const;
+
+ private:
+  template <class U>
+  friend Chan<U> MakeChan(int64_t capacity);
+  friend class RecvChan<T>;
+  friend class SendChan<T>;
+  std::shared_ptr<detail::ChanState<T>> state_;
+};
+
+// <-chan T: the receiving view of a channel.
+template <class T>
+class RecvChan {
+ public:
+  RecvChan() = default;
+  RecvChan(std::nullptr_t) {}               // NOLINT
+  RecvChan(const Chan<T>& c) : chan_(c) {}  // NOLINT: a chan converts to its views
+  bool IsNil() const { return chan_.IsNil(); }
+  int64_t Len() const { return chan_.Len(); }
+  int64_t Cap() const { return chan_.Cap(); }
+  T Recv() const { return chan_.Recv(); }
+  const void* Identity() const { return chan_.Identity(); }
+
+ private:
+  Chan<T> chan_;
+};
+
+// chan<- T: the sending view of a channel.
+template <class T>
+class SendChan {
+ public:
+  SendChan() = default;
+  SendChan(std::nullptr_t) {}               // NOLINT
+  SendChan(const Chan<T>& c) : chan_(c) {}  // NOLINT
+  bool IsNil() const { return chan_.IsNil(); }
+  int64_t Len() const { return chan_.Len(); }
+  int64_t Cap() const { return chan_.Cap(); }
+  void Send(const T& v) const { chan_.Send(v); }
+  const void* Identity() const { return chan_.Identity(); }
+
+ private:
+  Chan<T> chan_;
+};
+
+template <class T>
+RecvChan<T> Chan<T>::AsRecv() const {
+  return RecvChan<T>(*this);
+}
+template <class T>
+SendChan<T> Chan<T>::AsSend() const {
+  return SendChan<T>(*this);
+}
+
+template <class T>
+Chan<T> MakeChan(int64_t capacity = 0) {
+  if (capacity < 0) RuntimePanic("makechan: size out of range");
+  Chan<T> c;
+  c.state_ = std::make_shared<detail::ChanState<T>>();
+  c.state_->capacity = capacity;
+  return c;
+}
+
+template <class Sig>
+class Func;
+
+// func(A...) R: a callable that can be nil and knows the address of its code. Calling a nil Func
+// raises a run-time error panic.
+template <class R, class... A>
+class Func<R(A...)> {
+ public:
+  Func() = default;
+  Func(std::nullptr_t) {}                                                    // NOLINT
+  Func(R (*fn)(A...)) : fn_(fn), code_(reinterpret_cast<const void*>(fn)) {  // NOLINT
+    if (!fn) code_ = nullptr;
+  }
+  template <class F>
+  requires(!std::is_same_v<std::decay_t<F>, Func> && std::is_invocable_r_v<R, F&, A...> &&
+           !std::is_pointer_v<std::decay_t<F>> && !std::is_base_of_v<Func, std::decay_t<F>>)
+      Func(F f)  // NOLINT
+      : fn_(std::move(f)), code_(reinterpret_cast<const void*>(&invoke<std::decay_t<F>>)) {
+    if constexpr (std::is_same_v<std::decay_t<F>, std::function<R(A...)>>) {
+      if (!fn_)
+        code_ = nullptr;
+      else if (auto* p = fn_.template target<R (*)(A...)>())
+        code_ = reinterpret_cast<const void*>(*p);
+    }
+  }
+
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+  bool IsNil() const { return !fn_; }
+  const void* Code() const { return code_; }
+  R operator()(A... args) const {
+    if (!fn_) RuntimePanic("invalid memory address or nil pointer dereference");
+    return fn_(std::forward<A>(args)...);
+  }
+  const std::function<R(A...)>& Function() const { return fn_; }
+
+ private:
+  // One instance per callable type: its address stands for the callable's code.
+  template <class F>
+  static R invoke(F& f, A... args) {
+    return f(std::forward<A>(args)...);
+  }
+  std::function<R(A...)> fn_;
+  const void* code_ = nullptr;
+};
+
+}  // namespace dyn

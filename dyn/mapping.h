@@ -1,0 +1,308 @@
+// The C++-to-dynamic-type table: which C++ types convert to Value, with which dynamic type and in
+// which storage (Rep). See the table in the library's README section of DESIGN; in short:
+//
+//   bool, int, unsigned, int8_t, short, long, ... -> bool, int, uint, int8, int16, int64, ...
+//   char, unsigned char, char8_t, std::byte -> uint8; char16_t -> uint16; char32_t -> int32
+//   dyn::Int32, dyn::Uint32, dyn::Uintptr -> int32, uint32, uintptr
+//   float, double, std::complex<float/double> -> float32, float64, complex64, complex128
+//   std::string, std::string_view, const char*, literals -> string
+//   T* -> *T, void* -> unsafe.Pointer
+//   std::vector<T>, dyn::Slice<T> -> []T; std::array<T, N>, T[N] -> [N]T
+//   std::map, std::unordered_map, dyn::Map -> map[K]V
+//   dyn::Func, std::function, function pointers, lambdas -> func(A...) R
+//   dyn::Chan<T>, dyn::RecvChan<T>, dyn::SendChan<T> -> chan T, <-chan T, chan<- T
+//   dyn::Value -> interface {} as an element type; dyn::Error -> error
+//   registered types (register.h) -> their named or unnamed types
+//
+// `int` is the type of integer literals and is held in a C++ int (32 bits): converting to int
+// truncates to 32 bits. Anything not in the table is a compile error naming the C++ type.
+#pragma once
+
+#include <array>
+#include <complex>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <new>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "dyn/containers.h"
+#include "dyn/rep.h"
+#include "dyn/type.h"
+#include "dyn/value.h"
+
+namespace dyn {
+
+// Strong scalar types for the kinds C++ cannot tell apart from int and unsigned.
+struct Int32 {
+  int32_t v = 0;
+  constexpr Int32() = default;
+  constexpr Int32(int32_t x) : v(x) {}  // NOLINT
+  constexpr operator int32_t() const { return v; }
+};
+struct Uint32 {
+  uint32_t v = 0;
+  constexpr Uint32() = default;
+  constexpr Uint32(uint32_t x) : v(x) {}  // NOLINT
+  constexpr operator uint32_t() const { return v; }
+};
+struct Uintptr {
+  uintptr_t v = 0;
+  constexpr Uintptr() = default;
+  constexpr Uintptr(uintptr_t x) : v(x) {}  // NOLINT
+  constexpr operator uintptr_t() const { return v; }
+};
+
+[[noreturn]] void RuntimePanic(const char* message);
+
+namespace detail {
+
+// ---------------------------------------------------------------------------------------------
+// Generic storage operations. A C array is handled as the std::array of the same layout.
+template <class T>
+struct StorageOf {
+  using type = T;
+};
+template <class E, size_t N>
+struct StorageOf<E[N]> {
+  using type = std::array<typename StorageOf<E>::type, N>;
+};
+template <class T>
+using Storage = typename StorageOf<T>::type;
+
+template <class T>
+void constructOf(void* at) {
+  new (at) Storage<T>();
+}
+template <class T>
+void copyOf(void* at, const void* from) {
+  new (at) Storage<T>(*static_cast<const Storage<T>*>(from));
+}
+template <class T>
+void destroyOf(void* at) {
+  using S = Storage<T>;
+  static_cast<S*>(at)->~S();
+}
+template <class T>
+const char* cppNameOf() {
+  return typeid(T).name();
+}
+[[noreturn]] void AssignPanic(const Value& from, const char* target);
+void AssignBytes(void* at, const Value& from, size_t size);
+
+template <class T>
+struct PointerRep;
+template <class T>
+const Rep* pointerRepOf();
+
+template <class T>
+constexpr bool kTrivial = std::is_trivially_copyable_v<T>&& std::is_trivially_destructible_v<T>;
+
+// The base of every rep: lifecycle of T, everything else null.
+template <class T>
+constexpr Rep BaseRep(const Type* (*type)()) {
+  return Rep{.type = type,
+             .cppName = "",
+             .size = sizeof(T),
+             .align = alignof(T),
+             .trivial = kTrivial<T>,
+             .construct = &constructOf<T>,
+             .copy = &copyOf<T>,
+             .destroy = &destroyOf<T>,
+             .assign = nullptr,
+             .elem = nullptr,
+             .key = nullptr,
+             .pointer = nullptr,
+             .fields = nullptr,
+             .len = nullptr,
+             .cap = nullptr,
+             .index = nullptr,
+             .text = nullptr,
+             .isNil = nullptr,
+             .address = nullptr,
+             .setAddress = nullptr,
+             .makeSlice = nullptr,
+             .makeMap = nullptr,
+             .forEach = nullptr,
+             .find = nullptr,
+             .insert = nullptr,
+             .orderedKeys = false,
+             .call = nullptr,
+             .send = nullptr,
+             .recv = nullptr};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mapping table. Mapping<T> for a mapped T has:
+//   kMapped = true
+//   Stored: the C++ type that holds the value (T itself, or what T converts to)
+//   static const Rep* rep(): the rep of Stored
+//   static Stored convert(const T&) when Stored is not T
+// A borrowable mapping (Stored == T) lets Value::Borrow view the object in place.
+template <class T>
+struct FallbackMapping;  // registered types and function objects (register.h)
+template <class T, class Enable>
+struct Mapping : FallbackMapping<T> {};
+
+template <class T>
+concept Mapped = requires {
+  Mapping<std::remove_cvref_t<T>>::kMapped;
+};
+
+template <class T>
+const Rep* RepOf() {
+  return Mapping<std::remove_cvref_t<T>>::rep();
+}
+
+// Scalars ------------------------------------------------------------------------------------
+const Type* BasicType(Kind k);  // type.cpp
+
+template <Kind K>
+const Type* basicTypeOf() {
+  return BasicType(K);
+}
+
+template <class T, Kind K>
+struct ScalarRep {
+  static constexpr Rep make() {
+    Rep r = BaseRep<T>(&basicTypeOf<K>);
+    r.pointer = &pointerRepOf<T>;
+    r.assign = [](void* at, const Value& from) { AssignBytes(at, from, sizeof(T)); };
+    if constexpr (K == Kind::UnsafePointer) {
+      r.address = [](const void* p) -> const void* { return *static_cast<void* const*>(p); };
+    }
+    return r;
+  }
+  static constexpr Rep value = make();
+};
+
+template <class T, Kind K>
+struct ScalarMapping {
+  static constexpr bool kMapped = true;
+  using Stored = T;
+  static const Rep* rep() { return &ScalarRep<T, K>::value; }
+};
+
+template <>
+struct Mapping<bool> : ScalarMapping<bool, Kind::Bool> {};
+template <>
+struct Mapping<int> : ScalarMapping<int, Kind::Int> {};
+template <>
+struct Mapping<signed char> : ScalarMapping<signed char, Kind::Int8> {};
+template <>
+struct Mapping<short> : ScalarMapping<short, Kind::Int16> {};
+template <>
+struct Mapping<Int32> : ScalarMapping<Int32, Kind::Int32> {};
+template <>
+struct Mapping<char32_t> : ScalarMapping<char32_t, Kind::Int32> {};
+template <>
+struct Mapping<long> : ScalarMapping<long, Kind::Int64> {};
+template <>
+struct Mapping<long long> : ScalarMapping<long long, Kind::Int64> {};
+template <>
+struct Mapping<unsigned> : ScalarMapping<unsigned, Kind::Uint> {};
+template <>
+struct Mapping<char> : ScalarMapping<char, Kind::Uint8> {};
+template <>
+struct Mapping<unsigned char> : ScalarMapping<unsigned char, Kind::Uint8> {};
+template <>
+struct Mapping<char8_t> : ScalarMapping<char8_t, Kind::Uint8> {};
+template <>
+struct Mapping<std::byte> : ScalarMapping<std::byte, Kind::Uint8> {};
+template <>
+struct Mapping<unsigned short> : ScalarMapping<unsigned short, Kind::Uint16> {};
+template <>
+struct Mapping<char16_t> : ScalarMapping<char16_t, Kind::Uint16> {};
+template <>
+struct Mapping<Uint32> : ScalarMapping<Uint32, Kind::Uint32> {};
+template <>
+struct Mapping<unsigned long> : ScalarMapping<unsigned long, Kind::Uint64> {};
+template <>
+struct Mapping<unsigned long long> : ScalarMapping<unsigned long long, Kind::Uint64> {};
+template <>
+struct Mapping<Uintptr> : ScalarMapping<Uintptr, Kind::Uintptr> {};
+template <>
+struct Mapping<float> : ScalarMapping<float, Kind::Float32> {};
+template <>
+struct Mapping<double> : ScalarMapping<double, Kind::Float64> {};
+template <>
+struct Mapping<std::complex<float>> : ScalarMapping<std::complex<float>, Kind::Complex64> {};
+template <>
+struct Mapping<std::complex<double>> : ScalarMapping<std::complex<double>, Kind::Complex128> {};
+template <>
+struct Mapping<void*> : ScalarMapping<void*, Kind::UnsafePointer> {};
+template <>
+struct Mapping<const void*> : ScalarMapping<const void*, Kind::UnsafePointer> {};
+
+// Strings ------------------------------------------------------------------------------------
+constexpr Rep makeStringRep() {
+  Rep r = BaseRep<std::string>(&basicTypeOf<Kind::String>);
+  r.cppName = "std::string";
+  r.pointer = &pointerRepOf<std::string>;
+  r.assign = [](void* at, const Value& from) {
+    *static_cast<std::string*>(at) = std::string(from.String());
+  };
+  r.text = [](const void* p) { return std::string_view(*static_cast<const std::string*>(p)); };
+  r.len = [](const void* p) {
+    return static_cast<int64_t>(static_cast<const std::string*>(p)->size());
+  };
+  return r;
+}
+inline constexpr Rep kStringRep = makeStringRep();
+
+// A view of text owned elsewhere; only ever held by a borrowing Value.
+constexpr Rep makeStringViewRep() {
+  Rep r = BaseRep<std::string_view>(&basicTypeOf<Kind::String>);
+  r.cppName = "std::string_view";
+  r.text = [](const void* p) { return *static_cast<const std::string_view*>(p); };
+  r.len = [](const void* p) {
+    return static_cast<int64_t>(static_cast<const std::string_view*>(p)->size());
+  };
+  return r;
+}
+inline constexpr Rep kStringViewRep = makeStringViewRep();
+
+template <>
+struct Mapping<std::string> {
+  static constexpr bool kMapped = true;
+  using Stored = std::string;
+  static const Rep* rep() { return &kStringRep; }
+};
+// Texts that are not std::string are copied into one; Borrow views them instead.
+struct TextMapping {
+  static constexpr bool kMapped = true;
+  static constexpr bool kTextView = true;
+  using Stored = std::string;
+  static const Rep* rep() { return &kStringRep; }
+};
+template <>
+struct Mapping<std::string_view> : TextMapping {
+  static std::string convert(std::string_view s) { return std::string(s); }
+  static std::string_view view(std::string_view s) { return s; }
+};
+template <>
+struct Mapping<const char*> : TextMapping {
+  static std::string convert(const char* s) { return s ? std::string(s) : std::string(); }
+  static std::string_view view(const char* s) {
+    return s ? std::string_view(s) : std::string_view();
+  }
+};
+template <>
+struct Mapping<char*> : Mapping<const char*> {};
+template <size_t N>
+struct Mapping<char[N]> : TextMapping {
+  static std::string convert(const char (&s)[N]) { return std::string(view(s)); }
+  static std::string_view view(const char (&s)[N]) { return std::string_view(s, strnlen(s, N)); }
+};
+
+}  // namespace detail
+}  // namespace dyn
+
+#include "dyn/mapping_composite.h"

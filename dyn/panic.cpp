@@ -1,0 +1,120 @@
+#include "dyn/panic.h"
+
+#include <string>
+
+#include "dyn/error.h"
+#include "dyn/register.h"
+
+namespace dyn {
+
+namespace {
+
+// The platform's run-time error value.
+struct runtimeError {
+  std::string msg;
+  std::string Error() const { return "runtime error: " + msg; }
+};
+DYN_STRUCT(runtimeError, "runtime", msg);
+
+// One armed guard: a frame of RunWithGuard on this thread's stack.
+struct GuardFrame {
+  const std::function<void(Recovery&)>* guard;
+  GuardFrame* outer;
+  bool ran = false;
+  bool recovered = false;
+};
+thread_local GuardFrame* innermostGuard = nullptr;
+
+std::string panicText(const Value& v) {
+  if (!v.IsValid()) return "panic: nil";
+  if (IsError(v)) {
+    try {
+      return "panic: " + ErrorText(v);
+    } catch (...) {
+      return "panic: (error whose Error method panicked)";
+    }
+  }
+  if (v.Kind() == Kind::String) return "panic: " + std::string(v.String());
+  return "panic: value of type " + v.Type()->String();
+}
+
+}  // namespace
+
+struct GuardRunner {
+  // Runs `frame`'s guard for a panic (or a normal exit when `panicking` is false); returns whether
+  // the guard recovered.
+  static bool run(GuardFrame& frame, bool panicking, const Value& value) {
+    frame.ran = true;
+    Recovery r;
+    r.panicking_ = panicking;
+    r.value_ = value;
+    (*frame.guard)(r);
+    frame.recovered = panicking && r.recovered_;
+    return frame.recovered;
+  }
+};
+
+PanicError::PanicError(Value value, std::vector<callstack::Frame> stack, const void* recoveredBy)
+    : value_(value.Owned()),
+      stack_(std::move(stack)),
+      text_(panicText(value_)),
+      recoveredBy_(recoveredBy) {}
+
+[[noreturn]] void Panic(const Value& value) {
+  Value owned = value.Owned();
+  std::vector<callstack::Frame> stack = callstack::Current(1);
+  // Run the armed guards at the panic point, innermost first, until one recovers. While a guard
+  // runs it is no longer armed, so a panic inside it goes to the guards outside.
+  for (GuardFrame* g = innermostGuard; g; g = g->outer) {
+    if (g->ran) continue;
+    GuardFrame* saved = innermostGuard;
+    innermostGuard = g->outer;
+    bool recovered = GuardRunner::run(*g, true, owned);
+    innermostGuard = saved;
+    if (recovered) throw PanicError(owned, std::move(stack), g);
+  }
+  throw PanicError(owned, std::move(stack));
+}
+
+Value RuntimeError(std::string message) { return Value(runtimeError{std::move(message)}); }
+
+[[noreturn]] void RuntimePanic(const char* message) { Panic(RuntimeError(message)); }
+
+Value AsPanicValue(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const PanicError& p) {
+    return p.value();
+  } catch (const std::exception& x) {
+    return NewError(x.what()).value();
+  } catch (...) {
+    return Value();
+  }
+}
+
+Value Recovery::Recover() {
+  if (!panicking_ || recovered_) return Value();
+  recovered_ = true;
+  return value_;
+}
+
+void RunWithGuard(const std::function<void(Recovery&)>& guard, const std::function<void()>& body) {
+  GuardFrame frame{&guard, innermostGuard};
+  innermostGuard = &frame;
+  try {
+    body();
+  } catch (...) {
+    innermostGuard = frame.outer;
+    if (frame.ran) {
+      if (frame.recovered) return;
+      throw;
+    }
+    // Not a dyn::Panic (or one raised before this guard was armed): the stack has unwound already.
+    if (GuardRunner::run(frame, true, AsPanicValue(std::current_exception()))) return;
+    throw;
+  }
+  innermostGuard = frame.outer;
+  GuardRunner::run(frame, false, Value());
+}
+
+}  // namespace dyn

@@ -1,0 +1,71 @@
+// Panics: abnormal exits that unwind through their callers carrying a panic value.
+//
+// A panic is a C++ exception. dyn::Panic throws PanicError, which carries the panic value and the
+// stack at the panic point; any other exception escaping a function counts as a panic as well
+// (AsPanicValue turns it into its value). Run-time errors (calling a nil function, an index out of
+// range, a method called on the absent value) are panics whose value is a runtime.Error.
+//
+// Deferred guards: code that must observe the panicking frames (rather than the unwound stack)
+// arms a guard with RunWithGuard. dyn::Panic runs the armed guards of the current thread, innermost
+// first, before it throws, the way deferred calls run before their frames are left; a guard that
+// recovers stops the panic at its own frame.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "callstack/callstack.h"
+#include "dyn/value.h"
+
+namespace dyn {
+
+class PanicError : public std::exception {
+ public:
+  PanicError(Value value, std::vector<callstack::Frame> stack, const void* recoveredBy = nullptr);
+  const Value& value() const { return value_; }
+  // The stack at the panic point, innermost first.
+  const std::vector<callstack::Frame>& stack() const { return stack_; }
+  const char* what() const noexcept override { return text_.c_str(); }
+  // The guard that recovered this panic while it ran inside Panic, if any.
+  const void* recoveredBy() const { return recoveredBy_; }
+
+ private:
+  Value value_;
+  std::vector<callstack::Frame> stack_;
+  std::string text_;
+  const void* recoveredBy_;
+};
+
+[[noreturn]] void Panic(const Value& value);
+// A run-time error panic: the value is a runtime.Error whose Error() is "runtime error: " +
+// message.
+[[noreturn]] void RuntimePanic(const char* message);
+Value RuntimeError(std::string message);
+
+// The panic value of an exception in flight: a PanicError's value, a std::exception's what() as an
+// error value, and the absent value for anything else. Call only inside a catch block.
+Value AsPanicValue(std::exception_ptr e);
+
+// What a guard sees: whether a panic is in flight, and the means to recover it.
+class Recovery {
+ public:
+  // Ends a panic in flight and returns its value; returns the absent value when there is none.
+  Value Recover();
+  bool Panicking() const { return panicking_ && !recovered_; }
+
+ private:
+  friend struct GuardRunner;
+  bool panicking_ = false;
+  bool recovered_ = false;
+  Value value_;
+};
+
+// Runs `body` with `guard` armed, like a function body with one deferred call: the guard runs
+// exactly once, when body returns or panics. During a dyn::Panic the guard runs at the panic point,
+// with the panicking frames still on the stack; for any other exception it runs after unwinding.
+// When the guard recovers, RunWithGuard returns normally; otherwise the panic goes on.
+void RunWithGuard(const std::function<void(Recovery&)>& guard, const std::function<void()>& body);
+
+}  // namespace dyn

@@ -1,0 +1,328 @@
+// Registering user types, once, next to their definition:
+//
+//   struct A { std::string Name; std::string Value; };
+//   DYN_STRUCT(A, "assert", Name, Value);       // named struct type assert.A
+//   DYN_STRUCT(IntX, "", x);                    // unnamed struct type struct { x int }
+//   DYN_POINTER_METHODS(Conforming, TestMethod);  // methods with a pointer receiver (*T only)
+//   DYN_VALUE_METHODS(Celsius, Double);         // methods with a value receiver (T and *T)
+//   DYN_NAMED(Celsius, "temp", double);         // named scalar (enum or strong typedef) over
+//   double DYN_INTERFACE(Shape, "geo", Area);          // interface type from an abstract class
+//
+// The macros go in the namespace of the type (they define functions found by argument-dependent
+// lookup). DYN_STRUCT lists fields in declaration order; to list private fields, put DYN_FRIEND(T)
+// inside the class. A type whose class has `std::string Error() const` or `std::string String()
+// const` gets that method (value receiver) without listing it. A DYN_NAMED type must have exactly
+// the layout of its underlying C++ type. Method arguments and results must be mapped types.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "dyn/mapping.h"
+
+namespace dyn::detail {
+
+struct FieldDesc {
+  const char* name;
+  size_t offset;
+  const Rep* (*rep)();
+  bool embedded;
+};
+
+struct MethodDesc {
+  const char* name;
+  const Type* (*funcType)();
+  bool pointerReceiver;
+  MethodInvoker invoke;
+};
+
+struct StructDesc {
+  const char* pkg;
+  const char* name;
+  std::vector<FieldDesc> fields;
+  std::vector<FieldRep> fieldReps;
+};
+
+struct NamedDesc {
+  const char* pkg;
+  const char* name;
+  const Rep* (*underlying)();
+};
+
+struct InterfaceMethodDesc {
+  const char* name;
+  const Type* (*funcType)();
+};
+struct InterfaceDesc {
+  const char* pkg;
+  const char* name;
+  std::vector<InterfaceMethodDesc> methods;
+};
+
+inline StructDesc MakeStructDesc(const char* pkg, const char* name, std::vector<FieldDesc> fields) {
+  StructDesc d{pkg, name, std::move(fields), {}};
+  for (const auto& f : d.fields) d.fieldReps.push_back(FieldRep{f.rep, f.offset});
+  return d;
+}
+
+template <class T>
+concept HasStruct = requires(T* p) {
+  dynDescribe(p);
+};
+template <class T>
+concept HasNamed = requires(T* p) {
+  dynNamed(p);
+};
+template <class T>
+concept HasInterface = requires(T* p) {
+  dynInterface(p);
+};
+template <class T>
+concept HasValueMethods = requires(T* p) {
+  dynValueMethods(p);
+};
+template <class T>
+concept HasPointerMethods = requires(T* p) {
+  dynPointerMethods(p);
+};
+
+// Method thunks ------------------------------------------------------------------------------
+template <class M>
+struct MemberTraits;
+template <class C, class R, class... A>
+struct MemberTraits<R (C::*)(A...) const> {
+  using Class = C;
+  using Sig = R(A...);
+  using Result = R;
+};
+template <class C, class R, class... A>
+struct MemberTraits<R (C::*)(A...)> {
+  using Class = C;
+  using Sig = R(A...);
+  using Result = R;
+};
+
+// The receiver object of a method call; panics with a run-time error when there is none.
+void* ReceiverObject(const Value& receiver, bool pointerReceiver, const Rep* classRep);
+
+template <auto M, bool Pointer>
+struct MethodThunk {
+  using Tr = MemberTraits<decltype(M)>;
+  using C = typename Tr::Class;
+  static const Type* funcType() {
+    static const Type* t = Signature<typename Tr::Sig>::type(nullptr);
+    return t;
+  }
+  static std::vector<Value> invoke(const Value& receiver, std::span<const Value> args) {
+    C* self = static_cast<C*>(ReceiverObject(receiver, Pointer, RepOf<C>()));
+    return invokeOn(self, args, static_cast<typename Tr::Sig*>(nullptr));
+  }
+  template <class R, class... A>
+  static std::vector<Value> invokeOn(C* self, std::span<const Value> args, R (*)(A...)) {
+    return callWith<R, A...>(
+        [self](auto&&... xs) -> R { return (self->*M)(std::forward<decltype(xs)>(xs)...); }, args);
+  }
+  static MethodDesc desc(const char* name) { return MethodDesc{name, &funcType, Pointer, &invoke}; }
+};
+
+template <class T>
+concept HasErrorMethod = requires(const T& x) {
+  { x.Error() } -> std::same_as<std::string>;
+};
+template <class T>
+concept HasStringMethod = requires(const T& x) {
+  { x.String() } -> std::same_as<std::string>;
+};
+
+template <class T>
+std::vector<MethodDesc> MethodsOf() {
+  std::vector<MethodDesc> out;
+  if constexpr (HasValueMethods<T>) {
+    auto v = dynValueMethods(static_cast<T*>(nullptr));
+    out.insert(out.end(), v.begin(), v.end());
+  }
+  if constexpr (HasPointerMethods<T>) {
+    auto v = dynPointerMethods(static_cast<T*>(nullptr));
+    out.insert(out.end(), v.begin(), v.end());
+  }
+  auto listed = [&](const char* n) {
+    for (const auto& m : out)
+      if (std::string_view(m.name) == n) return true;
+    return false;
+  };
+  if constexpr (HasErrorMethod<T>) {
+    if (!listed("Error")) out.push_back(MethodThunk<&T::Error, false>::desc("Error"));
+  }
+  if constexpr (HasStringMethod<T>) {
+    if (!listed("String")) out.push_back(MethodThunk<&T::String, false>::desc("String"));
+  }
+  return out;
+}
+
+// Registration of the dynamic types (type.cpp) --------------------------------------------------
+const Type* RegisterStruct(const void* key, const StructDesc& desc, std::vector<MethodDesc> methods,
+                           const Rep* rep);
+const Type* RegisterNamed(const void* key, const NamedDesc& desc, std::vector<MethodDesc> methods,
+                          const Rep* rep);
+const Type* RegisterInterface(const void* key, const InterfaceDesc& desc, const Rep* rep);
+
+// Structs ------------------------------------------------------------------------------------
+void AssignStruct(void* at, const Value& from, std::span<const FieldRep> fields);
+
+template <class T>
+struct StructRep {
+  static const StructDesc& desc() { return dynDescribe(static_cast<T*>(nullptr)); }
+  static const Type* type() {
+    static std::atomic<const Type*> done{nullptr};
+    if (auto* t = done.load(std::memory_order_acquire)) return t;
+    const Type* t = RegisterStruct(&value, desc(), MethodsOf<T>(), &value);
+    done.store(t, std::memory_order_release);
+    return t;
+  }
+  static constexpr Rep make() {
+    Rep r = BaseRep<T>(&type);
+    r.pointer = &pointerRepOf<T>;
+    r.fields = [] { return std::span<const FieldRep>(desc().fieldReps); };
+    r.assign = [](void* at, const Value& from) { AssignStruct(at, from, desc().fieldReps); };
+    return r;
+  }
+  static constexpr Rep value = make();
+};
+template <class T>
+struct StructMapping {
+  static constexpr bool kMapped = true;
+  using Stored = T;
+  static const Rep* rep() { return &StructRep<T>::value; }
+};
+
+// Named scalars and other named types over an existing mapped C++ type ------------------------
+template <class T>
+struct NamedRep {
+  static const NamedDesc& desc() {
+    static const NamedDesc d = dynNamed(static_cast<T*>(nullptr));
+    return d;
+  }
+  static const Type* type() {
+    static std::atomic<const Type*> done{nullptr};
+    if (auto* t = done.load(std::memory_order_acquire)) return t;
+    const Type* t =
+        RegisterNamed(reinterpret_cast<const void*>(&type), desc(), MethodsOf<T>(), rep());
+    done.store(t, std::memory_order_release);
+    return t;
+  }
+  static const Rep* rep() {
+    static const Rep r = [] {
+      Rep x = *desc().underlying();
+      x.type = &type;
+      x.cppName = cppNameOf<T>();
+      x.pointer = &pointerRepOf<T>;
+      return x;
+    }();
+    return &r;
+  }
+};
+template <class T>
+struct NamedMapping {
+  static constexpr bool kMapped = true;
+  using Stored = T;
+  static const Rep* rep() { return NamedRep<T>::rep(); }
+};
+
+// Interface types from abstract classes -------------------------------------------------------
+template <class T>
+struct InterfaceTypeRep {
+  static const Type* type() {
+    static std::atomic<const Type*> done{nullptr};
+    if (auto* t = done.load(std::memory_order_acquire)) return t;
+    static const InterfaceDesc d = dynInterface(static_cast<T*>(nullptr));
+    const Type* t = RegisterInterface(reinterpret_cast<const void*>(&type), d, &value);
+    done.store(t, std::memory_order_release);
+    return t;
+  }
+  static constexpr Rep value = InterfaceRep<&type>::make();
+};
+template <class T>
+struct InterfaceMapping {
+  static constexpr bool kMapped = true;
+  using Stored = Value;
+  static const Rep* rep() { return &InterfaceTypeRep<T>::value; }
+};
+
+struct NoMapping {};
+
+template <class T>
+struct FallbackMapping
+    : std::conditional_t<
+          HasStruct<T>, StructMapping<T>,
+          std::conditional_t<HasNamed<T>, NamedMapping<T>,
+                             std::conditional_t<HasInterface<T>, InterfaceMapping<T>,
+                                                std::conditional_t<FunctionObject<T>,
+                                                                   LambdaMapping<T>, NoMapping>>>> {
+};
+
+}  // namespace dyn::detail
+
+// Macro plumbing: apply a macro to every argument.
+#define DYN_DETAIL_PARENS ()
+#define DYN_DETAIL_EXPAND(...) \
+  DYN_DETAIL_EXPAND3(DYN_DETAIL_EXPAND3(DYN_DETAIL_EXPAND3(__VA_ARGS__)))
+#define DYN_DETAIL_EXPAND3(...) \
+  DYN_DETAIL_EXPAND2(DYN_DETAIL_EXPAND2(DYN_DETAIL_EXPAND2(__VA_ARGS__)))
+#define DYN_DETAIL_EXPAND2(...) \
+  DYN_DETAIL_EXPAND1(DYN_DETAIL_EXPAND1(DYN_DETAIL_EXPAND1(__VA_ARGS__)))
+#define DYN_DETAIL_EXPAND1(...) __VA_ARGS__
+#define DYN_DETAIL_FOR_EACH(macro, ctx, ...) \
+  __VA_OPT__(DYN_DETAIL_EXPAND(DYN_DETAIL_FOR_EACH_STEP(macro, ctx, __VA_ARGS__)))
+#define DYN_DETAIL_FOR_EACH_STEP(macro, ctx, first, ...) \
+  macro(ctx, first) __VA_OPT__(DYN_DETAIL_FOR_EACH_AGAIN DYN_DETAIL_PARENS(macro, ctx, __VA_ARGS__))
+#define DYN_DETAIL_FOR_EACH_AGAIN() DYN_DETAIL_FOR_EACH_STEP
+
+#define DYN_DETAIL_FIELD(T, f)                                                                  \
+  ::dyn::detail::FieldDesc{#f, __builtin_offsetof(T, f), &::dyn::detail::RepOf<decltype(T::f)>, \
+                           false},
+#define DYN_DETAIL_VALUE_METHOD(T, m) ::dyn::detail::MethodThunk<&T::m, false>::desc(#m),
+#define DYN_DETAIL_POINTER_METHOD(T, m) ::dyn::detail::MethodThunk<&T::m, true>::desc(#m),
+#define DYN_DETAIL_IFACE_METHOD(T, m) \
+  ::dyn::detail::InterfaceMethodDesc{#m, &::dyn::detail::MethodThunk<&T::m, false>::funcType},
+
+#define DYN_STRUCT(T, pkg, ...)                                                           \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
+      [[maybe_unused]] inline const ::dyn::detail::StructDesc&                            \
+      dynDescribe(T*) {                                                                   \
+    static const ::dyn::detail::StructDesc desc = ::dyn::detail::MakeStructDesc(          \
+        pkg, #T, {DYN_DETAIL_FOR_EACH(DYN_DETAIL_FIELD, T, __VA_ARGS__)});                \
+    return desc;                                                                          \
+  }                                                                                       \
+  _Pragma("GCC diagnostic pop") static_assert(true)
+
+#define DYN_FRIEND(T) friend const ::dyn::detail::StructDesc& dynDescribe(T*)
+
+#define DYN_VALUE_METHODS(T, ...)                                                      \
+  [[maybe_unused]] inline std::vector<::dyn::detail::MethodDesc> dynValueMethods(T*) { \
+    return {DYN_DETAIL_FOR_EACH(DYN_DETAIL_VALUE_METHOD, T, __VA_ARGS__)};             \
+  }                                                                                    \
+  static_assert(true)
+
+#define DYN_POINTER_METHODS(T, ...)                                                      \
+  [[maybe_unused]] inline std::vector<::dyn::detail::MethodDesc> dynPointerMethods(T*) { \
+    return {DYN_DETAIL_FOR_EACH(DYN_DETAIL_POINTER_METHOD, T, __VA_ARGS__)};             \
+  }                                                                                      \
+  static_assert(true)
+
+#define DYN_NAMED(T, pkg, Underlying)                                                 \
+  static_assert(sizeof(T) == sizeof(Underlying) && alignof(T) == alignof(Underlying), \
+                #T " must have the layout of " #Underlying);                          \
+  [[maybe_unused]] inline ::dyn::detail::NamedDesc dynNamed(T*) {                     \
+    return {pkg, #T, &::dyn::detail::RepOf<Underlying>};                              \
+  }                                                                                   \
+  static_assert(true)
+
+#define DYN_INTERFACE(T, pkg, ...)                                                    \
+  [[maybe_unused]] inline ::dyn::detail::InterfaceDesc dynInterface(T*) {             \
+    return {pkg, #T, {DYN_DETAIL_FOR_EACH(DYN_DETAIL_IFACE_METHOD, T, __VA_ARGS__)}}; \
+  }                                                                                   \
+  static_assert(true)
+
+#include "dyn/value_templates.h"

@@ -1,0 +1,480 @@
+#include "dyn/type.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "dyn/error.h"
+#include "dyn/value.h"
+
+namespace dyn {
+
+namespace detail {
+
+struct TypeAccess {
+  static Type* New() { return new Type(); }
+  static Type& Mut(const Type* t) { return const_cast<Type&>(*t); }
+  static std::vector<Method>& Methods(Type& t) { return t.methods_; }
+  static const std::vector<Method>& Methods(const Type* t) { return t->methods_; }
+  static void Set(Type& t, Kind kind, std::string name, std::string pkg, std::string shortName) {
+    t.kind_ = kind;
+    t.name_ = std::move(name);
+    t.pkg_ = std::move(pkg);
+    t.shortName_ = std::move(shortName);
+  }
+  static void SetRep(Type& t, const Rep* rep) {
+    if (!t.rep_) t.rep_ = rep;
+  }
+  static void SetUnderlying(Type& t, const Type* u) { t.underlying_ = u; }
+  static void CopyStructure(Type& t, const Type* from) {
+    t.elem_ = from->elem_;
+    t.key_ = from->key_;
+    t.len_ = from->len_;
+    t.dir_ = from->dir_;
+    t.fields_ = from->fields_;
+    t.in_ = from->in_;
+    t.out_ = from->out_;
+  }
+  static void SetElem(Type& t, const Type* elem, const Type* key, int64_t len, ChanDir dir) {
+    t.elem_ = elem;
+    t.key_ = key;
+    t.len_ = len;
+    t.dir_ = dir;
+  }
+  static void SetFields(Type& t, std::vector<Field> f) { t.fields_ = std::move(f); }
+  static void SetSignature(Type& t, std::vector<const Type*> in, std::vector<const Type*> out) {
+    t.in_ = std::move(in);
+    t.out_ = std::move(out);
+  }
+};
+
+namespace {
+
+// One lock for every table of types: type creation is rare, and the recursive lock lets a type
+// being filled create the types of its parts.
+std::recursive_mutex& typesLock() {
+  static std::recursive_mutex mu;
+  return mu;
+}
+
+std::unordered_map<std::string, const Type*>& interned() {
+  static auto* m = new std::unordered_map<std::string, const Type*>();
+  return *m;
+}
+
+std::unordered_map<const void*, const Type*>& named() {
+  static auto* m = new std::unordered_map<const void*, const Type*>();
+  return *m;
+}
+
+std::string ptrKey(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
+
+// Returns the interned type for `key`, making it with `make` on first use.
+template <class Make>
+const Type* intern(const std::string& key, const Rep* canonical, Make&& make) {
+  std::lock_guard lock(typesLock());
+  auto it = interned().find(key);
+  if (it != interned().end()) {
+    if (canonical) TypeAccess::SetRep(TypeAccess::Mut(it->second), canonical);
+    return it->second;
+  }
+  Type* t = TypeAccess::New();
+  make(*t);
+  if (canonical) TypeAccess::SetRep(*t, canonical);
+  interned().emplace(key, t);
+  return t;
+}
+
+std::string funcName(const std::vector<const Type*>& in, const std::vector<const Type*>& out) {
+  std::string s = "func(";
+  for (size_t i = 0; i < in.size(); i++) s += (i ? ", " : "") + in[i]->String();
+  s += ")";
+  if (out.size() == 1) s += " " + out[0]->String();
+  if (out.size() > 1) {
+    s += " (";
+    for (size_t i = 0; i < out.size(); i++) s += (i ? ", " : "") + out[i]->String();
+    s += ")";
+  }
+  return s;
+}
+
+std::string structName(const std::vector<Field>& fields) {
+  if (fields.empty()) return "struct {}";
+  std::string s = "struct { ";
+  for (size_t i = 0; i < fields.size(); i++) {
+    if (i) s += "; ";
+    s += fields[i].embedded ? fields[i].type->String()
+                            : fields[i].name + " " + fields[i].type->String();
+  }
+  return s + " }";
+}
+
+void sortMethods(std::vector<Method>& methods) {
+  std::sort(methods.begin(), methods.end(),
+            [](const Method& a, const Method& b) { return a.name < b.name; });
+}
+
+const Rep* canonicalScalarRep(Kind k) {
+  switch (k) {
+    case Kind::Bool:
+      return RepOf<bool>();
+    case Kind::Int:
+      return RepOf<int>();
+    case Kind::Int8:
+      return RepOf<signed char>();
+    case Kind::Int16:
+      return RepOf<short>();
+    case Kind::Int32:
+      return RepOf<Int32>();
+    case Kind::Int64:
+      return RepOf<long>();
+    case Kind::Uint:
+      return RepOf<unsigned>();
+    case Kind::Uint8:
+      return RepOf<unsigned char>();
+    case Kind::Uint16:
+      return RepOf<unsigned short>();
+    case Kind::Uint32:
+      return RepOf<Uint32>();
+    case Kind::Uint64:
+      return RepOf<unsigned long>();
+    case Kind::Uintptr:
+      return RepOf<Uintptr>();
+    case Kind::Float32:
+      return RepOf<float>();
+    case Kind::Float64:
+      return RepOf<double>();
+    case Kind::Complex64:
+      return RepOf<std::complex<float>>();
+    case Kind::Complex128:
+      return RepOf<std::complex<double>>();
+    case Kind::String:
+      return RepOf<std::string>();
+    case Kind::UnsafePointer:
+      return RepOf<void*>();
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+const Type* BasicType(Kind k) {
+  static const std::array<const Type*, 27> table = [] {
+    std::array<const Type*, 27> t{};
+    for (int i = 1; i < 27; i++) {
+      Kind kind = static_cast<Kind>(i);
+      if (!IsBasic(kind)) continue;
+      Type* ty = TypeAccess::New();
+      std::string name(KindName(kind));
+      TypeAccess::Set(*ty, kind, name, "", name);
+      TypeAccess::SetRep(*ty, canonicalScalarRep(kind));
+      t[i] = ty;
+    }
+    return t;
+  }();
+  const Type* t = table.at(static_cast<size_t>(k));
+  if (!t) throw std::logic_error("dyn: no basic type of this kind");
+  return t;
+}
+
+const Type* NamedType(const void* key, Kind kind, std::string_view pkg, std::string_view name,
+                      const Rep* rep, void (*fill)(Type& shell)) {
+  std::lock_guard lock(typesLock());
+  auto it = named().find(key);
+  if (it != named().end()) return it->second;
+  Type* t = TypeAccess::New();
+  std::string full = pkg.empty() ? std::string(name) : std::string(pkg) + "." + std::string(name);
+  TypeAccess::Set(*t, kind, full, std::string(pkg), std::string(name));
+  TypeAccess::SetRep(*t, rep);
+  named().emplace(key, t);
+  if (fill) fill(*t);
+  return t;
+}
+
+void SetFields(Type& t, std::vector<Field> fields) { TypeAccess::SetFields(t, std::move(fields)); }
+void SetElem(Type& t, const Type* elem, const Type* key, int64_t len, ChanDir dir) {
+  TypeAccess::SetElem(t, elem, key, len, dir);
+}
+void SetSignature(Type& t, std::vector<const Type*> in, std::vector<const Type*> out) {
+  TypeAccess::SetSignature(t, std::move(in), std::move(out));
+}
+void AddMethod(Type& t, Method m) {
+  auto& ms = TypeAccess::Methods(t);
+  ms.push_back(std::move(m));
+  sortMethods(ms);
+}
+
+namespace {
+std::vector<Method> toMethods(const std::vector<MethodDesc>& descs) {
+  std::vector<Method> out;
+  for (const auto& d : descs)
+    out.push_back(Method{d.name, d.funcType(), d.pointerReceiver, d.invoke});
+  sortMethods(out);
+  return out;
+}
+
+// Unnamed structs are interned by structure, so they cannot refer to themselves; a C++ struct that
+// tries is reported instead of recursing forever.
+thread_local std::vector<const void*> unnamedInProgress;
+}  // namespace
+
+}  // namespace detail
+
+// The registrations of register.h.
+namespace detail {
+const Type* RegisterStruct(const void* key, const StructDesc& desc, std::vector<MethodDesc> methods,
+                           const Rep* rep) {
+  std::lock_guard lock(typesLock());
+  auto fieldsOf = [&] {
+    std::vector<Field> fields;
+    for (const auto& f : desc.fields) fields.push_back(Field{f.name, f.rep()->type(), f.embedded});
+    return fields;
+  };
+  if (std::string_view(desc.pkg).empty()) {
+    auto it = named().find(key);
+    if (it != named().end()) return it->second;
+    if (std::find(unnamedInProgress.begin(), unnamedInProgress.end(), key) !=
+        unnamedInProgress.end())
+      throw std::logic_error(std::string("dyn: the unnamed struct ") + desc.name +
+                             " refers to itself");
+    unnamedInProgress.push_back(key);
+    const Type* t = types::StructOf(fieldsOf());
+    unnamedInProgress.pop_back();
+    named().emplace(key, t);
+    return t;
+  }
+  auto it = named().find(key);
+  if (it != named().end()) return it->second;
+  Type* t = TypeAccess::New();
+  TypeAccess::Set(*t, Kind::Struct, std::string(desc.pkg) + "." + desc.name, desc.pkg, desc.name);
+  TypeAccess::SetRep(*t, rep);
+  TypeAccess::Methods(*t) = toMethods(methods);
+  named().emplace(key, t);
+  TypeAccess::SetFields(*t, fieldsOf());
+  TypeAccess::SetUnderlying(*t, types::StructOf(t->Fields()));
+  return t;
+}
+
+const Type* RegisterNamed(const void* key, const NamedDesc& desc, std::vector<MethodDesc> methods,
+                          const Rep* rep) {
+  std::lock_guard lock(typesLock());
+  auto it = named().find(key);
+  if (it != named().end()) return it->second;
+  const Type* under = desc.underlying()->type()->Underlying();
+  Type* t = TypeAccess::New();
+  std::string pkg = desc.pkg;
+  TypeAccess::Set(*t, under->Kind(), pkg.empty() ? desc.name : pkg + "." + desc.name, pkg,
+                  desc.name);
+  TypeAccess::SetRep(*t, rep);
+  TypeAccess::CopyStructure(*t, under);
+  TypeAccess::SetUnderlying(*t, under);
+  TypeAccess::Methods(*t) = toMethods(methods);
+  named().emplace(key, t);
+  return t;
+}
+
+const Type* RegisterInterface(const void* key, const InterfaceDesc& desc, const Rep* rep) {
+  std::lock_guard lock(typesLock());
+  auto it = named().find(key);
+  if (it != named().end()) return it->second;
+  Type* t = TypeAccess::New();
+  std::string pkg = desc.pkg;
+  TypeAccess::Set(*t, Kind::Interface, pkg.empty() ? desc.name : pkg + "." + desc.name, pkg,
+                  desc.name);
+  TypeAccess::SetRep(*t, rep);
+  named().emplace(key, t);
+  std::vector<Method> ms;
+  for (const auto& m : desc.methods) ms.push_back(Method{m.name, m.funcType(), false, nullptr});
+  sortMethods(ms);
+  TypeAccess::Methods(*t) = std::move(ms);
+  return t;
+}
+}  // namespace detail
+
+namespace types {
+using detail::intern;
+using detail::ptrKey;
+using detail::TypeAccess;
+
+const Type* Basic(Kind k) { return detail::BasicType(k); }
+
+const Type* SliceOf(const Type* elem, const Rep* canonical) {
+  return intern("[]" + ptrKey(elem), canonical, [&](Type& t) {
+    TypeAccess::Set(t, Kind::Slice, "[]" + elem->String(), "", "");
+    TypeAccess::SetElem(t, elem, nullptr, 0, ChanDir::Both);
+  });
+}
+
+const Type* ArrayOf(int64_t len, const Type* elem, const Rep* canonical) {
+  std::string n = "[" + std::to_string(len) + "]";
+  return intern(n + ptrKey(elem), canonical, [&](Type& t) {
+    TypeAccess::Set(t, Kind::Array, n + elem->String(), "", "");
+    TypeAccess::SetElem(t, elem, nullptr, len, ChanDir::Both);
+  });
+}
+
+const Type* MapOf(const Type* key, const Type* elem, const Rep* canonical) {
+  return intern("map[" + ptrKey(key) + "]" + ptrKey(elem), canonical, [&](Type& t) {
+    TypeAccess::Set(t, Kind::Map, "map[" + key->String() + "]" + elem->String(), "", "");
+    TypeAccess::SetElem(t, elem, key, 0, ChanDir::Both);
+  });
+}
+
+const Type* ChanOf(ChanDir dir, const Type* elem, const Rep* canonical) {
+  static const char* prefixes[] = {"chan ", "<-chan ", "chan<- "};
+  std::string prefix = prefixes[static_cast<int>(dir)];
+  return intern(prefix + ptrKey(elem), canonical, [&](Type& t) {
+    std::string e = elem->String();
+    // chan (<-chan int): without the parentheses the element's arrow would bind to the outer chan.
+    if (dir == ChanDir::Both && elem->Kind() == Kind::Chan && elem->ChanDir() == ChanDir::Recv &&
+        !elem->IsNamed())
+      e = "(" + e + ")";
+    TypeAccess::Set(t, Kind::Chan, prefix + e, "", "");
+    TypeAccess::SetElem(t, elem, nullptr, 0, dir);
+  });
+}
+
+const Type* PointerTo(const Type* elem, const Rep* canonical) {
+  return intern("*" + ptrKey(elem), canonical, [&](Type& t) {
+    TypeAccess::Set(t, Kind::Pointer, "*" + elem->String(), "", "");
+    TypeAccess::SetElem(t, elem, nullptr, 0, ChanDir::Both);
+  });
+}
+
+const Type* FuncOf(std::vector<const Type*> in, std::vector<const Type*> out,
+                   const Rep* canonical) {
+  std::string key = "func(";
+  for (auto* t : in) key += ptrKey(t) + ",";
+  key += ")";
+  for (auto* t : out) key += ptrKey(t) + ",";
+  return intern(key, canonical, [&](Type& t) {
+    TypeAccess::Set(t, Kind::Func, detail::funcName(in, out), "", "");
+    TypeAccess::SetSignature(t, in, out);
+  });
+}
+
+const Type* StructOf(std::vector<Field> fields, const Rep* canonical) {
+  std::string key = "struct{";
+  for (const auto& f : fields) key += f.name + " " + ptrKey(f.type) + (f.embedded ? " e;" : ";");
+  return intern(key, canonical, [&](Type& t) {
+    TypeAccess::Set(t, Kind::Struct, detail::structName(fields), "", "");
+    TypeAccess::SetFields(t, fields);
+  });
+}
+
+const Type* EmptyInterface() {
+  static const Type* t = intern("interface{}", detail::RepOf<Value>(), [](Type& t) {
+    TypeAccess::Set(t, Kind::Interface, "interface {}", "", "");
+  });
+  return t;
+}
+
+const Type* ErrorInterface() {
+  static const Type* t = intern("error", detail::RepOf<Error>(), [](Type& t) {
+    TypeAccess::Set(t, Kind::Interface, "error", "", "error");
+    TypeAccess::Methods(t).push_back(
+        Method{"Error", FuncOf({}, {Basic(Kind::String)}), false, nullptr});
+  });
+  return t;
+}
+}  // namespace types
+
+// Method sets, assignability, convertibility.
+
+std::vector<const Method*> Type::Methods() const {
+  std::vector<const Method*> out;
+  if (kind_ == dyn::Kind::Interface) {
+    for (const auto& m : methods_) out.push_back(&m);
+  } else if (kind_ == dyn::Kind::Pointer && !IsNamed() && elem_ &&
+             elem_->kind_ != dyn::Kind::Interface) {
+    for (const auto& m : elem_->methods_) out.push_back(&m);
+  } else {
+    for (const auto& m : methods_)
+      if (!m.pointerReceiver) out.push_back(&m);
+  }
+  return out;
+}
+
+const Method* Type::MethodByName(std::string_view name) const {
+  for (const Method* m : Methods())
+    if (m->name == name) return m;
+  return nullptr;
+}
+
+bool Type::Implements(const Type* iface) const {
+  if (!iface || iface->Kind() != dyn::Kind::Interface) return false;
+  for (const auto& want : iface->methods_) {
+    const Method* have = MethodByName(want.name);
+    if (!have || have->func != want.func) return false;
+  }
+  return true;
+}
+
+bool Type::AssignableTo(const Type* t) const {
+  if (!t) return false;
+  if (t == this) return true;
+  if (t->Kind() == dyn::Kind::Interface) return Implements(t);
+  if (Underlying() == t->Underlying() && (!IsNamed() || !t->IsNamed()) &&
+      kind_ != dyn::Kind::Bool && !IsNumeric(kind_) && kind_ != dyn::Kind::String)
+    return true;
+  return kind_ == dyn::Kind::Chan && dir_ == dyn::ChanDir::Both && t->Kind() == dyn::Kind::Chan &&
+         elem_ == t->Elem() && (!IsNamed() || !t->IsNamed());
+}
+
+namespace {
+bool isByteOrRuneSlice(const Type* t) {
+  return t->Kind() == Kind::Slice &&
+         (t->Elem()->Kind() == Kind::Uint8 || t->Elem()->Kind() == Kind::Int32);
+}
+}  // namespace
+
+bool Type::ConvertibleTo(const Type* t) const {
+  if (!t) return false;
+  if (AssignableTo(t) || Underlying() == t->Underlying()) return true;
+  dyn::Kind a = kind_, b = t->Kind();
+  if (a == dyn::Kind::Pointer && b == dyn::Kind::Pointer && !IsNamed() && !t->IsNamed() &&
+      elem_->Underlying() == t->Elem()->Underlying())
+    return true;
+  if ((IsInteger(a) || IsFloat(a)) && (IsInteger(b) || IsFloat(b))) return true;
+  if (IsComplex(a) && IsComplex(b)) return true;
+  if (IsInteger(a) && b == dyn::Kind::String) return true;
+  if (a == dyn::Kind::String && isByteOrRuneSlice(t)) return true;
+  if (isByteOrRuneSlice(this) && b == dyn::Kind::String) return true;
+  return a == dyn::Kind::Chan && b == dyn::Kind::Chan && dir_ == dyn::ChanDir::Both &&
+         elem_ == t->Elem();
+}
+
+bool Type::Comparable() const {
+  switch (kind_) {
+    case dyn::Kind::Slice:
+    case dyn::Kind::Map:
+    case dyn::Kind::Func:
+      return false;
+    case dyn::Kind::Array:
+      return elem_->Comparable();
+    case dyn::Kind::Struct:
+      for (const auto& f : fields_)
+        if (!f.type->Comparable()) return false;
+      return true;
+    default:
+      return true;
+  }
+}
+
+std::string_view KindName(Kind k) {
+  static constexpr std::string_view names[] = {
+      "invalid", "bool",      "int",        "int8",   "int16",  "int32",         "int64",
+      "uint",    "uint8",     "uint16",     "uint32", "uint64", "uintptr",       "float32",
+      "float64", "complex64", "complex128", "array",  "chan",   "func",          "interface",
+      "map",     "ptr",       "slice",      "string", "struct", "unsafe.Pointer"};
+  auto i = static_cast<size_t>(k);
+  return i < std::size(names) ? names[i] : "invalid";
+}
+
+}  // namespace dyn

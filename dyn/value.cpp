@@ -1,0 +1,450 @@
+#include "dyn/value.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "dyn/error.h"
+#include "dyn/panic.h"
+
+namespace dyn {
+
+namespace detail {
+
+Block* Block::Allocate(const Rep* rep, size_t extra) {
+  size_t size = kHeader + rep->size + extra;
+  void* mem = ::operator new(size, std::align_val_t(16));
+  auto* b = new (mem) Block{{0}, rep};
+  return b;
+}
+
+void Block::Release() noexcept {
+  if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    rep->destroy(storage());
+    this->~Block();
+    ::operator delete(this, std::align_val_t(16));
+  }
+}
+
+[[noreturn]] void AssignPanic(const Value& from, const char* target) {
+  Panic(RuntimeError(std::string("dyn: cannot store a value of type ") +
+                     (from.IsValid() ? from.Type()->String() : "<nil>") + " in " + target));
+}
+
+void AssignBytes(void* at, const Value& from, size_t size) {
+  if (!from.IsValid() || !IsBasic(from.Kind()) || from.Rep()->size != size)
+    AssignPanic(from, "a scalar of another kind");
+  std::memcpy(at, from.Data(), size);
+}
+
+[[noreturn]] void PointerAssignPanic(const Value& from) {
+  AssignPanic(from, "a pointer to another C++ type");
+}
+
+[[noreturn]] void IndexPanic(int64_t i, int64_t len) {
+  RuntimePanic(("index out of range [" + std::to_string(i) + "] with length " + std::to_string(len))
+                   .c_str());
+}
+
+[[noreturn]] void ArgumentCountPanic(size_t want, size_t got) {
+  Panic(RuntimeError("dyn: call with " + std::to_string(got) + " arguments, want " +
+                     std::to_string(want)));
+}
+
+[[noreturn]] void AsPanic(const Value& v, const char* cppName) {
+  Panic(RuntimeError(std::string("dyn: value of type ") +
+                     (v.IsValid() ? v.Type()->String() : "<nil>") + " is not held as C++ type " +
+                     cppName));
+}
+
+[[noreturn]] void ArgumentTypePanic(const Value& v, const Type* want) {
+  Panic(RuntimeError(std::string("dyn: value of type ") +
+                     (v.IsValid() ? v.Type()->String() : "<nil>") + " used as " + want->String()));
+}
+
+void AssignInterface(void* at, const Value& from) {
+  Value content = from.IsValid() && from.Kind() == Kind::Interface ? from.Elem() : from;
+  *static_cast<Value*>(at) = content.Owned();
+}
+
+void AssignStruct(void* at, const Value& from, std::span<const FieldRep> fields) {
+  if (!from.IsValid() || from.Kind() != Kind::Struct ||
+      from.NumField() != static_cast<int>(fields.size()))
+    AssignPanic(from, "a struct of another shape");
+  for (size_t i = 0; i < fields.size(); i++)
+    fields[i].rep()->assign(static_cast<char*>(at) + fields[i].offset,
+                            from.Field(static_cast<int>(i)));
+}
+
+const Value& InterfaceContent(const Value& v) { return v; }
+const Value& InterfaceContent(const Error& e) { return e.value(); }
+
+void* ReceiverObject(const Value& receiver, bool pointerReceiver, const Rep* classRep) {
+  if (!receiver.IsValid()) RuntimePanic("invalid memory address or nil pointer dereference");
+  if (receiver.Kind() == Kind::Pointer) {
+    if (receiver.IsNil()) RuntimePanic("invalid memory address or nil pointer dereference");
+    const Rep* targetRep = receiver.Rep()->elem ? receiver.Rep()->elem() : nullptr;
+    if (targetRep != classRep) AsPanic(receiver.Elem(), classRep->cppName);
+    return const_cast<void*>(receiver.Rep()->address(receiver.Data()));
+  }
+  if (pointerReceiver && !receiver.CanAddr())
+    Panic(RuntimeError("dyn: pointer method called on a value that has no address"));
+  if (receiver.Rep() != classRep) AsPanic(receiver, classRep->cppName);
+  // Value-receiver methods are const member functions, so calling them on the storage itself is
+  // as good as calling them on a copy.
+  return const_cast<void*>(receiver.Data());
+}
+
+}  // namespace detail
+
+Value::Value(const Value& o) noexcept
+    : type_(o.type_), rep_(o.rep_), ptr_(o.ptr_), owner_(o.owner_), addressable_(o.addressable_) {
+  std::memcpy(inline_, o.inline_, sizeof inline_);
+  if (owner_) owner_->Retain();
+}
+
+Value::Value(Value&& o) noexcept
+    : type_(o.type_), rep_(o.rep_), ptr_(o.ptr_), owner_(o.owner_), addressable_(o.addressable_) {
+  std::memcpy(inline_, o.inline_, sizeof inline_);
+  o.owner_ = nullptr;
+  o.type_ = nullptr;
+  o.rep_ = nullptr;
+  o.ptr_ = nullptr;
+}
+
+Value& Value::operator=(const Value& o) noexcept {
+  if (this != &o) {
+    Value copy(o);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Value& Value::operator=(Value&& o) noexcept {
+  if (this != &o) {
+    if (owner_) owner_->Release();
+    type_ = o.type_;
+    rep_ = o.rep_;
+    ptr_ = o.ptr_;
+    owner_ = o.owner_;
+    addressable_ = o.addressable_;
+    std::memcpy(inline_, o.inline_, sizeof inline_);
+    o.owner_ = nullptr;
+    o.type_ = nullptr;
+    o.rep_ = nullptr;
+    o.ptr_ = nullptr;
+  }
+  return *this;
+}
+
+Value Value::FromStorage(const dyn::Type* type, const dyn::Rep* rep, const void* storage,
+                         detail::Block* owner, bool addressable) {
+  Value v;
+  v.type_ = type;
+  v.rep_ = rep;
+  v.ptr_ = const_cast<void*>(storage);
+  v.owner_ = owner;
+  if (owner) owner->Retain();
+  v.addressable_ = addressable;
+  return v;
+}
+
+Value Value::CopyOf(const dyn::Rep* rep, const void* src, const dyn::Type* type) {
+  Value v;
+  v.type_ = type ? type : rep->type();
+  v.rep_ = rep;
+  if (rep->trivial && rep->size <= sizeof v.inline_) {
+    std::memcpy(v.inline_, src, rep->size);
+    return v;
+  }
+  detail::Block* b = detail::Block::Allocate(rep);
+  rep->copy(b->storage(), src);
+  b->Retain();
+  v.owner_ = b;
+  v.ptr_ = b->storage();
+  return v;
+}
+
+Value Value::NewOf(const dyn::Rep* rep, const dyn::Type* type) {
+  Value v;
+  v.type_ = type ? type : rep->type();
+  v.rep_ = rep;
+  if (rep->trivial && rep->size <= sizeof v.inline_) {
+    rep->construct(v.inline_);
+    return v;
+  }
+  detail::Block* b = detail::Block::Allocate(rep);
+  rep->construct(b->storage());
+  b->Retain();
+  v.owner_ = b;
+  v.ptr_ = b->storage();
+  return v;
+}
+
+Value Zero(const Type* t) {
+  if (!t) return Value();
+  if (!t->CanonicalRep()) Panic(RuntimeError("dyn: no storage is known for type " + t->String()));
+  return Value::NewOf(t->CanonicalRep(), t);
+}
+
+[[noreturn]] void KindPanic(const char* op, const Value& v) {
+  std::string what = v.IsValid() ? std::string(KindName(v.Kind())) + " Value" : "zero Value";
+  Panic(RuntimeError(std::string("dyn: call of Value.") + op + " on " + what));
+}
+
+void Value::requireKind(bool ok, const char* op) const {
+  if (!ok) KindPanic(op, *this);
+}
+
+dyn::Kind Value::Kind() const { return type_ ? type_->Kind() : dyn::Kind::Invalid; }
+
+bool Value::Bool() const {
+  requireKind(Kind() == dyn::Kind::Bool, "Bool");
+  return *static_cast<const bool*>(Data());
+}
+
+int64_t Value::Int() const {
+  const void* p = Data();
+  switch (Kind()) {
+    case dyn::Kind::Int:
+      return *static_cast<const int*>(p);
+    case dyn::Kind::Int8:
+      return *static_cast<const int8_t*>(p);
+    case dyn::Kind::Int16:
+      return *static_cast<const int16_t*>(p);
+    case dyn::Kind::Int32:
+      return *static_cast<const int32_t*>(p);
+    case dyn::Kind::Int64:
+      return *static_cast<const int64_t*>(p);
+    default:
+      KindPanic("Int", *this);
+  }
+}
+
+uint64_t Value::Uint() const {
+  const void* p = Data();
+  switch (Kind()) {
+    case dyn::Kind::Uint:
+      return *static_cast<const unsigned*>(p);
+    case dyn::Kind::Uint8:
+      return *static_cast<const uint8_t*>(p);
+    case dyn::Kind::Uint16:
+      return *static_cast<const uint16_t*>(p);
+    case dyn::Kind::Uint32:
+      return *static_cast<const uint32_t*>(p);
+    case dyn::Kind::Uint64:
+      return *static_cast<const uint64_t*>(p);
+    case dyn::Kind::Uintptr:
+      return *static_cast<const uintptr_t*>(p);
+    default:
+      KindPanic("Uint", *this);
+  }
+}
+
+double Value::Float() const {
+  if (Kind() == dyn::Kind::Float32) return *static_cast<const float*>(Data());
+  if (Kind() == dyn::Kind::Float64) return *static_cast<const double*>(Data());
+  KindPanic("Float", *this);
+}
+
+std::complex<double> Value::Complex() const {
+  if (Kind() == dyn::Kind::Complex64) {
+    auto c = *static_cast<const std::complex<float>*>(Data());
+    return {c.real(), c.imag()};
+  }
+  if (Kind() == dyn::Kind::Complex128) return *static_cast<const std::complex<double>*>(Data());
+  KindPanic("Complex", *this);
+}
+
+std::string_view Value::String() const {
+  requireKind(Kind() == dyn::Kind::String && rep_->text, "String");
+  return rep_->text(Data());
+}
+
+int64_t Value::Len() const {
+  switch (Kind()) {
+    case dyn::Kind::Array:
+    case dyn::Kind::Chan:
+    case dyn::Kind::Map:
+    case dyn::Kind::Slice:
+    case dyn::Kind::String:
+      return rep_->len(Data());
+    default:
+      KindPanic("Len", *this);
+  }
+}
+
+int64_t Value::Cap() const {
+  switch (Kind()) {
+    case dyn::Kind::Array:
+    case dyn::Kind::Chan:
+    case dyn::Kind::Slice:
+      return rep_->cap(Data());
+    default:
+      KindPanic("Cap", *this);
+  }
+}
+
+Value Value::Index(int64_t i) const {
+  switch (Kind()) {
+    case dyn::Kind::Array:
+    case dyn::Kind::Slice:
+      return FromStorage(type_->Elem(), rep_->elem(), rep_->index(Data(), i), owner_, true);
+    case dyn::Kind::String: {
+      std::string_view s = String();
+      if (i < 0 || i >= static_cast<int64_t>(s.size()))
+        detail::IndexPanic(i, static_cast<int64_t>(s.size()));
+      return Value(static_cast<unsigned char>(s[i]));
+    }
+    default:
+      KindPanic("Index", *this);
+  }
+}
+
+std::vector<Value> Value::MapKeys() const {
+  std::vector<Value> keys;
+  MapRange([&](const Value& k, const Value&) {
+    keys.push_back(k);
+    return true;
+  });
+  return keys;
+}
+
+Value Value::MapIndex(const Value& key) const {
+  requireKind(Kind() == dyn::Kind::Map, "MapIndex");
+  const void* v = rep_->find(Data(), key);
+  if (!v) return Value();
+  return FromStorage(type_->Elem(), rep_->elem(), v, owner_, false);
+}
+
+int Value::NumField() const {
+  requireKind(Kind() == dyn::Kind::Struct, "NumField");
+  return type_->NumField();
+}
+
+Value Value::Field(int i) const {
+  requireKind(Kind() == dyn::Kind::Struct, "Field");
+  auto fields = rep_->fields();
+  if (i < 0 || i >= static_cast<int>(fields.size()))
+    detail::IndexPanic(i, static_cast<int64_t>(fields.size()));
+  const auto& f = fields[i];
+  return FromStorage(type_->Field(i).type, f.rep(), static_cast<const char*>(Data()) + f.offset,
+                     owner_, true);
+}
+
+Value Value::Elem() const {
+  switch (Kind()) {
+    case dyn::Kind::Pointer: {
+      const void* target = rep_->address(Data());
+      if (!target) return Value();
+      if (!rep_->elem || !rep_->elem())
+        Panic(RuntimeError("dyn: the object behind " + type_->String() +
+                           " is a C++ object of an interface class and has no dynamic value"));
+      return FromStorage(type_->Elem(), rep_->elem(), target, owner_, true);
+    }
+    case dyn::Kind::Interface:
+      return *static_cast<const Value*>(Data());
+    default:
+      KindPanic("Elem", *this);
+  }
+}
+
+Value Value::Content() const {
+  if (Kind() == dyn::Kind::Interface) return *static_cast<const Value*>(Data());
+  return *this;
+}
+
+bool Value::IsNil() const {
+  requireKind(IsNillable(Kind()), "IsNil");
+  return rep_->isNil(Data());
+}
+
+uintptr_t Value::Pointer() const {
+  switch (Kind()) {
+    case dyn::Kind::Pointer:
+    case dyn::Kind::Chan:
+    case dyn::Kind::Func:
+    case dyn::Kind::Map:
+    case dyn::Kind::Slice:
+    case dyn::Kind::UnsafePointer:
+      return reinterpret_cast<uintptr_t>(rep_->address(Data()));
+    default:
+      KindPanic("Pointer", *this);
+  }
+}
+
+std::vector<Value> Value::Call(std::span<const Value> args) const {
+  if (!IsValid()) RuntimePanic("invalid memory address or nil pointer dereference");
+  requireKind(Kind() == dyn::Kind::Func, "Call");
+  if (rep_->isNil(Data())) RuntimePanic("invalid memory address or nil pointer dereference");
+  return rep_->call(Data(), args);
+}
+
+namespace {
+// A method bound to its receiver: the storage of a func value made by MethodByName.
+struct BoundMethod {
+  Value receiver;
+  const Method* method = nullptr;
+};
+const Rep* boundMethodRep() {
+  static const Rep rep = [] {
+    Rep r = detail::BaseRep<BoundMethod>(nullptr);
+    r.cppName = "bound method";
+    r.isNil = [](const void*) { return false; };
+    r.address = [](const void* p) {
+      return reinterpret_cast<const void*>(static_cast<const BoundMethod*>(p)->method->invoke);
+    };
+    r.call = [](const void* p, std::span<const Value> args) {
+      auto* b = static_cast<const BoundMethod*>(p);
+      return b->method->invoke(b->receiver, args);
+    };
+    return r;
+  }();
+  return &rep;
+}
+}  // namespace
+
+Value Value::MethodByName(std::string_view name) const {
+  if (!IsValid()) return Value();
+  const dyn::Method* m = type_->MethodByName(name);
+  Value receiver = *this;
+  if (!m && CanAddr() && Kind() != dyn::Kind::Pointer && Kind() != dyn::Kind::Interface) {
+    // An addressable value also has the methods of its pointer type.
+    Value p = Addr();
+    m = p.Type()->MethodByName(name);
+    receiver = p;
+  }
+  if (!m || !m->invoke) return Value();
+  BoundMethod bound{receiver.Owned(), m};
+  return CopyOf(boundMethodRep(), &bound, m->func);
+}
+
+Value Value::Addr() const {
+  if (!CanAddr()) Panic(RuntimeError("dyn: Addr of a value that has no address"));
+  const dyn::Rep* prep = rep_->pointer ? rep_->pointer() : nullptr;
+  const dyn::Type* pt = types::PointerTo(type_);
+  if (!prep)
+    Panic(RuntimeError("dyn: no pointer storage is known for " + type_->String() + " held as " +
+                       rep_->cppName));
+  const void* target = Data();
+  Value p = NewOf(prep, pt);
+  prep->setAddress(const_cast<void*>(p.Data()), target);
+  if (owner_) {
+    owner_->Retain();
+    p.owner_ = owner_;
+  }
+  return p;
+}
+
+Value Value::Owned() const {
+  if (!IsValid() || owner_ || isInline()) return *this;
+  // Borrowed storage: copy it; a text view becomes a text of its own.
+  const dyn::Rep* target = rep_;
+  if (!rep_->assign && type_->CanonicalRep()) target = type_->CanonicalRep();
+  if (target == rep_) return CopyOf(rep_, Data(), type_);
+  Value v = NewOf(target, type_);
+  target->assign(const_cast<void*>(v.Data()), *this);
+  return v;
+}
+
+}  // namespace dyn

@@ -1,0 +1,161 @@
+// Value: a dynamic value, that is a run-time type plus storage, or the absent value (no type).
+//
+// Copying a Value is cheap: small trivially copyable storage (scalars, string views, raw pointers)
+// lives inline; anything else lives in a reference-counted block shared by the copies, or is
+// borrowed from a C++ object that outlives the Value (Borrow). Elements, fields and pointer targets
+// are Values that point into the real storage of their container, so their addresses are real.
+//
+// Operations that the kind does not allow raise a panic (panic.h) with a clear message; nothing
+// here has undefined behaviour on a well-formed Value.
+#pragma once
+
+#include <atomic>
+#include <complex>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "dyn/kind.h"
+#include "dyn/rep.h"
+#include "dyn/type.h"
+
+namespace dyn {
+
+namespace detail {
+// Reference-counted storage for one value of a rep; the storage follows the header.
+struct Block {
+  std::atomic<int64_t> refs;
+  const Rep* rep;
+  void* storage() { return reinterpret_cast<char*>(this) + kHeader; }
+  static constexpr size_t kHeader = 16;
+  static Block* Allocate(const Rep* rep, size_t extra = 0);
+  void Release() noexcept;
+  void Retain() noexcept { refs.fetch_add(1, std::memory_order_relaxed); }
+};
+
+template <class T, class Enable = void>
+struct Mapping;  // the C++ type to dynamic type table (mapping.h)
+}  // namespace detail
+
+class Value {
+ public:
+  Value() noexcept = default;
+  Value(std::nullptr_t) noexcept {}  // NOLINT: the absent value
+  Value(const Value& o) noexcept;
+  Value(Value&& o) noexcept;
+  Value& operator=(const Value& o) noexcept;
+  Value& operator=(Value&& o) noexcept;
+  ~Value() {
+    if (owner_) owner_->Release();
+  }
+
+  // Any C++ value of the mapping table (mapping.h) converts implicitly, making an owning copy.
+  template <class T>
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Value> && requires {
+    detail::Mapping<std::remove_cvref_t<T>>::kMapped;
+  }) Value(const T& x);  // NOLINT(google-explicit-constructor)
+
+  // A view of `x` without copying, valid while `x` lives.
+  template <class T>
+  static Value Borrow(const T& x);
+
+  // A value of type `type` whose storage (of rep `rep`) is at `storage`, kept alive by `owner`
+  // (may be null for borrowed storage). For the mapping layer and for containers.
+  static Value FromStorage(const dyn::Type* type, const dyn::Rep* rep, const void* storage,
+                           detail::Block* owner, bool addressable);
+  // A fresh zero value of rep `rep` in owned storage, viewed as `type` (rep->type() when null).
+  static Value NewOf(const dyn::Rep* rep, const dyn::Type* type = nullptr);
+  // A copy of the object at `src` (held in rep `rep`), in storage of its own.
+  static Value CopyOf(const dyn::Rep* rep, const void* src, const dyn::Type* type = nullptr);
+
+  bool IsValid() const { return type_ != nullptr; }
+  const dyn::Type* Type() const { return type_; }
+  dyn::Kind Kind() const;
+  const dyn::Rep* Rep() const { return rep_; }
+
+  bool Bool() const;
+  int64_t Int() const;    // any signed integer kind
+  uint64_t Uint() const;  // any unsigned integer kind, uintptr included
+  double Float() const;   // float kinds
+  std::complex<double> Complex() const;
+  std::string_view String() const;  // string kinds
+
+  int64_t Len() const;           // array, chan, map, slice, string
+  int64_t Cap() const;           // array, chan, slice
+  Value Index(int64_t i) const;  // array, slice (addressable element), string (a byte)
+
+  std::vector<Value> MapKeys() const;
+  Value MapIndex(const Value& key) const;  // the absent value when the key is missing
+  // Visits the entries in the map's own order; stops when `visit` returns false.
+  template <class F>
+  void MapRange(F&& visit) const;
+
+  int NumField() const;
+  Value Field(int i) const;
+
+  // Pointer target (the absent value for a nil pointer), or what an interface value holds.
+  Value Elem() const;
+  // What an interface value holds; any other value itself. Elements of []interface {} and fields
+  // of interface type are interface values: this is the value "with its own dynamic type".
+  Value Content() const;
+  bool IsNil() const;  // chan, func, interface, map, pointer, slice
+  // pointer target, chan/map object, func code, slice data, unsafe.Pointer value; 0 for nil.
+  uintptr_t Pointer() const;
+
+  std::vector<Value> Call(std::span<const Value> args) const;
+  std::vector<Value> Call(std::initializer_list<Value> args) const {
+    return Call(std::span<const Value>(args.begin(), args.size()));
+  }
+  // The method `name` bound to this value, as a func value; the absent value when the type has
+  // no such method (for an addressable value, pointer-receiver methods are found as well).
+  Value MethodByName(std::string_view name) const;
+
+  Value Convert(const dyn::Type* to) const;
+
+  bool CanAddr() const { return addressable_; }
+  Value Addr() const;  // a pointer to this addressable value
+
+  // The same value with storage of its own: a borrowed value is copied. Pointers keep pointing
+  // where they pointed.
+  Value Owned() const;
+  bool IsBorrowed() const { return type_ && !owner_ && !isInline(); }
+
+  // The C++ object held, when its storage is exactly a T. Panics otherwise.
+  template <class T>
+  const T& As() const;
+  template <class T>
+  bool Is() const;
+
+  // Raw access for the platform's algorithms.
+  const void* Data() const { return ptr_ ? ptr_ : static_cast<const void*>(inline_); }
+  detail::Block* Owner() const { return owner_; }
+
+ private:
+  bool isInline() const { return ptr_ == nullptr && type_ != nullptr; }
+  void requireKind(bool ok, const char* op) const;
+
+  const dyn::Type* type_ = nullptr;
+  const dyn::Rep* rep_ = nullptr;
+  void* ptr_ = nullptr;  // null with a type: the storage is inline_
+  detail::Block* owner_ = nullptr;
+  alignas(8) unsigned char inline_[16] = {};
+  bool addressable_ = false;
+};
+
+inline Value ValueOf(const Value& v) { return v; }
+
+// The zero value of a type.
+Value Zero(const Type* t);
+
+template <class T>
+const Type* TypeOf();
+
+// Panics with a dyn run-time error for `op` on the wrong kind of value.
+[[noreturn]] void KindPanic(const char* op, const Value& v);
+
+}  // namespace dyn
+
+#include "dyn/mapping.h"

@@ -1,0 +1,125 @@
+// Definitions of Value's templates, which need the whole mapping table. Included by register.h.
+#pragma once
+
+#include <type_traits>
+
+#include "dyn/register.h"
+
+namespace dyn {
+
+namespace detail {
+[[noreturn]] void AsPanic(const Value& v, const char* cppName);
+[[noreturn]] void ArgumentTypePanic(const Value& v, const Type* want);
+template <class T>
+constexpr bool kInterfaceObject = std::is_same_v<T, Value> || std::is_same_v<T, Error>;
+// The content of a C++ interface object (dyn::Value, dyn::Error) as a top-level value.
+const Value& InterfaceContent(const Value& v);
+const Value& InterfaceContent(const Error& e);
+}  // namespace detail
+
+template <class T>
+requires(!std::is_same_v<std::remove_cvref_t<T>, Value> &&
+         requires { detail::Mapping<std::remove_cvref_t<T>>::kMapped; }) Value::Value(const T& x) {
+  using D = std::remove_cvref_t<T>;
+  using M = detail::Mapping<D>;
+  using S = typename M::Stored;
+  if constexpr (detail::kInterfaceObject<D>) {
+    *this = detail::InterfaceContent(x);
+  } else if constexpr (std::is_same_v<S, D>) {
+    *this = CopyOf(M::rep(), &x);
+  } else {
+    S converted = M::convert(x);
+    *this = CopyOf(M::rep(), &converted);
+  }
+}
+
+template <class T>
+Value Value::Borrow(const T& x) {
+  using D = std::remove_cvref_t<T>;
+  using M = detail::Mapping<D>;
+  static_assert(
+      requires { M::kMapped; }, "this C++ type has no dynamic type (see dyn/mapping.h)");
+  if constexpr (detail::kInterfaceObject<D>) {
+    return detail::InterfaceContent(x);
+  } else if constexpr (requires { M::kTextView; }) {
+    std::string_view view = M::view(x);
+    return CopyOf(&detail::kStringViewRep, &view);
+  } else if constexpr (std::is_same_v<typename M::Stored, D>) {
+    return FromStorage(M::rep()->type(), M::rep(), &x, nullptr, false);
+  } else {
+    return Value(x);
+  }
+}
+
+template <class T>
+const T& Value::As() const {
+  using D = std::remove_cvref_t<T>;
+  if (rep_ != detail::RepOf<D>()) detail::AsPanic(*this, typeid(D).name());
+  return *static_cast<const D*>(Data());
+}
+
+template <class T>
+bool Value::Is() const {
+  return rep_ != nullptr && rep_ == detail::RepOf<std::remove_cvref_t<T>>();
+}
+
+template <class F>
+void Value::MapRange(F&& visit) const {
+  requireKind(Kind() == dyn::Kind::Map, "MapRange");
+  struct Context {
+    std::remove_reference_t<F>* visit;
+    const Value* self;
+  } context{&visit, this};
+  rep_->forEach(Data(), &context, [](void* c, const void* k, const void* v) -> bool {
+    auto* ctx = static_cast<Context*>(c);
+    const Value& m = *ctx->self;
+    Value key = FromStorage(m.type_->Key(), m.rep_->key(), k, m.owner_, false);
+    Value val = FromStorage(m.type_->Elem(), m.rep_->elem(), v, m.owner_, false);
+    return (*ctx->visit)(key, val);
+  });
+}
+
+namespace detail {
+template <class T>
+T FromValue(const Value& v) {
+  if constexpr (std::is_same_v<T, Value>) {
+    return v;
+  } else if constexpr (std::is_same_v<T, Error>) {
+    return Error(v);
+  } else if constexpr (std::is_same_v<T, std::string_view>) {
+    return v.String();
+  } else {
+    static_assert(InPlace<T>,
+                  "a parameter or element of this C++ type cannot be filled from a Value");
+    const Rep* r = RepOf<T>();
+    if (v.Rep() == r) return *static_cast<const T*>(v.Data());
+    if (v.Type() != r->type()) ArgumentTypePanic(v, r->type());
+    T out{};
+    r->assign(&out, v);
+    return out;
+  }
+}
+}  // namespace detail
+
+template <class T>
+const Type* TypeOf() {
+  return detail::RepOf<T>()->type();
+}
+
+// A new T in storage owned by the returned pointer value (type *T).
+template <class T>
+Value New(T object) {
+  struct Holder {
+    T* pointer;
+    T object;
+  };
+  static constexpr Rep holderRep = detail::BaseRep<Holder>(nullptr);
+  detail::Block* block = detail::Block::Allocate(&holderRep);
+  auto* h = new (block->storage()) Holder{nullptr, std::move(object)};
+  h->pointer = &h->object;
+  return Value::FromStorage(TypeOf<T*>(), detail::RepOf<T*>(), &h->pointer, block, false);
+}
+
+}  // namespace dyn
+
+#include "dyn/time_types.h"
