@@ -1,0 +1,248 @@
+// The assertion package: every assertion takes the reporting handle, its operands (anything that
+// converts to dyn::Value), then the optional message values `msgAndArgs` (nothing; one message
+// text; or a format and its arguments). It returns true when it holds; otherwise it reports one
+// failure to the handle and returns false. It never stops the caller.
+//
+// The templates here only view their arguments as dynamic values (without copying them) and call
+// the compiled functions of namespace assert::impl, which hold all the logic.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assert/testing_t.h"
+#include "dyn/dyn.h"
+
+namespace assert {
+
+// The message values of one assertion call, viewed in place.
+using MsgAndArgs = std::span<const dyn::Value>;
+
+namespace detail {
+template <class... M>
+struct Msg {
+  std::array<dyn::Value, sizeof...(M)> values;
+  explicit Msg(const M&... m) : values{dyn::Value::Borrow(m)...} {}
+  operator MsgAndArgs() const { return values; }  // NOLINT
+};
+}  // namespace detail
+
+// A function that reports whether a condition holds.
+using Comparison = dyn::Func<bool()>;
+
+// A function under test for Panics and NotPanics; prints as assert.PanicTestFunc.
+struct PanicTestFunc : dyn::Func<void()> {
+  using dyn::Func<void()>::Func;
+  PanicTestFunc(const dyn::Func<void()>& f) : dyn::Func<void()>(f) {}  // NOLINT
+};
+DYN_NAMED(PanicTestFunc, "assert", dyn::Func<void()>);
+
+namespace impl {
+using dyn::Value;
+bool Fail(TestingT& t, std::string_view failureMessage, MsgAndArgs msgAndArgs);
+bool Equal(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
+bool EqualValues(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
+bool Exactly(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
+bool NotEqual(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
+bool IsType(TestingT& t, const Value& expectedType, const Value& object, MsgAndArgs msgAndArgs);
+bool Implements(TestingT& t, const Value& interfaceObject, const Value& object,
+                MsgAndArgs msgAndArgs);
+bool NotNil(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
+bool Nil(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
+bool Empty(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
+bool NotEmpty(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
+bool Len(TestingT& t, const Value& object, int length, MsgAndArgs msgAndArgs);
+bool True(TestingT& t, bool value, MsgAndArgs msgAndArgs);
+bool False(TestingT& t, bool value, MsgAndArgs msgAndArgs);
+bool Zero(TestingT& t, const Value& i, MsgAndArgs msgAndArgs);
+bool NotZero(TestingT& t, const Value& i, MsgAndArgs msgAndArgs);
+bool Contains(TestingT& t, const Value& s, const Value& contains, MsgAndArgs msgAndArgs);
+bool NotContains(TestingT& t, const Value& s, const Value& contains, MsgAndArgs msgAndArgs);
+bool Condition(TestingT& t, const Comparison& comp, MsgAndArgs msgAndArgs);
+bool Panics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs);
+bool NotPanics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs);
+bool NoError(TestingT& t, const Value& err, MsgAndArgs msgAndArgs);
+bool Error(TestingT& t, const Value& err, MsgAndArgs msgAndArgs);
+bool EqualError(TestingT& t, const Value& theError, std::string_view errString,
+                MsgAndArgs msgAndArgs);
+bool WithinDuration(TestingT& t, const Value& expected, const Value& actual, dyn::Duration delta,
+                    MsgAndArgs msgAndArgs);
+bool InDelta(TestingT& t, const Value& expected, const Value& actual, double delta,
+             MsgAndArgs msgAndArgs);
+bool InDeltaSlice(TestingT& t, const Value& expected, const Value& actual, double delta,
+                  MsgAndArgs msgAndArgs);
+bool InEpsilon(TestingT& t, const Value& expected, const Value& actual, double epsilon,
+               MsgAndArgs msgAndArgs);
+bool InEpsilonSlice(TestingT& t, const Value& expected, const Value& actual, double delta,
+                    MsgAndArgs msgAndArgs);
+}  // namespace impl
+
+// Reports `failureMessage` with the call-site trace and the caller's message; returns false.
+template <class... M>
+bool Fail(TestingT& t, std::string_view failureMessage, const M&... msgAndArgs) {
+  return impl::Fail(t, failureMessage, detail::Msg<M...>(msgAndArgs...));
+}
+
+// The call-site trace: "file:line" of every frame between the assertion package and the check
+// function that called it, innermost first.
+std::vector<std::string> CallerInfo();
+
+// Holds when `comp` returns true. A panic inside `comp` is not recovered.
+template <class F, class... M>
+bool Condition(TestingT& t, const F& comp, const M&... msgAndArgs) {
+  return impl::Condition(t, Comparison(comp), detail::Msg<M...>(msgAndArgs...));
+}
+
+// Holds when `f` panics (any exception escaping it counts).
+template <class F, class... M>
+bool Panics(TestingT& t, const F& f, const M&... msgAndArgs) {
+  return impl::Panics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...));
+}
+
+// Holds when `f` returns normally.
+template <class F, class... M>
+bool NotPanics(TestingT& t, const F& f, const M&... msgAndArgs) {
+  return impl::NotPanics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...));
+}
+
+// Strict equality: same type and deeply equal contents. The absent value equals only itself.
+bool ObjectsAreEqual(const dyn::Value& expected, const dyn::Value& actual);
+// ObjectsAreEqual, or deeply equal once `expected` is converted to the type of `actual`.
+bool ObjectsAreEqualValues(const dyn::Value& expected, const dyn::Value& actual);
+
+// The assertions over values. Each views its operands in place and calls assert::impl.
+#define ASSERT_DETAIL_M detail::Msg<M...>(msgAndArgs...)
+#define ASSERT_DETAIL_V(x) dyn::Value::Borrow(x)
+
+// Equality and type.
+template <class E, class A, class... M>
+bool Equal(TestingT& t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  return impl::Equal(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
+}
+template <class E, class A, class... M>
+bool EqualValues(TestingT& t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  return impl::EqualValues(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
+}
+template <class E, class A, class... M>
+bool Exactly(TestingT& t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  return impl::Exactly(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
+}
+template <class E, class A, class... M>
+bool NotEqual(TestingT& t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  return impl::NotEqual(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
+}
+template <class E, class O, class... M>
+bool IsType(TestingT& t, const E& expectedType, const O& object, const M&... msgAndArgs) {
+  return impl::IsType(t, ASSERT_DETAIL_V(expectedType), ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
+}
+// `interfaceObject` names an interface by its type's element type, conventionally a null pointer
+// to the interface (static_cast<Shape*>(nullptr)).
+template <class I, class O, class... M>
+bool Implements(TestingT& t, const I& interfaceObject, const O& object, const M&... msgAndArgs) {
+  return impl::Implements(t, ASSERT_DETAIL_V(interfaceObject), ASSERT_DETAIL_V(object),
+                          ASSERT_DETAIL_M);
+}
+
+// Nil, emptiness, length, truth, zero.
+template <class O, class... M>
+bool NotNil(TestingT& t, const O& object, const M&... msgAndArgs) {
+  return impl::NotNil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
+}
+template <class O, class... M>
+bool Nil(TestingT& t, const O& object, const M&... msgAndArgs) {
+  return impl::Nil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
+}
+template <class O, class... M>
+bool Empty(TestingT& t, const O& object, const M&... msgAndArgs) {
+  return impl::Empty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
+}
+template <class O, class... M>
+bool NotEmpty(TestingT& t, const O& object, const M&... msgAndArgs) {
+  return impl::NotEmpty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
+}
+template <class O, class... M>
+bool Len(TestingT& t, const O& object, int length, const M&... msgAndArgs) {
+  return impl::Len(t, ASSERT_DETAIL_V(object), length, ASSERT_DETAIL_M);
+}
+template <class... M>
+bool True(TestingT& t, bool value, const M&... msgAndArgs) {
+  return value || impl::True(t, value, ASSERT_DETAIL_M);
+}
+template <class... M>
+bool False(TestingT& t, bool value, const M&... msgAndArgs) {
+  return !value || impl::False(t, value, ASSERT_DETAIL_M);
+}
+template <class I, class... M>
+bool Zero(TestingT& t, const I& i, const M&... msgAndArgs) {
+  return impl::Zero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M);
+}
+template <class I, class... M>
+bool NotZero(TestingT& t, const I& i, const M&... msgAndArgs) {
+  return impl::NotZero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M);
+}
+
+// Containment: a substring of a text, a key of a map, an element of an array or slice.
+template <class S, class C, class... M>
+bool Contains(TestingT& t, const S& s, const C& contains, const M&... msgAndArgs) {
+  return impl::Contains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M);
+}
+template <class S, class C, class... M>
+bool NotContains(TestingT& t, const S& s, const C& contains, const M&... msgAndArgs) {
+  return impl::NotContains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M);
+}
+
+// Errors: the absent value, and an error whose content is a nil reference, are no error.
+template <class E, class... M>
+bool NoError(TestingT& t, const E& err, const M&... msgAndArgs) {
+  return impl::NoError(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M);
+}
+template <class E, class... M>
+bool Error(TestingT& t, const E& err, const M&... msgAndArgs) {
+  return impl::Error(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M);
+}
+template <class E, class... M>
+bool EqualError(TestingT& t, const E& theError, std::string_view errString,
+                const M&... msgAndArgs) {
+  return impl::EqualError(t, ASSERT_DETAIL_V(theError), errString, ASSERT_DETAIL_M);
+}
+
+// Tolerance and time. Numbers are compared as 64-bit floats; the operands must be one of the
+// eleven integer and float types (not uint, uintptr, complex or named numeric types).
+template <class E, class A, class... M>
+bool WithinDuration(TestingT& t, const E& expected, const A& actual, dyn::Duration delta,
+                    const M&... msgAndArgs) {
+  return impl::WithinDuration(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
+                              ASSERT_DETAIL_M);
+}
+template <class E, class A, class... M>
+bool InDelta(TestingT& t, const E& expected, const A& actual, double delta,
+             const M&... msgAndArgs) {
+  return impl::InDelta(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
+                       ASSERT_DETAIL_M);
+}
+template <class E, class A, class... M>
+bool InDeltaSlice(TestingT& t, const E& expected, const A& actual, double delta,
+                  const M&... msgAndArgs) {
+  return impl::InDeltaSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
+                            ASSERT_DETAIL_M);
+}
+template <class E, class A, class... M>
+bool InEpsilon(TestingT& t, const E& expected, const A& actual, double epsilon,
+               const M&... msgAndArgs) {
+  return impl::InEpsilon(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), epsilon,
+                         ASSERT_DETAIL_M);
+}
+template <class E, class A, class... M>
+bool InEpsilonSlice(TestingT& t, const E& expected, const A& actual, double delta,
+                    const M&... msgAndArgs) {
+  return impl::InEpsilonSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
+                              ASSERT_DETAIL_M);
+}
+
+#undef ASSERT_DETAIL_M
+#undef ASSERT_DETAIL_V
+
+}  // namespace assert

@@ -1,0 +1,41 @@
+// Condition and the panic assertions.
+#include "assert/assertions.h"
+#include "assert/internal.h"
+
+namespace assert {
+
+PanicResult didPanic(const PanicTestFunc& f) {
+  try {
+    f();
+  } catch (...) {
+    return {true, dyn::AsPanicValue(std::current_exception())};
+  }
+  return {false, dyn::Value()};
+}
+
+namespace impl {
+
+bool Condition(TestingT& t, const Comparison& comp, MsgAndArgs msgAndArgs) {
+  bool result = comp();
+  if (!result) Fail(t, "Condition failed!", msgAndArgs);
+  return result;
+}
+
+bool Panics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
+  auto [panicked, value] = didPanic(f);
+  if (!panicked)
+    return Fail(t, dyn::Sprintf("func %#v should panic\n\r\tPanic value:\t%v", f, value),
+                msgAndArgs);
+  return true;
+}
+
+bool NotPanics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
+  auto [panicked, value] = didPanic(f);
+  if (panicked)
+    return Fail(t, dyn::Sprintf("func %#v should not panic\n\r\tPanic value:\t%v", f, value),
+                msgAndArgs);
+  return true;
+}
+
+}  // namespace impl
+}  // namespace assert

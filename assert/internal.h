@@ -1,0 +1,76 @@
+// Package-internal functions of the assertion package, declared for the package's own sources and
+// its check sources.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assert/assertions.h"
+
+namespace assert {
+
+// The caller's message: "" for no values; the single value as it is; otherwise the first value
+// used as a format for the rest. A value that is not a text where a text is needed prints in its
+// default form (a format that is not a text is joined with the rest by blanks).
+std::string messageFromMsgAndArgs(MsgAndArgs msgAndArgs);
+template <class... M>
+std::string messageFromMsgAndArgs(const M&... msgAndArgs) {
+  return messageFromMsgAndArgs(MsgAndArgs(detail::Msg<M...>(msgAndArgs...)));
+}
+
+// Indents every line of `message`: the first by `tabs` tabs, the others by tabs - 1 (at least
+// one). Lines of any length are kept whole.
+std::string indentMessageLines(std::string_view message, int tabs);
+
+// Blanks as wide as the position prefix ("assertions.cpp:123:      ") of the caller's position.
+std::string getWhitespaceString(std::source_location where = std::source_location::current());
+
+// Whether `name` is a check, benchmark or example name for `prefix` ("Test", "TestEqual",
+// "Test_isEmpty"; not "Testing").
+bool isTest(std::string_view name, std::string_view prefix);
+
+struct PanicResult {
+  bool didPanic;
+  dyn::Value message;  // the panic value; the absent value when there was none
+};
+// Runs `f` and recovers a panic escaping it. A panic with the absent value counts as a panic.
+PanicResult didPanic(const PanicTestFunc& f);
+
+// Value inspection.
+// Whether `object` is the absent value or a nil chan, func, interface, map, pointer or slice.
+bool isNil(const dyn::Value& object);
+// Whether `object` counts as empty: absent; "" of type string; false of type bool; a zero of one of
+// the numericZeros types; a chan, map or slice of length 0; a nil pointer or a pointer to the zero
+// time instant.
+bool isEmpty(const dyn::Value& object);
+struct LenResult {
+  bool ok;
+  int length;
+};
+// The length of an array, chan, map, slice or string; (false, 0) for anything else.
+LenResult getLen(const dyn::Value& x);
+// The zeros of int, int8, ..., uint64, float32, float64, in that order, each of its exact type.
+extern const std::vector<dyn::Value> numericZeros;
+
+struct IncludeResult {
+  bool ok;     // the container can be searched
+  bool found;  // the element was found (false when !ok)
+};
+// Whether `list` (a text, a map's keys, an array or slice) contains `element`.
+IncludeResult includeElement(const dyn::Value& list, const dyn::Value& element);
+
+struct FloatResult {
+  double value;
+  bool ok;
+};
+// The value of one of the eleven integer and float types as a 64-bit float; (0, false) otherwise.
+FloatResult toFloat(const dyn::Value& x);
+// `epsilon` times the smaller magnitude of the two operands; 0 when either does not convert.
+double calcEpsilonDelta(const dyn::Value& expected, const dyn::Value& actual, double epsilon);
+
+// The failure diff of Equal: "\n\nDiff:\n" and a unified diff of the two values' dumps for two
+// composite values of one type, otherwise "".
+std::string diff(const dyn::Value& expected, const dyn::Value& actual);
+
+}  // namespace assert

@@ -1,0 +1,77 @@
+// Condition, didPanic, Panics, NotPanics: verdicts and failure texts.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+#include "assert/assert.h"
+#include "assert/internal.h"
+#include "recording_t.h"
+
+namespace {
+
+// The failure text inside a report: what follows "Error:", up to the next "\n\r".
+std::string failureText(const std::string& report) {
+  size_t start = report.find("\r\tError:") + 8;
+  return report.substr(start, report.find("\n\r", start) - start);
+}
+
+TEST(Condition, ReportsConditionFailedWithTheMessage) {
+  asserttest::RecordingT t;
+  EXPECT_TRUE(assert::Condition(t, [] { return true; }));
+  EXPECT_TRUE(t.reports.empty());
+  EXPECT_FALSE(assert::Condition(t, [] { return false; }, "Lie"));
+  ASSERT_EQ(t.reports.size(), 1u);
+  EXPECT_EQ(failureText(t.reports[0]), "\t\tCondition failed!");
+  EXPECT_NE(t.reports[0].find("\r\tMessages:\tLie\n\r"), std::string::npos);
+}
+
+TEST(Condition, APanicInsideIsNotRecovered) {
+  asserttest::RecordingT t;
+  EXPECT_THROW(assert::Condition(t, []() -> bool { dyn::Panic(dyn::Value("x")); }), dyn::PanicError);
+  EXPECT_THROW(assert::Condition(t, assert::Comparison()), dyn::PanicError);  // nil comparison
+}
+
+TEST(DidPanic, ValueOfEveryKindOfAbnormalExit) {
+  auto [p1, v1] = assert::didPanic([] { dyn::Panic(dyn::Value("Panic!")); });
+  EXPECT_TRUE(p1);
+  EXPECT_EQ(v1.String(), "Panic!");
+  auto [p2, v2] = assert::didPanic([] {});
+  EXPECT_FALSE(p2);
+  EXPECT_FALSE(v2.IsValid());
+  auto [p3, v3] = assert::didPanic([] { throw std::runtime_error("std says no"); });
+  EXPECT_TRUE(p3);
+  EXPECT_EQ(dyn::ErrorText(v3), "std says no");
+  auto [p4, v4] = assert::didPanic([] { throw 7; });
+  EXPECT_TRUE(p4);
+  EXPECT_FALSE(v4.IsValid());
+  // A panic with the absent value is still a panic.
+  auto [p5, v5] = assert::didPanic([] { dyn::Panic(dyn::Value()); });
+  EXPECT_TRUE(p5);
+  EXPECT_FALSE(v5.IsValid());
+  // A nil function is a run-time error.
+  auto [p6, v6] = assert::didPanic(assert::PanicTestFunc());
+  EXPECT_TRUE(p6);
+  EXPECT_EQ(dyn::ErrorText(v6), "runtime error: invalid memory address or nil pointer dereference");
+}
+
+TEST(Panics, FailureTexts) {
+  asserttest::RecordingT t;
+  EXPECT_FALSE(assert::Panics(t, [] {}));
+  std::regex should(R"(\t\tfunc \(assert\.PanicTestFunc\)\(0x[0-9a-f]+\) should panic\n\t\r\tPanic value:\t<nil>)");
+  EXPECT_TRUE(std::regex_match(failureText(t.reports[0]), should)) << failureText(t.reports[0]);
+  EXPECT_FALSE(assert::NotPanics(t, [] { dyn::Panic(dyn::Value("Panic!")); }));
+  std::regex shouldNot(R"(\t\tfunc \(assert\.PanicTestFunc\)\(0x[0-9a-f]+\) should not panic\n\t\r\tPanic value:\tPanic!)");
+  EXPECT_TRUE(std::regex_match(failureText(t.reports[1]), shouldNot)) << failureText(t.reports[1]);
+  EXPECT_FALSE(assert::NotPanics(t, [] { dyn::Panic(dyn::Value()); }));
+  EXPECT_NE(failureText(t.reports[2]).find("Panic value:\t<nil>"), std::string::npos);
+  EXPECT_TRUE(assert::Panics(t, [] { dyn::Panic(dyn::Value()); }));
+  EXPECT_EQ(t.reports.size(), 3u);
+}
+
+TEST(AnError, Message) {
+  EXPECT_EQ(assert::AnError.Message(), "assert.AnError general error for testing");
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "widgets/widgets_check.h"
+
+#include "assert/assertions.h"
+
+namespace widgets {
+
+int TestWidgets(assert::TestingT& t) {
+  int line = __LINE__ + 1;
+  assert::Fail(t, "Widget count wrong\nwanted 3", "checking %s", "widgets");
+  return line;
+}
+
+LambdaLines TestWidgetsInLambda(assert::TestingT& t) {
+  LambdaLines lines{};
+  auto check = [&] {
+    lines.lambda = __LINE__ + 1;
+    assert::Fail(t, "inside a lambda");
+  };
+  lines.call = __LINE__ + 1;
+  check();
+  return lines;
+}
+
+}  // namespace widgets
