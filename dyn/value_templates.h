@@ -39,7 +39,9 @@ Value Value::Borrow(const T& x) {
   using M = detail::Mapping<D>;
   static_assert(
       requires { M::kMapped; }, "this C++ type has no dynamic type (see dyn/mapping.h)");
-  if constexpr (detail::kInterfaceObject<D>) {
+  if constexpr (std::is_same_v<D, std::nullptr_t>) {
+    return Value();
+  } else if constexpr (detail::kInterfaceObject<D>) {
     return detail::InterfaceContent(x);
   } else if constexpr (requires { M::kTextView; }) {
     std::string_view view = M::view(x);
