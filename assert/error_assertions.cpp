@@ -1,0 +1,80 @@
+// The error assertions. Error and EqualError report nothing themselves: they hand their verdicts to
+// NotNil and Equal with a message composed from the caller's, so their reports carry those
+// assertions' failure texts.
+#include <array>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "assert/assertions.h"
+#include "assert/internal.h"
+
+namespace assert {
+
+namespace {
+
+constexpr std::string_view kExpectedAnError = "An error is expected but got nil. %s";
+
+// A value that is neither nil nor an error cannot be judged as one; saying so beats printing it
+// as if it were an error's text.
+bool failNotAnError(TestingT& t, const dyn::Value& err, MsgAndArgs msgAndArgs) {
+  return impl::Fail(t, dyn::Sprintf("Expected an error value, but got %T: %#v", err, err),
+                    msgAndArgs);
+}
+
+// NotNil with the composed message; the caller's message goes in as a value, never as a format.
+bool notNilError(TestingT& t, const dyn::Value& err, const std::string& message) {
+  std::array<dyn::Value, 2> composed = {dyn::Value(kExpectedAnError), dyn::Value(message)};
+  return impl::NotNil(t, err, composed);
+}
+
+// The error's Error() text, or nothing when that method panics (the panic value in `panicValue`).
+std::optional<std::string> errorText(const dyn::Value& err, dyn::Value& panicValue) {
+  try {
+    return dyn::ErrorText(err);
+  } catch (...) {
+    panicValue = dyn::AsPanicValue(std::current_exception());
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+namespace impl {
+
+bool NoError(TestingT& t, const Value& err, MsgAndArgs msgAndArgs) {
+  if (isNil(err)) return true;
+  if (!dyn::IsError(err)) return failNotAnError(t, err, msgAndArgs);
+  return impl::Fail(t, dyn::Sprintf("Received unexpected error %q", err), msgAndArgs);
+}
+
+bool Error(TestingT& t, const Value& err, MsgAndArgs msgAndArgs) {
+  if (!isNil(err) && !dyn::IsError(err)) return failNotAnError(t, err, msgAndArgs);
+  return notNilError(t, err, messageFromMsgAndArgs(msgAndArgs));
+}
+
+bool EqualError(TestingT& t, const Value& theError, std::string_view errString,
+                MsgAndArgs msgAndArgs) {
+  std::string message = messageFromMsgAndArgs(msgAndArgs);
+  if (!isNil(theError) && !dyn::IsError(theError)) return failNotAnError(t, theError, msgAndArgs);
+  if (!notNilError(t, theError, message)) return false;
+  // The text is asked for twice, once for the comparison and once for the message: an Error
+  // method with side effects sees both uses.
+  dyn::Value panicValue;
+  std::optional<std::string> actual = errorText(theError, panicValue);
+  std::optional<std::string> shown = actual ? errorText(theError, panicValue) : std::nullopt;
+  if (!actual || !shown) {
+    return impl::Fail(t, dyn::Sprintf("Error method of %T panicked: %v", theError, panicValue),
+                      msgAndArgs);
+  }
+  std::string expected(errString);
+  std::array<dyn::Value, 4> composed = {
+      dyn::Value("An error with value \"%s\" is expected but got \"%s\". %s"), dyn::Value(expected),
+      dyn::Value(*shown), dyn::Value(message)};
+  // Qualified: ADL would otherwise pick the package template, which takes the composed list for
+  // one message value.
+  return impl::Equal(t, dyn::Value(expected), dyn::Value(*actual), composed);
+}
+
+}  // namespace impl
+}  // namespace assert
