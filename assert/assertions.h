@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "assert/testing_t.h"
@@ -22,6 +23,25 @@ namespace assert {
 using MsgAndArgs = std::span<const dyn::Value>;
 
 namespace detail {
+// Operand pairs whose C++ == is exactly the package's deep equality: the same arithmetic type
+// (NaN unequal, +0 == -0, as deep equality has it), or two texts. Equal decides these in place
+// when they are equal; every other case, and every failure, goes to the compiled code.
+template <class T>
+constexpr bool kText =
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
+    std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>;
+template <class E, class A>
+constexpr bool kEqualInPlace = (std::is_arithmetic_v<E> && std::is_same_v<E, A>) ||
+                               (kText<E> && kText<A>);
+template <class E, class A>
+bool equalInPlace(const E& expected, const A& actual) {
+  if constexpr (kText<E>) {
+    return std::string_view(expected) == std::string_view(actual);
+  } else {
+    return expected == actual;
+  }
+}
+
 template <class... M>
 struct Msg {
   std::array<dyn::Value, sizeof...(M)> values;
@@ -120,6 +140,9 @@ bool ObjectsAreEqualValues(const dyn::Value& expected, const dyn::Value& actual)
 // Equality and type.
 template <class E, class A, class... M>
 bool Equal(TestingT& t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  if constexpr (detail::kEqualInPlace<E, A>) {
+    if (detail::equalInPlace(expected, actual)) return true;
+  }
   return impl::Equal(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
 }
 template <class E, class A, class... M>

@@ -22,7 +22,8 @@ BENCHMARK(BM_ConditionPassing);
 
 void BM_FailIntoDiscardingHandle(benchmark::State& state) {
   DiscardingT t;
-  for (auto _ : state) benchmark::DoNotOptimize(assert::Fail(t, "Widget count wrong", "checking %s", "widgets"));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(assert::Fail(t, "Widget count wrong", "checking %s", "widgets"));
 }
 BENCHMARK(BM_FailIntoDiscardingHandle);
 
