@@ -1,0 +1,141 @@
+// What nil, empty, length and zero mean for a dynamic value, and the assertions over them.
+#include <cstdint>
+#include <string>
+
+#include "assert/assertions.h"
+#include "assert/internal.h"
+#include "dyn/deep_equal.h"
+
+namespace assert {
+
+const std::vector<dyn::Value> numericZeros = {
+    0,
+    static_cast<int8_t>(0),
+    static_cast<int16_t>(0),
+    dyn::Int32(0),
+    static_cast<int64_t>(0),
+    0u,
+    static_cast<uint8_t>(0),
+    static_cast<uint16_t>(0),
+    dyn::Uint32(0),
+    static_cast<uint64_t>(0),
+    0.0f,
+    0.0,
+};
+
+namespace {
+
+bool hasLength(dyn::Kind k) {
+  return k == dyn::Kind::Array || k == dyn::Kind::Chan || k == dyn::Kind::Map ||
+         k == dyn::Kind::Slice || k == dyn::Kind::String;
+}
+
+bool isNumericZero(const dyn::Value& object) {
+  for (const dyn::Value& zero : numericZeros)
+    if (zero.Type() == object.Type() && dyn::DeepEqual(zero, object)) return true;
+  return false;
+}
+
+// A non-nil pointer is empty only when it points to the zero time instant.
+bool pointsToZeroTime(const dyn::Value& pointer) {
+  if (pointer.Type() != dyn::TypeOf<dyn::Time*>()) return false;
+  return pointer.Elem().As<dyn::Time>().IsZero();
+}
+
+// Whether `i` is absent or deeply equal to the zero value of its own type.
+bool isZero(const dyn::Value& i) { return !i.IsValid() || dyn::DeepEqual(i, dyn::Zero(i.Type())); }
+
+}  // namespace
+
+bool isNil(const dyn::Value& object) {
+  if (!object.IsValid()) return true;
+  return dyn::IsNillable(object.Kind()) && object.IsNil();
+}
+
+bool isEmpty(const dyn::Value& object) {
+  if (!object.IsValid()) return true;
+  const dyn::Type* type = object.Type();
+  if (type == dyn::TypeOf<std::string>()) return object.String().empty();
+  if (type == dyn::TypeOf<bool>()) return !object.Bool();
+  if (isNumericZero(object)) return true;
+  switch (object.Kind()) {
+    case dyn::Kind::Chan:
+    case dyn::Kind::Map:
+    case dyn::Kind::Slice:
+      return object.Len() == 0;
+    case dyn::Kind::Pointer:
+      return object.IsNil() || pointsToZeroTime(object);
+    default:
+      return false;
+  }
+}
+
+LenResult getLen(const dyn::Value& x) {
+  // The kind is checked first so that the common "no length" answer raises no panic: a panic,
+  // even one recovered here, runs the guards that callers further out have armed, and walks the
+  // stack. The try block still keeps anything the length query itself throws from escaping.
+  if (!hasLength(x.Kind())) return {false, 0};
+  try {
+    return {true, static_cast<int>(x.Len())};
+  } catch (...) {
+    return {false, 0};
+  }
+}
+
+namespace impl {
+
+bool NotNil(TestingT& t, const Value& object, MsgAndArgs msgAndArgs) {
+  if (!isNil(object)) return true;
+  return Fail(t, "Expected value not to be nil.", msgAndArgs);
+}
+
+bool Nil(TestingT& t, const Value& object, MsgAndArgs msgAndArgs) {
+  if (isNil(object)) return true;
+  return Fail(t, dyn::Sprintf("Expected nil, but got: %#v", object), msgAndArgs);
+}
+
+bool Empty(TestingT& t, const Value& object, MsgAndArgs msgAndArgs) {
+  bool pass = isEmpty(object);
+  if (!pass) Fail(t, dyn::Sprintf("Should be empty, but was %v", object), msgAndArgs);
+  return pass;
+}
+
+bool NotEmpty(TestingT& t, const Value& object, MsgAndArgs msgAndArgs) {
+  bool pass = !isEmpty(object);
+  if (!pass) Fail(t, dyn::Sprintf("Should NOT be empty, but was %v", object), msgAndArgs);
+  return pass;
+}
+
+bool Len(TestingT& t, const Value& object, int length, MsgAndArgs msgAndArgs) {
+  auto [ok, l] = getLen(object);
+  if (!ok)
+    return Fail(t, dyn::Sprintf("\"%s\" could not be applied builtin len()", object), msgAndArgs);
+  if (l != length) {
+    return Fail(t, dyn::Sprintf("\"%s\" should have %d item(s), but has %d", object, length, l),
+                msgAndArgs);
+  }
+  return true;
+}
+
+bool True(TestingT& t, bool value, MsgAndArgs msgAndArgs) {
+  if (!value) return Fail(t, "Should be true", msgAndArgs);
+  return true;
+}
+
+bool False(TestingT& t, bool value, MsgAndArgs msgAndArgs) {
+  if (value) return Fail(t, "Should be false", msgAndArgs);
+  return true;
+}
+
+bool Zero(TestingT& t, const Value& i, MsgAndArgs msgAndArgs) {
+  if (isZero(i)) return true;
+  return Fail(t, dyn::Sprintf("Should be zero, but was %v", i), msgAndArgs);
+}
+
+bool NotZero(TestingT& t, const Value& i, MsgAndArgs msgAndArgs) {
+  if (isZero(i)) return Fail(t, dyn::Sprintf("Should not be zero, but was %v", i), msgAndArgs);
+  return true;
+}
+
+}  // namespace impl
+}  // namespace assert

@@ -1,0 +1,124 @@
+// Strict and loose equality, and the equality and type assertions built on them.
+//
+// The passing paths here are the hot paths of every test suite: they compare and return, with no
+// allocation and no formatting. Everything a failure needs is built in the out-of-line functions
+// below, which the passing path never enters.
+#include <string>
+
+#include "assert/assertions.h"
+#include "assert/internal.h"
+#include "dyn/deep_equal.h"
+
+namespace assert {
+
+namespace {
+
+// A type as the failure texts print it under %v: its name, "<nil>" for the type of the absent
+// value.
+dyn::Value typeName(const dyn::Type* type) {
+  return dyn::Value(type ? type->String() : std::string("<nil>"));
+}
+
+// The report of Equal (with the diff of two composite values) and of EqualValues (without).
+// Kept out of line so that the passing path holds no string and saves no registers.
+[[gnu::cold, gnu::noinline]] bool notEqual(TestingT& t, const dyn::Value& expected,
+                                           const dyn::Value& actual, bool withDiff,
+                                           MsgAndArgs msgAndArgs) {
+  std::string diffText = withDiff ? diff(expected, actual) : "";
+  return impl::Fail(t,
+                    dyn::Sprintf("Not equal: %#v (expected)\n        != %#v (actual)%s", expected,
+                                 actual, diffText),
+                    msgAndArgs);
+}
+
+// The type of interfaceObject's element type when it is an interface type; otherwise null.
+const dyn::Type* namedInterface(const dyn::Value& interfaceObject) {
+  if (!interfaceObject.IsValid()) return nullptr;
+  const dyn::Type* elem = interfaceObject.Type()->Elem();
+  return elem && elem->Kind() == dyn::Kind::Interface ? elem : nullptr;
+}
+
+}  // namespace
+
+bool ObjectsAreEqual(const dyn::Value& expected, const dyn::Value& actual) {
+  if (!expected.IsValid() || !actual.IsValid()) return expected.IsValid() == actual.IsValid();
+  return dyn::DeepEqual(expected, actual);
+}
+
+bool ObjectsAreEqualValues(const dyn::Value& expected, const dyn::Value& actual) {
+  if (ObjectsAreEqual(expected, actual)) return true;
+  if (!actual.IsValid() || !expected.IsValid()) return false;
+  const dyn::Type* target = actual.Type();
+  if (!expected.Type()->ConvertibleTo(target)) return false;
+  return dyn::DeepEqual(expected.Convert(target), actual);
+}
+
+namespace impl {
+
+bool Equal(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
+  if (ObjectsAreEqual(expected, actual)) return true;
+  return notEqual(t, expected, actual, true, msgAndArgs);
+}
+
+bool EqualValues(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
+  if (ObjectsAreEqualValues(expected, actual)) return true;
+  return notEqual(t, expected, actual, false, msgAndArgs);
+}
+
+bool Exactly(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
+  const dyn::Type* aType = expected.Type();
+  const dyn::Type* bType = actual.Type();
+  if (aType != bType) {
+    return Fail(t,
+                dyn::Sprintf("Types expected to match exactly\n\r\t%v != %v", typeName(aType),
+                             typeName(bType)),
+                msgAndArgs);
+  }
+  return Equal(t, expected, actual, msgAndArgs);
+}
+
+bool NotEqual(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
+  if (ObjectsAreEqual(expected, actual))
+    return Fail(t, dyn::Sprintf("Should not be: %#v\n", actual), msgAndArgs);
+  return true;
+}
+
+bool IsType(TestingT& t, const Value& expectedType, const Value& object, MsgAndArgs msgAndArgs) {
+  // Types are interned, so identity of the descriptors is equality of the types; two absent
+  // values both have the null type.
+  if (object.Type() != expectedType.Type()) {
+    return Fail(t,
+                dyn::Sprintf("Object expected to be of type %v, but was %v",
+                             typeName(expectedType.Type()), typeName(object.Type())),
+                msgAndArgs);
+  }
+  return true;
+}
+
+bool Implements(TestingT& t, const Value& interfaceObject, const Value& object,
+                MsgAndArgs msgAndArgs) {
+  // A caller's mistake in naming the interface, or an absent object, is reported like any other
+  // failure rather than thrown: the assertion never stops the caller.
+  const dyn::Type* interfaceType = namedInterface(interfaceObject);
+  if (!interfaceType) {
+    return Fail(t,
+                dyn::Sprintf("Implements: interfaceObject must be a pointer to an interface type, "
+                             "but was %v",
+                             typeName(interfaceObject.Type())),
+                msgAndArgs);
+  }
+  if (!object.IsValid()) {
+    return Fail(t,
+                dyn::Sprintf("Implements: object is nil, so it has no type that could implement %v",
+                             typeName(interfaceType)),
+                msgAndArgs);
+  }
+  if (!object.Type()->Implements(interfaceType)) {
+    return Fail(t, dyn::Sprintf("%T must implement %v", object, typeName(interfaceType)),
+                msgAndArgs);
+  }
+  return true;
+}
+
+}  // namespace impl
+}  // namespace assert

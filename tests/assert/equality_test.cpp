@@ -1,0 +1,272 @@
+// Strict and loose equality, and the equality and type assertions: verdicts and failure texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assert/assert.h"
+#include "assert/check_fixtures.h"
+#include "assert/internal.h"
+#include "recording_t.h"
+
+namespace asserttest {
+
+// A record with a field that is not visible outside it.
+class Sealed {
+ public:
+  Sealed() = default;
+  Sealed(std::string label, int secret) : Label(std::move(label)), secret_(secret) {}
+  std::string Label;
+
+ private:
+  int secret_ = 0;
+  DYN_FRIEND(Sealed);
+};
+DYN_STRUCT(Sealed, "asserttest", Label, secret_);
+
+}  // namespace asserttest
+
+namespace {
+
+using asserttest::RecordingT;
+using dyn::Value;
+
+// The failure text inside a report: what follows "Error:", up to the next "\n\r".
+std::string failureText(const std::string& report) {
+  size_t start = report.find("\r\tError:") + 8;
+  return report.substr(start, report.find("\n\r", start) - start);
+}
+
+// The single report's failure text, as Fail indents it.
+::testing::AssertionResult reportedText(const RecordingT& t, std::string_view text) {
+  if (t.reports.size() != 1)
+    return ::testing::AssertionFailure() << t.reports.size() << " reports, want 1";
+  std::string got = failureText(t.reports[0]);
+  std::string want = assert::indentMessageLines(text, 2);
+  if (got == want) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "failure text\n" << got << "\nwant\n" << want;
+}
+
+void nothing() {}
+
+struct PairCase {
+  const char* name;
+  Value expected;
+  Value actual;
+  bool want;
+};
+
+TEST(ObjectsAreEqual, Table) {
+  int* nilInt = nullptr;
+  dyn::Func<void()> f(&nothing);
+  const PairCase cases[] = {
+      {"absent, absent", Value(), Value(), true},
+      {"absent, 0", Value(), 0, false},
+      {"0, absent", 0, Value(), false},
+      {"nil pointers", nilInt, static_cast<int*>(nullptr), true},
+      {"nil pointer, absent", nilInt, Value(), false},
+      {"texts", "Hello World", std::string("Hello World"), true},
+      {"ints", 123, 123, true},
+      {"floats", 123.5, 123.5, true},
+      {"byte lists", std::vector<uint8_t>{'H', 'i'}, std::vector<uint8_t>{'H', 'i'}, true},
+      {"rune, text", U'x', "x", false},
+      {"text, rune", "x", U'x', false},
+      {"0, 0.1", 0, 0.1, false},
+      {"0.1, 0", 0.1, 0, false},
+      {"uint32, int32", dyn::Uint32(10), dyn::Int32(10), false},
+      {"int, int64", 123, 123L, false},
+      {"maps", std::map<int, int>{{5, 10}}, std::map<int, int>{{10, 20}}, false},
+      {"NaN", std::nan(""), std::nan(""), false},
+      {"same function", f, f, false},
+      {"nil functions", dyn::Func<void()>(), dyn::Func<void()>(), true},
+      {"nil slice, empty slice", dyn::Slice<int>(), dyn::Slice<int>::Make(0), false},
+      {"nil map, empty map", dyn::Map<int, int>(), dyn::MakeMap<int, int>(), false},
+      {"private field differs", asserttest::Sealed("a", 1), asserttest::Sealed("a", 2), false},
+      {"private field equal", asserttest::Sealed("a", 1), asserttest::Sealed("a", 1), true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(assert::ObjectsAreEqual(c.expected, c.actual), c.want) << c.name;
+}
+
+TEST(ObjectsAreEqualValues, ConvertsExpectedToTheActualType) {
+  const PairCase cases[] = {
+      {"absent, absent", Value(), Value(), true},
+      {"absent, 0", Value(), 0, false},
+      {"0, absent", 0, Value(), false},
+      {"uint32, int32", dyn::Uint32(10), dyn::Int32(10), true},
+      {"float truncated to int", 10.9, 10, true},
+      {"int to float", 10, 10.9, false},
+      {"int to text", 65, "A", true},
+      {"text to int", "A", 65, false},
+      {"bool converts to nothing else", true, 1, false},
+      {"unequal after conversion", dyn::Uint32(11), dyn::Int32(10), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(assert::ObjectsAreEqualValues(c.expected, c.actual), c.want) << c.name;
+}
+
+TEST(Equal, VerdictsAndOneReportPerFailure) {
+  const PairCase cases[] = {
+      {"absent", Value(), Value(), true},
+      {"texts", "Hello World", "Hello World", true},
+      {"ints", 123, 123, true},
+      {"floats", 123.5, 123.5, true},
+      {"byte lists", std::vector<uint8_t>{'H', 'i'}, std::vector<uint8_t>{'H', 'i'}, true},
+      {"int32", dyn::Int32(123), dyn::Int32(123), true},
+      {"uint64", uint64_t{123}, uint64_t{123}, true},
+      {"int, int64", 123, int64_t{123}, false},
+      {"absent, 0", Value(), 0, false},
+  };
+  for (const auto& c : cases) {
+    RecordingT t;
+    EXPECT_EQ(assert::Equal(t, c.expected, c.actual), c.want) << c.name;
+    EXPECT_EQ(t.reports.size(), c.want ? 0u : 1u) << c.name;
+  }
+}
+
+TEST(Equal, FailureTexts) {
+  RecordingT texts;
+  EXPECT_FALSE(assert::Equal(texts, "Hello World", "Hello World!"));
+  EXPECT_TRUE(reportedText(
+      texts, "Not equal: \"Hello World\" (expected)\n        != \"Hello World!\" (actual)"));
+  RecordingT ints;
+  EXPECT_FALSE(assert::Equal(ints, 1, 2));
+  EXPECT_TRUE(reportedText(ints, "Not equal: 1 (expected)\n        != 2 (actual)"));
+  // The caller's message comes through unchanged.
+  EXPECT_NE(
+      ints.reports[0].find("\r\tError:\t\tNot equal: 1 (expected)\n\t        != 2 (actual)\n\r"),
+      std::string::npos)
+      << ints.reports[0];
+  RecordingT withMessage;
+  assert::Equal(withMessage, 1, 2, "row %d", 7);
+  EXPECT_NE(withMessage.reports[0].find("\r\tMessages:\trow 7\n\r"), std::string::npos);
+}
+
+TEST(EqualValues, VerdictAndTextWithoutDiff) {
+  RecordingT t;
+  EXPECT_TRUE(assert::EqualValues(t, dyn::Uint32(10), dyn::Int32(10)));
+  EXPECT_TRUE(t.reports.empty());
+  EXPECT_FALSE(assert::EqualValues(t, std::vector<int>{1}, std::vector<int>{2}));
+  EXPECT_TRUE(reportedText(t, "Not equal: []int{1} (expected)\n        != []int{2} (actual)"));
+}
+
+TEST(Exactly, TypesFirstThenEqual) {
+  RecordingT types;
+  EXPECT_FALSE(assert::Exactly(types, 1.0f, 1.0));
+  EXPECT_TRUE(reportedText(types, "Types expected to match exactly\n\r\tfloat32 != float64"));
+
+  RecordingT values;
+  EXPECT_FALSE(assert::Exactly(values, 1.0f, 2.0f));
+  EXPECT_TRUE(reportedText(values, "Not equal: 1 (expected)\n        != 2 (actual)"));
+
+  RecordingT absent;
+  EXPECT_FALSE(assert::Exactly(absent, Value(), 1));
+  EXPECT_TRUE(reportedText(absent, "Types expected to match exactly\n\r\t<nil> != int"));
+
+  RecordingT holds;
+  EXPECT_TRUE(assert::Exactly(holds, 1.0f, 1.0f));
+  EXPECT_TRUE(assert::Exactly(holds, Value(), Value()));
+  EXPECT_TRUE(holds.reports.empty());
+}
+
+TEST(NotEqual, VerdictsAndText) {
+  dyn::Func<void()> f(&nothing);
+  dyn::Func<void()> g([] {});
+  assert::AssertionTesterConformingObject o1, o2;
+  const PairCase cases[] = {
+      {"texts", "Hello World", "Hello World!", true},
+      {"ints", 123, 1234, true},
+      {"floats", 123.5, 123.55, true},
+      {"byte lists", std::vector<uint8_t>{'a'}, std::vector<uint8_t>{'a', '!'}, true},
+      {"absent, pointer", Value(), &o1, true},
+      {"two functions", f, g, true},
+      {"a function and itself", f, f, true},
+      {"equal texts", "Hello World", "Hello World", false},
+      {"equal ints", 123, 123, false},
+      {"equal byte lists", std::vector<uint8_t>{'a'}, std::vector<uint8_t>{'a'}, false},
+      {"pointers to equal records", &o1, &o2, false},
+  };
+  for (const auto& c : cases) {
+    RecordingT t;
+    EXPECT_EQ(assert::NotEqual(t, c.expected, c.actual), c.want) << c.name;
+    EXPECT_EQ(t.reports.size(), c.want ? 0u : 1u) << c.name;
+  }
+  RecordingT t;
+  assert::NotEqual(t, "Hello World", std::string("Hello World"));
+  // The text's final newline is dropped by the indentation.
+  EXPECT_TRUE(reportedText(t, "Should not be: \"Hello World\"\n"));
+  EXPECT_EQ(failureText(t.reports[0]), "\t\tShould not be: \"Hello World\"");
+}
+
+TEST(IsType, ComparesTheTwoTypes) {
+  assert::AssertionTesterConformingObject c1, c2;
+  assert::AssertionTesterNonConformingObject n;
+  RecordingT t;
+  EXPECT_TRUE(assert::IsType(t, &c1, &c2));
+  EXPECT_TRUE(assert::IsType(t, Value(), Value()));
+  EXPECT_TRUE(t.reports.empty());
+  EXPECT_FALSE(assert::IsType(t, &c1, &n));
+  EXPECT_TRUE(reportedText(t,
+                           "Object expected to be of type *assert.AssertionTesterConformingObject, "
+                           "but was *assert.AssertionTesterNonConformingObject"));
+  RecordingT absent;
+  EXPECT_FALSE(assert::IsType(absent, 1, Value()));
+  EXPECT_TRUE(reportedText(absent, "Object expected to be of type int, but was <nil>"));
+}
+
+TEST(Implements, ThePointerImplementsTheRecordDoesNot) {
+  auto* iface = static_cast<assert::AssertionTesterInterface*>(nullptr);
+  assert::AssertionTesterConformingObject c;
+  assert::AssertionTesterNonConformingObject n;
+  RecordingT t;
+  EXPECT_TRUE(assert::Implements(t, iface, &c));
+  EXPECT_TRUE(t.reports.empty());
+  EXPECT_FALSE(assert::Implements(t, iface, &n));
+  EXPECT_TRUE(reportedText(t,
+                           "*assert.AssertionTesterNonConformingObject must implement "
+                           "assert.AssertionTesterInterface"));
+  RecordingT record;
+  EXPECT_FALSE(assert::Implements(record, iface, c));
+  EXPECT_TRUE(reportedText(record,
+                           "assert.AssertionTesterConformingObject must implement "
+                           "assert.AssertionTesterInterface"));
+  // Any type whose element type is an interface names it, not only a pointer: []interface {}
+  // names the empty interface, which every type implements.
+  RecordingT slice;
+  EXPECT_TRUE(assert::Implements(slice, std::vector<Value>{}, n));
+  EXPECT_TRUE(slice.reports.empty());
+}
+
+TEST(Implements, BadOperandsAreReportedNotThrown) {
+  auto* iface = static_cast<assert::AssertionTesterInterface*>(nullptr);
+  assert::AssertionTesterConformingObject c;
+  struct Case {
+    const char* name;
+    Value interfaceObject;
+    Value object;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"absent interfaceObject", Value(), &c,
+       "Implements: interfaceObject must be a pointer to an interface type, but was <nil>"},
+      {"no element type", 1, &c,
+       "Implements: interfaceObject must be a pointer to an interface type, but was int"},
+      {"element type not an interface", static_cast<int*>(nullptr), &c,
+       "Implements: interfaceObject must be a pointer to an interface type, but was *int"},
+      {"absent object", iface, Value(),
+       "Implements: object is nil, so it has no type that could implement "
+       "assert.AssertionTesterInterface"},
+  };
+  for (const auto& c : cases) {
+    RecordingT t;
+    bool result = true;
+    EXPECT_NO_THROW(result = assert::Implements(t, c.interfaceObject, c.object)) << c.name;
+    EXPECT_FALSE(result) << c.name;
+    EXPECT_TRUE(reportedText(t, c.text)) << c.name;
+  }
+}
+
+}  // namespace
