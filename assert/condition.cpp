@@ -6,6 +6,7 @@ namespace assert {
 
 PanicResult didPanic(const PanicTestFunc& f) {
   try {
+    dyn::RecoveryBarrier barrier;
     f();
   } catch (...) {
     return {true, dyn::AsPanicValue(std::current_exception())};

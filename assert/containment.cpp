@@ -49,9 +49,11 @@ IncludeResult search(const dyn::Value& list, const dyn::Value& element) {
 
 IncludeResult includeElement(const dyn::Value& list, const dyn::Value& element) {
   // The shapes that cannot be searched are told apart by kind above rather than by letting the
-  // facility panic: a panic, even one recovered here, runs the guards that callers further out
-  // have armed. Whatever the comparison itself raises (a user's type misbehaving) is recovered.
+  // facility panic, which would walk the stack for nothing. Whatever the comparison itself raises
+  // (a user's type misbehaving) is recovered here; the barrier keeps such a panic from running
+  // the guards that callers further out have armed.
   try {
+    dyn::RecoveryBarrier barrier;
     return search(list, element);
   } catch (...) {
     return {false, false};

@@ -71,11 +71,12 @@ bool isEmpty(const dyn::Value& object) {
 }
 
 LenResult getLen(const dyn::Value& x) {
-  // The kind is checked first so that the common "no length" answer raises no panic: a panic,
-  // even one recovered here, runs the guards that callers further out have armed, and walks the
-  // stack. The try block still keeps anything the length query itself throws from escaping.
+  // The kind is checked first so that the common "no length" answer raises no panic, which would
+  // walk the stack. The try block still keeps anything the length query itself throws from
+  // escaping, behind a barrier so that outer guards are left alone.
   if (!hasLength(x.Kind())) return {false, 0};
   try {
+    dyn::RecoveryBarrier barrier;
     return {true, static_cast<int>(x.Len())};
   } catch (...) {
     return {false, 0};

@@ -16,13 +16,7 @@ struct runtimeError {
 };
 DYN_STRUCT(runtimeError, "runtime", msg);
 
-// One armed guard: a frame of RunWithGuard on this thread's stack.
-struct GuardFrame {
-  const std::function<void(Recovery&)>* guard;
-  GuardFrame* outer;
-  bool ran = false;
-  bool recovered = false;
-};
+using detail::GuardFrame;
 thread_local GuardFrame* innermostGuard = nullptr;
 
 std::string panicText(const Value& v) {
@@ -65,7 +59,7 @@ PanicError::PanicError(Value value, std::vector<callstack::Frame> stack, const v
   std::vector<callstack::Frame> stack = callstack::Current(1);
   // Run the armed guards at the panic point, innermost first, until one recovers. While a guard
   // runs it is no longer armed, so a panic inside it goes to the guards outside.
-  for (GuardFrame* g = innermostGuard; g; g = g->outer) {
+  for (GuardFrame* g = innermostGuard; g && g->guard; g = g->outer) {
     if (g->ran) continue;
     GuardFrame* saved = innermostGuard;
     innermostGuard = g->outer;
@@ -91,6 +85,9 @@ Value AsPanicValue(std::exception_ptr e) {
     return Value();
   }
 }
+
+RecoveryBarrier::RecoveryBarrier() : frame_{nullptr, innermostGuard} { innermostGuard = &frame_; }
+RecoveryBarrier::~RecoveryBarrier() { innermostGuard = frame_.outer; }
 
 Value Recovery::Recover() {
   if (!panicking_ || recovered_) return Value();

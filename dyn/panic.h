@@ -62,6 +62,31 @@ class Recovery {
   Value value_;
 };
 
+namespace detail {
+// One entry of this thread's stack of armed guards; an entry without a guard is a recovery
+// barrier.
+struct GuardFrame {
+  const std::function<void(Recovery&)>* guard;
+  GuardFrame* outer;
+  bool ran = false;
+  bool recovered = false;
+};
+}  // namespace detail
+
+// Code that recovers every panic itself with try/catch (didPanic, a harness's check runner) puts
+// a barrier in the scope of its try block: a dyn::Panic inside then leaves the guards armed
+// outside the barrier alone, since the panic ends at the barrier's catch.
+class RecoveryBarrier {
+ public:
+  RecoveryBarrier();
+  ~RecoveryBarrier();
+  RecoveryBarrier(const RecoveryBarrier&) = delete;
+  RecoveryBarrier& operator=(const RecoveryBarrier&) = delete;
+
+ private:
+  detail::GuardFrame frame_;
+};
+
 // Runs `body` with `guard` armed, like a function body with one deferred call: the guard runs
 // exactly once, when body returns or panics. During a dyn::Panic the guard runs at the panic point,
 // with the panicking frames still on the stack; for any other exception it runs after unwinding.

@@ -253,4 +253,17 @@ TEST(Guards, RunAtThePanicPointAndMayRecover) {
                dyn::PanicError);
 }
 
+TEST(Guards, APanicRecoveredBehindABarrierLeavesOuterGuardsAlone) {
+  bool outerSawPanic = false;
+  dyn::RunWithGuard([&](dyn::Recovery& r) { outerSawPanic = r.Panicking(); },
+                    [] {
+                      try {
+                        dyn::RecoveryBarrier barrier;
+                        dyn::Panic(Value("inner"));
+                      } catch (const dyn::PanicError&) {
+                      }
+                    });
+  EXPECT_FALSE(outerSawPanic);
+}
+
 }  // namespace
