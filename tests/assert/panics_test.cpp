@@ -1,7 +1,7 @@
 // Condition, didPanic, Panics, NotPanics: verdicts and failure texts.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +10,16 @@
 #include "recording_t.h"
 
 namespace {
+
+// `text` with every "0x" and the hexadecimal digits after it replaced by "ADDR".
+std::string withoutAddresses(std::string text) {
+  for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 4)) {
+    size_t end = at + 2;
+    while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) end++;
+    text.replace(at, end - at, "ADDR");
+  }
+  return text;
+}
 
 // The failure text inside a report: what follows "Error:", up to the next "\n\r".
 std::string failureText(const std::string& report) {
@@ -21,7 +31,8 @@ TEST(Condition, ReportsConditionFailedWithTheMessage) {
   asserttest::RecordingT t;
   EXPECT_TRUE(assert::Condition(t, [] { return true; }));
   EXPECT_TRUE(t.reports.empty());
-  EXPECT_FALSE(assert::Condition(t, [] { return false; }, "Lie"));
+  EXPECT_FALSE(assert::Condition(
+      t, [] { return false; }, "Lie"));
   ASSERT_EQ(t.reports.size(), 1u);
   EXPECT_EQ(failureText(t.reports[0]), "\t\tCondition failed!");
   EXPECT_NE(t.reports[0].find("\r\tMessages:\tLie\n\r"), std::string::npos);
@@ -29,7 +40,8 @@ TEST(Condition, ReportsConditionFailedWithTheMessage) {
 
 TEST(Condition, APanicInsideIsNotRecovered) {
   asserttest::RecordingT t;
-  EXPECT_THROW(assert::Condition(t, []() -> bool { dyn::Panic(dyn::Value("x")); }), dyn::PanicError);
+  EXPECT_THROW(assert::Condition(t, []() -> bool { dyn::Panic(dyn::Value("x")); }),
+               dyn::PanicError);
   EXPECT_THROW(assert::Condition(t, assert::Comparison()), dyn::PanicError);  // nil comparison
 }
 
@@ -59,11 +71,11 @@ TEST(DidPanic, ValueOfEveryKindOfAbnormalExit) {
 TEST(Panics, FailureTexts) {
   asserttest::RecordingT t;
   EXPECT_FALSE(assert::Panics(t, [] {}));
-  std::regex should(R"(\t\tfunc \(assert\.PanicTestFunc\)\(0x[0-9a-f]+\) should panic\n\t\r\tPanic value:\t<nil>)");
-  EXPECT_TRUE(std::regex_match(failureText(t.reports[0]), should)) << failureText(t.reports[0]);
+  EXPECT_EQ(withoutAddresses(failureText(t.reports[0])),
+            "\t\tfunc (assert.PanicTestFunc)(ADDR) should panic\n\t\r\tPanic value:\t<nil>");
   EXPECT_FALSE(assert::NotPanics(t, [] { dyn::Panic(dyn::Value("Panic!")); }));
-  std::regex shouldNot(R"(\t\tfunc \(assert\.PanicTestFunc\)\(0x[0-9a-f]+\) should not panic\n\t\r\tPanic value:\tPanic!)");
-  EXPECT_TRUE(std::regex_match(failureText(t.reports[1]), shouldNot)) << failureText(t.reports[1]);
+  EXPECT_EQ(withoutAddresses(failureText(t.reports[1])),
+            "\t\tfunc (assert.PanicTestFunc)(ADDR) should not panic\n\t\r\tPanic value:\tPanic!");
   EXPECT_FALSE(assert::NotPanics(t, [] { dyn::Panic(dyn::Value()); }));
   EXPECT_NE(failureText(t.reports[2]).find("Panic value:\t<nil>"), std::string::npos);
   EXPECT_TRUE(assert::Panics(t, [] { dyn::Panic(dyn::Value()); }));
