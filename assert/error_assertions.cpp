@@ -29,8 +29,10 @@ bool notNilError(TestingT& t, const dyn::Value& err, const std::string& message)
 }
 
 // The error's Error() text, or nothing when that method panics (the panic value in `panicValue`).
+// The panic ends here, so the barrier keeps it from running guards armed further out.
 std::optional<std::string> errorText(const dyn::Value& err, dyn::Value& panicValue) {
   try {
+    dyn::RecoveryBarrier barrier;
     return dyn::ErrorText(err);
   } catch (...) {
     panicValue = dyn::AsPanicValue(std::current_exception());
