@@ -124,6 +124,12 @@ TEST(RegexpValue, IsAPointerOfTypeRegexpThatPrintsItsSource) {
   EXPECT_TRUE(dyn::Zero(v.Type()).IsNil());
 }
 
+TEST(RegexpValue, PrintsAsItsSourceText) {
+  dyn::Regexp re = dyn::Regexp::MustCompile("^ab+$");
+  EXPECT_EQ(dyn::Sprintf("%v|%s|%T", re, re, re), "^ab+$|^ab+$|*regexp.Regexp");
+  EXPECT_EQ(dyn::Sprintf("%v", dyn::Regexp()), "<nil>");
+}
+
 TEST(RegexpValue, GivesBackThePattern) {
   dyn::Regexp re = dyn::Regexp::MustCompile("b+");
   dyn::Value v = re;

@@ -1,0 +1,31 @@
+// Running one table entry on a thread of its own, for the run (run.cpp): the harness's thread
+// waits for the entry to end, so entries never overlap, and an entry that ends abnormally ends
+// the whole process with a panic report instead of taking it down uncontrolled.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "dyn/time.h"
+#include "harness/t.h"
+
+namespace harness::detail {
+
+struct Deadline {
+  std::chrono::steady_clock::time_point at;
+  dyn::Duration timeout;  // for the message when it passes
+};
+
+// Runs fn(t) on a new thread and waits for it; returns the elapsed seconds. When fn panics, prints
+// t's FAIL line and output on standard output and the panic report on standard error, and exits
+// with status 2. When the deadline passes first, reports the time-out and exits with status 2.
+double RunOnThread(T& t, const std::function<void(T&)>& fn,
+                   const std::optional<Deadline>& deadline);
+
+// "--- <word>: <name> (<seconds>s)\n" and the output, as one text.
+std::string ResultLine(const char* word, const std::string& name, double seconds,
+                       const std::string& output);
+
+}  // namespace harness::detail

@@ -1,0 +1,87 @@
+// The unit-check harness: runs a table of named checks one at a time, prints what they report and
+// a verdict, and gives the exit status.
+//
+//   int main(int argc, char** argv) {
+//     harness::SetArgs(argc, argv);
+//     return harness::MainStart(matchString, {{"TestEqual", TestEqual}}, {}, {}).Run();
+//   }
+//
+// What a run prints. Standard output: with -test.v, "=== RUN   <name>" before each selected check
+// and "--- PASS: <name> (0.00s)" after a passing one; "--- FAIL: <name> (0.00s)" after a failing
+// one in any mode, followed by the check's decorated reports (t.h); then the verdict "PASS" or
+// "FAIL". Standard output is flushed after every check.
+//
+// Exit statuses. Run returns 0 when every selected check passed (also when none was selected) and
+// 1 when one failed. It ends the process itself in these cases:
+//   - option errors: the complaint and the usage text on standard error, status 2; -h or -help:
+//     the usage text on standard error, status 0;
+//   - a selection pattern the matcher rejects: "testing: invalid regexp for -test.run: <error>"
+//     on standard error, status 1, before anything is printed on standard output;
+//   - a panic escaping a check (any exception, or the check's thread exiting early): the check's
+//     FAIL line and output, then on standard error "panic: <value>", a blank line, "check <name>:"
+//     and, for a dyn::Panic, the stack at the panic point (one "function\n\tfile:line" per
+//     frame); status 2, no verdict, no further check;
+//   - -test.timeout expiring: "panic: test timed out after <d>" and the running check's name on
+//     standard error, status 2.
+// -test.list prints the matching check, example and benchmark names one per line, runs nothing
+// and makes Run return 0.
+//
+// Examples run after the checks of each pass when -test.run selects them, like checks without a
+// handle (their output is not compared with anything). Benchmarks run only when -test.bench
+// selects them, once each, after the examples; each prints "<name>\t1\t<n> ns/op".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dyn/error.h"
+#include "harness/t.h"
+
+namespace harness {
+
+struct Check {
+  std::string name;
+  std::function<void(T&)> fn;
+};
+struct Benchmark {
+  std::string name;
+  std::function<void()> fn;
+};
+struct Example {
+  std::string name;
+  std::function<void()> fn;
+};
+
+// Whether the selection pattern `pat` selects the name `str`, or why `pat` is no pattern. The
+// harness calls it from one thread only.
+using MatchString =
+    std::function<std::pair<bool, dyn::Error>(std::string_view pat, std::string_view str)>;
+
+class M {
+ public:
+  // Parses the command line (SetArgs), runs the selected entries, prints the verdict and returns
+  // the exit status (see above).
+  int Run();
+
+ private:
+  friend M MainStart(MatchString matchString, std::vector<Check> tests,
+                     std::vector<Benchmark> benchmarks, std::vector<Example> examples);
+  M() = default;
+
+  MatchString match_;
+  std::vector<Check> tests_;
+  std::vector<Benchmark> benchmarks_;
+  std::vector<Example> examples_;
+};
+
+M MainStart(MatchString matchString, std::vector<Check> tests, std::vector<Benchmark> benchmarks,
+            std::vector<Example> examples);
+
+// The command line Run parses, argv[0] first. Until it is called, Run reads the process's own
+// command line from /proc/self/cmdline.
+void SetArgs(int argc, char** argv);
+
+}  // namespace harness

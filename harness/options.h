@@ -1,0 +1,51 @@
+// The harness's command-line options and their parser.
+//
+// Options are single-dash flags ("-test.v", "-test.run=Equal", "-test.run Equal"); two dashes work
+// alike. A boolean flag takes no separate value but accepts "=true"/"=false" (also 1/0, t/f, T/F,
+// TRUE/FALSE, True/False). Parsing stops at the first argument that is not a flag, or after "--".
+// -h and -help ask for the usage text.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dyn/time.h"
+
+namespace harness {
+
+struct Options {
+  std::string run;    // -test.run: selects checks and examples by name; empty selects all
+  std::string list;   // -test.list: list matching names instead of running anything
+  std::string bench;  // -test.bench: selects benchmarks; empty runs none
+  bool verbose = false;
+  bool shortMode = false;   // -test.short: read by checks that have a smaller variant
+  unsigned long count = 1;  // -test.count: passes over the tables
+  // -test.cpu: one pass over the tables per entry; empty means a single pass. Checks run one at
+  // a time whatever the entry says.
+  std::vector<int> cpu;
+  int parallel = 1;       // -test.parallel: accepted; checks never ask to run in parallel
+  dyn::Duration timeout;  // -test.timeout: an aggregate limit for the whole run when positive
+};
+
+struct ParsedOptions {
+  enum class Status { Ok, Help, Error };
+  Status status = Status::Ok;
+  Options options;
+  // For Status::Error: the complaint, e.g. "flag provided but not defined: -x".
+  std::string message;
+};
+
+// Parses the arguments after the program name.
+ParsedOptions ParseOptions(std::span<const std::string> args);
+
+// "Usage of <program>:" and one entry per option, sorted by name:
+// "  -test.run regexp\n    \tregular expression to select tests and examples to run\n".
+std::string Usage(std::string_view program);
+
+// A duration such as "300ms", "1.5h" or "2h45m" (units ns, us, µs, ms, s, m, h; an optional sign;
+// "0" needs no unit). Returns false for anything else or a value beyond the range of Duration.
+bool ParseDuration(std::string_view text, dyn::Duration& out);
+
+}  // namespace harness

@@ -1,0 +1,143 @@
+#include "harness/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using harness::Options;
+using harness::ParsedOptions;
+
+ParsedOptions parse(const std::vector<std::string>& args) { return harness::ParseOptions(args); }
+
+TEST(ParseOptions, DefaultsWithoutArguments) {
+  ParsedOptions p = parse({});
+  ASSERT_EQ(p.status, ParsedOptions::Status::Ok);
+  EXPECT_EQ(p.options.run, "");
+  EXPECT_FALSE(p.options.verbose);
+  EXPECT_EQ(p.options.count, 1u);
+  EXPECT_EQ(p.options.timeout.Nanoseconds(), 0);
+  EXPECT_TRUE(p.options.cpu.empty());
+  EXPECT_GE(p.options.parallel, 1);
+}
+
+TEST(ParseOptions, AcceptsEveryWayOfGivingAValue) {
+  const std::vector<std::vector<std::string>> spellings = {
+      {"-test.run=Equal", "-test.v", "-test.count=3"},
+      {"-test.run", "Equal", "-test.v=true", "-test.count", "3"},
+      {"--test.run=Equal", "--test.v", "--test.count", "3"},
+      {"-test.v=false", "-test.v=1", "-test.run=Equal", "-test.count=3", "--", "-test.count=9"},
+      {"-test.run=Equal", "-test.v", "-test.count=3", "positional", "-test.count=9"},
+  };
+  for (const auto& args : spellings) {
+    ParsedOptions p = parse(args);
+    ASSERT_EQ(p.status, ParsedOptions::Status::Ok) << p.message;
+    EXPECT_EQ(p.options.run, "Equal");
+    EXPECT_TRUE(p.options.verbose);
+    EXPECT_EQ(p.options.count, 3u);
+  }
+}
+
+TEST(ParseOptions, ReadsTheOtherOptions) {
+  ParsedOptions p = parse({"-test.short", "-test.list=Wrapper", "-test.bench=.", "-test.cpu=1,2,4",
+                           "-test.parallel=3", "-test.timeout=1m30s", "-test.run="});
+  ASSERT_EQ(p.status, ParsedOptions::Status::Ok) << p.message;
+  EXPECT_TRUE(p.options.shortMode);
+  EXPECT_EQ(p.options.list, "Wrapper");
+  EXPECT_EQ(p.options.bench, ".");
+  EXPECT_EQ(p.options.cpu, (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(p.options.parallel, 3);
+  EXPECT_EQ(p.options.timeout, 90 * dyn::Second);
+  EXPECT_EQ(p.options.run, "");
+}
+
+TEST(ParseOptions, AsksForHelp) {
+  for (const char* h : {"-h", "-help", "--help"})
+    EXPECT_EQ(parse({"-test.v", h}).status, ParsedOptions::Status::Help) << h;
+}
+
+struct BadArguments {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+TEST(ParseOptions, RejectsBadArguments) {
+  const BadArguments cases[] = {
+      {{"-x"}, "flag provided but not defined: -x"},
+      {{"-test.verbose"}, "flag provided but not defined: -test.verbose"},
+      {{"-test.count=abc"}, "invalid value \"abc\" for flag -test.count: parse error"},
+      {{"-test.count=-1"}, "invalid value \"-1\" for flag -test.count: parse error"},
+      {{"-test.count="}, "invalid value \"\" for flag -test.count: parse error"},
+      {{"-test.parallel=0"}, "invalid value \"0\" for flag -test.parallel: parse error"},
+      {{"-test.cpu=1,x"}, "invalid value \"1,x\" for flag -test.cpu: parse error"},
+      {{"-test.timeout=10"}, "invalid value \"10\" for flag -test.timeout: parse error"},
+      {{"-test.v=yes"}, "invalid boolean value \"yes\" for -test.v: parse error"},
+      {{"-test.run"}, "flag needs an argument: -test.run"},
+      {{"---test.v"}, "bad flag syntax: ---test.v"},
+      {{"-=x"}, "bad flag syntax: -=x"},
+  };
+  for (const BadArguments& c : cases) {
+    ParsedOptions p = parse(c.args);
+    EXPECT_EQ(p.status, ParsedOptions::Status::Error) << c.args[0];
+    EXPECT_EQ(p.message, c.message);
+  }
+}
+
+TEST(Usage, ListsEveryOptionWithItsText) {
+  std::string usage = harness::Usage("./assert_test");
+  EXPECT_EQ(usage.rfind("Usage of ./assert_test:\n", 0), 0u) << usage;
+  for (const char* entry : {
+           "  -test.run regexp\n    \tregular expression to select tests and examples to run\n",
+           "  -test.v\n    \tverbose: print additional output\n",
+           "  -test.count n\n    \trun tests and benchmarks n times (default 1)\n",
+           "  -test.timeout d\n    \tif positive, sets an aggregate time limit for all tests\n",
+           "  -test.short\n    \trun smaller test suite to save time\n",
+           "  -test.list regexp\n    \tlist tests, examples, and benchmarks matching the regular "
+           "expression\n",
+       })
+    EXPECT_NE(usage.find(entry), std::string::npos) << entry;
+  EXPECT_LT(usage.find("-test.bench"), usage.find("-test.v\n"));  // sorted by name
+}
+
+struct DurationCase {
+  std::string text;
+  int64_t nanoseconds;
+};
+
+TEST(ParseDuration, ReadsUnitsFractionsAndSigns) {
+  const DurationCase cases[] = {
+      {"0", 0},
+      {"-0", 0},
+      {"30s", 30'000'000'000},
+      {"10m", 600'000'000'000},
+      {"1h30m", 5'400'000'000'000},
+      {"1.5s", 1'500'000'000},
+      {".5s", 500'000'000},
+      {"3.s", 3'000'000'000},
+      {"-2ms", -2'000'000},
+      {"+7us", 7'000},
+      {"7\u00b5s", 7'000},
+      {"7\u03bcs", 7'000},
+      {"12ns", 12},
+      {"1h2m3s4ms5us6ns", 3'723'004'005'006},
+      {"2562047h47m16.854775807s", INT64_MAX},
+      {"-2562047h47m16.854775808s", INT64_MIN},
+  };
+  for (const DurationCase& c : cases) {
+    dyn::Duration d;
+    ASSERT_TRUE(harness::ParseDuration(c.text, d)) << c.text;
+    EXPECT_EQ(d.Nanoseconds(), c.nanoseconds) << c.text;
+  }
+}
+
+TEST(ParseDuration, RejectsWhatIsNoDuration) {
+  for (const char* text :
+       {"", "s", "10", "1x", "1.2.3s", "-", ".s", "1h-2m", "2562047h47m16.854775808s", "abc"}) {
+    dyn::Duration d;
+    EXPECT_FALSE(harness::ParseDuration(text, d)) << text;
+  }
+}
+
+}  // namespace

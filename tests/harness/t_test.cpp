@@ -1,0 +1,125 @@
+#include "harness/t.h"
+
+#include <gtest/gtest.h>
+
+#include <source_location>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string prefix(unsigned line) { return "\tt_test.cpp:" + std::to_string(line) + ": "; }
+
+struct DecorationCase {
+  std::string text;
+  std::string decorated;  // after the position prefix
+};
+
+TEST(Decoration, JoinsLinesUnderThePosition) {
+  const DecorationCase cases[] = {
+      {"one line", "one line\n"},
+      {"", "\n"},
+      {"ends in a newline\n", "ends in a newline\n"},
+      {"first\nsecond\nthird", "first\n\t\tsecond\n\t\tthird\n"},
+      {"first\nsecond\n", "first\n\t\tsecond\n"},
+      {"first\n\n", "first\n\t\t\n"},  // only one empty line goes
+      {"\n", "\n"},
+      {"tab\tinside\r\n", "tab\tinside\r\n"},
+  };
+  for (const DecorationCase& c : cases) {
+    harness::T t;
+    const unsigned line = (t.Errorf(dyn::Format(c.text)), __LINE__);
+    EXPECT_EQ(t.Output(), prefix(line) + c.decorated) << testing::PrintToString(c.text);
+    EXPECT_TRUE(t.Failed());
+  }
+}
+
+TEST(Decoration, OfAFailureReportAsTheAssertionsWriteIt) {
+  // The report of a failed assertion: five lines, the last one a bare carriage return.
+  const std::string blanks(21, ' ');
+  const std::string report = "\r" + blanks + "\r\tError Trace:\twidgets_check:42\n" +
+                             "\r\tError:\t\tWidget count wrong\n" + "\twanted 3\n" +
+                             "\r\tMessages:\tchecking widgets\n" + "\r";
+  harness::T t("TestWidgets");
+  const unsigned line = (t.Errorf(dyn::Format(report)), __LINE__);
+  EXPECT_EQ(t.Output(), prefix(line) + "\r" + blanks + "\r\tError Trace:\twidgets_check:42\n" +
+                            "\t\t\r\tError:\t\tWidget count wrong\n" + "\t\t\twanted 3\n" +
+                            "\t\t\r\tMessages:\tchecking widgets\n" + "\t\t\r\n");
+}
+
+TEST(Errorf, FormatsItsArgumentsPrintfStyle) {
+  harness::T t;
+  std::vector<int> list = {1, 2};
+  const unsigned line = (t.Errorf("%d of %s: %v %q%%", 3, "four", list, "x"), __LINE__);
+  EXPECT_EQ(t.Output(), prefix(line) + "3 of four: [1 2] \"x\"%\n");
+}
+
+TEST(Errorf, DecoratesTheLinesOfTheFormattedText) {
+  harness::T t;
+  const unsigned line = (t.Errorf("%s\n%s\n", "a", "b"), __LINE__);
+  EXPECT_EQ(t.Output(), prefix(line) + "a\n\t\tb\n");
+}
+
+TEST(Decoration, OfAnUnknownPosition) {
+  harness::T t;
+  t.Errorf(dyn::Format("lost", std::source_location()));
+  EXPECT_EQ(t.Output(), "\t???:1: lost\n");
+}
+
+TEST(Error, RecordsThePositionOfItsCall) {
+  harness::T t;
+  const unsigned first = (t.Error("didPanic should return true"), __LINE__);
+  const unsigned second = (t.Error(), __LINE__);
+  EXPECT_EQ(t.Output(), prefix(first) + "didPanic should return true\n" + prefix(second) + "\n");
+}
+
+TEST(Error, JoinsItsArgumentsWithBlanks) {
+  harness::T t;
+  const unsigned line = (t.Error("got", std::string("two"), dyn::Value("words")), __LINE__);
+  EXPECT_EQ(t.Output(), prefix(line) + "got two words\n");
+}
+
+TEST(Error, KeepsTheLinesOfAMultiLineText) {
+  harness::T t;
+  const unsigned line = (t.Error("first\nsecond"), __LINE__);
+  EXPECT_EQ(t.Output(), prefix(line) + "first\n\t\tsecond\n");
+}
+
+TEST(Fail, MarksFailedWithoutText) {
+  harness::T t("TestQuiet");
+  EXPECT_FALSE(t.Failed());
+  t.Fail();
+  EXPECT_TRUE(t.Failed());
+  EXPECT_EQ(t.Output(), "");
+  EXPECT_EQ(t.Name(), "TestQuiet");
+}
+
+TEST(DetachedT, RecordsButBelongsToNoCheck) {
+  harness::T t;
+  EXPECT_EQ(t.Name(), "");
+  EXPECT_FALSE(t.Failed());
+  assert::TestingT& handle = t;
+  const unsigned line = (handle.Errorf("through the interface", {}), __LINE__);
+  EXPECT_TRUE(t.Failed());
+  EXPECT_EQ(t.Output(), prefix(line) + "through the interface\n");
+}
+
+TEST(Reports, FromSeveralThreadsAllArriveWhole) {
+  harness::T t;
+  constexpr int kThreads = 8, kReports = 200;
+  const unsigned line = __LINE__ + 1;
+  const dyn::Format report("first line\nsecond line");
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; i++)
+    threads.emplace_back([&] {
+      for (int j = 0; j < kReports; j++) t.Errorf(report);
+    });
+  for (std::thread& th : threads) th.join();
+  std::string expected;
+  for (int i = 0; i < kThreads * kReports; i++)
+    expected += prefix(line) + "first line\n\t\tsecond line\n";
+  EXPECT_EQ(t.Output(), expected);
+}
+
+}  // namespace
