@@ -21,4 +21,19 @@ LambdaLines TestWidgetsInLambda(assert::TestingT& t) {
   return lines;
 }
 
+void generatedForwarder(const dyn::Value& target);  // generated_frame.cpp
+
+GuardTrace TestTraceAcrossGeneratedFrame() {
+  GuardTrace out{};
+  out.checkLine = __LINE__ + 1;
+  dyn::RunWithGuard(
+      [&](dyn::Recovery& recovery) {
+        recovery.Recover();
+        out.guardLine = __LINE__ + 1;
+        out.trace = assert::CallerInfo();
+      },
+      [] { generatedForwarder(dyn::Value()); });
+  return out;
+}
+
 }  // namespace widgets

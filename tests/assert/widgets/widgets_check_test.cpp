@@ -1,4 +1,6 @@
 // The failure report of a user's check, byte for byte, with the real file names and lines.
+#include "widgets/widgets_check.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 
 #include "harness/harness.h"
 #include "recording_t.h"
-#include "widgets/widgets_check.h"
 
 namespace {
 
@@ -23,11 +24,14 @@ TEST(WidgetsReport, WorkedExampleByteForByte) {
   asserttest::RecordingT t;
   int line = widgets::TestWidgets(t);
   ASSERT_EQ(t.reports.size(), 1u);
-  std::string blanks((std::string("assertions.cpp:") + std::to_string(whitespaceLine()) + ":      ").size(), ' ');
-  std::string want = "\r" + blanks + "\r\tError Trace:\twidgets_check.cpp:" + std::to_string(line) +
-                     "\n\r\tError:\t\tWidget count wrong\n\twanted 3\n\r\tMessages:\tchecking widgets\n\r";
+  std::string blanks(
+      (std::string("assertions.cpp:") + std::to_string(whitespaceLine()) + ":      ").size(), ' ');
+  std::string want =
+      "\r" + blanks + "\r\tError Trace:\twidgets_check.cpp:" + std::to_string(line) +
+      "\n\r\tError:\t\tWidget count wrong\n\twanted 3\n\r\tMessages:\tchecking widgets\n\r";
   EXPECT_EQ(t.reports[0], want);
-  EXPECT_STREQ(t.where[0].file_name() + std::string(t.where[0].file_name()).rfind('/') + 1, "assertions.cpp");
+  EXPECT_STREQ(t.where[0].file_name() + std::string(t.where[0].file_name()).rfind('/') + 1,
+               "assertions.cpp");
 }
 
 TEST(WidgetsReport, TheHarnessRecordsItUnderThePositionOfErrorf) {
@@ -54,6 +58,14 @@ TEST(WidgetsReport, TraceOfALambdaNamesTheLambdaAndTheCheckAndStopsThere) {
   std::string trace = "\tError Trace:\twidgets_check.cpp:" + std::to_string(lines.lambda) +
                       "\n\r\t\t\twidgets_check.cpp:" + std::to_string(lines.call) + "\n";
   EXPECT_NE(t.reports[0].find(trace), std::string::npos) << t.reports[0];
+}
+
+TEST(WidgetsReport, TheTraceStopsAtAGeneratedFrame) {
+  auto got = widgets::TestTraceAcrossGeneratedFrame();
+  // The guard's own frame, then the platform's panic plumbing (left out), then the generated
+  // frame, where the walk stops: the check's line is never reached.
+  ASSERT_EQ(got.trace.size(), 1u);
+  EXPECT_EQ(got.trace[0], "widgets_check.cpp:" + std::to_string(got.guardLine));
 }
 
 }  // namespace
