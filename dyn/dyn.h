@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dyn/containers.h"
+#include "dyn/deep_equal.h"
 #include "dyn/error.h"
 #include "dyn/format.h"
 #include "dyn/kind.h"

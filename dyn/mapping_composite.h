@@ -2,6 +2,7 @@
 // channels, interfaces, and the types registered with register.h. Included by mapping.h only.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,12 +87,25 @@ struct Signature<R(A...)> {
   }
 };
 
+// The type of a composite rep, made on first use. Not a function-local static: a registered
+// struct that refers to itself (struct Node { Node* next; }) asks for the type of its field while
+// the first request for that field's type is still making it; the repeated request makes the same
+// interned type, where a static would throw recursive_init_error. `make` is a captureless lambda,
+// one per rep, so each rep has its own cache.
+template <class Make>
+const Type* onceType(Make make) {
+  static std::atomic<const Type*> done{nullptr};
+  if (const Type* t = done.load(std::memory_order_acquire)) return t;
+  const Type* t = make();
+  done.store(t, std::memory_order_release);
+  return t;
+}
+
 // Pointers -----------------------------------------------------------------------------------
 template <class T>
 struct PointerRep {
   static const Type* type() {
-    static const Type* t = types::PointerTo(typeOf<T>(), &value);
-    return t;
+    return onceType([] { return types::PointerTo(typeOf<T>(), &value); });
   }
   static const Rep* elemRep() {
     if constexpr (std::is_abstract_v<T>) {
@@ -193,11 +207,9 @@ struct SeqRep {
   static const S& self(const void* p) { return *static_cast<const S*>(p); }
   static const Type* type() {
     if constexpr (Tr::kArray) {
-      static const Type* t = types::ArrayOf(Tr::kLen, typeOf<E>(), canonical());
-      return t;
+      return onceType([] { return types::ArrayOf(Tr::kLen, typeOf<E>(), canonical()); });
     } else {
-      static const Type* t = types::SliceOf(typeOf<E>(), canonical());
-      return t;
+      return onceType([] { return types::SliceOf(typeOf<E>(), canonical()); });
     }
   }
   static const Rep* canonical() {
@@ -275,7 +287,13 @@ requires(Mapped<E> && (!InPlace<E> || std::is_same_v<E, bool>)) struct Mapping<s
   static const Rep* rep() { return RepOf<Stored>(); }
   static Stored convert(const std::vector<E>& v) {
     auto s = Stored::Make(static_cast<int64_t>(v.size()));
-    for (size_t i = 0; i < v.size(); i++) s[i] = Mapping<E>::convert(v[i]);
+    for (size_t i = 0; i < v.size(); i++) {
+      if constexpr (InPlace<E>) {
+        s[i] = v[i];  // std::vector<bool>, whose elements are proxies
+      } else {
+        s[i] = Mapping<E>::convert(v[i]);
+      }
+    }
     return s;
   }
 };
@@ -350,8 +368,8 @@ struct MapRep {
   static constexpr bool kInterfaceKey = std::is_same_v<K, Value> || std::is_same_v<K, Error>;
   static const M& self(const void* p) { return *static_cast<const M*>(p); }
   static const Type* type() {
-    static const Type* t = types::MapOf(typeOf<K>(), typeOf<V>(), &MapRep<Map<K, V>>::value);
-    return t;
+    return onceType(
+        [] { return types::MapOf(typeOf<K>(), typeOf<V>(), &MapRep<Map<K, V>>::value); });
   }
   static const void* find(const void* p, const Value& key) {
     if constexpr (kInterfaceKey) {

@@ -244,7 +244,7 @@ const Type* RegisterStruct(const void* key, const StructDesc& desc, std::vector<
       throw std::logic_error(std::string("dyn: the unnamed struct ") + desc.name +
                              " refers to itself");
     unnamedInProgress.push_back(key);
-    const Type* t = types::StructOf(fieldsOf());
+    const Type* t = types::StructOf(fieldsOf(), rep);
     unnamedInProgress.pop_back();
     named().emplace(key, t);
     return t;
@@ -446,8 +446,9 @@ bool Type::ConvertibleTo(const Type* t) const {
   if (IsInteger(a) && b == dyn::Kind::String) return true;
   if (a == dyn::Kind::String && isByteOrRuneSlice(t)) return true;
   if (isByteOrRuneSlice(this) && b == dyn::Kind::String) return true;
+  // A bidirectional channel seen with a direction: as for assignment, one side must be unnamed.
   return a == dyn::Kind::Chan && b == dyn::Kind::Chan && dir_ == dyn::ChanDir::Both &&
-         elem_ == t->Elem();
+         elem_ == t->Elem() && (!IsNamed() || !t->IsNamed());
 }
 
 bool Type::Comparable() const {

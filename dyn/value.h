@@ -113,6 +113,10 @@ class Value {
   // no such method (for an addressable value, pointer-receiver methods are found as well).
   Value MethodByName(std::string_view name) const;
 
+  // This value converted to type `to`, in exactly the cases of Type::ConvertibleTo (numbers,
+  // integer to string, strings to and from byte and code-point slices, the same underlying type,
+  // channel direction, interfaces the type implements); panics otherwise. See convert.cpp for the
+  // rules of truncation, rounding and saturation.
   Value Convert(const dyn::Type* to) const;
 
   bool CanAddr() const { return addressable_; }

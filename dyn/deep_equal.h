@@ -1,0 +1,27 @@
+// Deep equality of dynamic values: the "same type and same contents" test behind the equality
+// assertions and the zero-value test.
+//
+// Types are compared by identity first (a named type differs from its underlying type, uint32
+// from int32). Then, by kind: scalars by ordinary comparison (numeric for floats and complex
+// parts, so NaN equals nothing and +0 equals -0); channels and unsafe pointers by identity;
+// arrays and structs element by element (private fields included); slices and maps are equal when
+// both are nil, or both are non-nil with the same length and either the same storage or deeply
+// equal elements (a nil slice or map never equals an empty one); pointers when they hold the same
+// address or point to deeply equal values; interface slots when both hold nothing or hold deeply
+// equal values; functions only when both are nil.
+//
+// The comparison terminates on self-referencing data: a pair of addressable arrays, structs or
+// interface slots, or of slices or maps by the storage they refer to, met a second time counts as
+// equal, and the same storage on both sides counts as equal at once. It never recurses more than
+// a bounded depth, so very deep acyclic data (long linked lists) does not exhaust the stack.
+#pragma once
+
+#include "dyn/value.h"
+
+namespace dyn {
+
+// Whether a and b are deeply equal; two absent values are equal, an absent value equals nothing
+// else.
+bool DeepEqual(const Value& a, const Value& b);
+
+}  // namespace dyn
