@@ -1,0 +1,218 @@
+// The formatter's walk over values: scalars go to their verbs, lists, maps and structs print
+// their parts with the same verb, pointers print their address or, as an argument themselves,
+// "&" and what they point to.
+#include <utf8proc.h>
+
+#include "dyn/format_printer.h"
+#include "dyn/utf8.h"
+
+namespace dyn::detail {
+
+namespace {
+
+// Deeper nesting prints "<...>": enough for any real value, and well within a thread's stack.
+constexpr int kMaxDepth = 1000;
+
+// Whether a field name is visible outside its package: it starts with an uppercase letter.
+bool isExported(std::string_view name) {
+  if (name.empty()) return false;
+  unsigned char first = static_cast<unsigned char>(name[0]);
+  if (first < 0x80) return first >= 'A' && first <= 'Z';
+  char32_t r = DecodeRune(name).rune;
+  return utf8proc_category(static_cast<utf8proc_int32_t>(r)) == UTF8PROC_CATEGORY_LU;
+}
+
+bool isByteVerb(char32_t verb) { return verb == 's' || verb == 'q' || verb == 'x' || verb == 'X'; }
+
+}  // namespace
+
+std::string_view ByteContents(const Value& list, std::string& scratch) {
+  int64_t n = list.Len();
+  if (n == 0) return {};
+  const Rep* rep = list.Rep();
+  const char* first = static_cast<const char*>(rep->index(list.Data(), 0));
+  const char* last = static_cast<const char*>(rep->index(list.Data(), n - 1));
+  if (last - first == n - 1) return {first, static_cast<size_t>(n)};
+  scratch.resize(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i)
+    scratch[i] = *static_cast<const char*>(rep->index(list.Data(), i));
+  return scratch;
+}
+
+bool Printer::enter(Visit& visit) {
+  for (const Visit* v = path_; v; v = v->outer) {
+    if (v->identity == visit.identity && v->len == visit.len && v->type == visit.type) {
+      buf_ += "<...>";
+      return false;
+    }
+  }
+  visit.outer = path_;
+  path_ = &visit;
+  return true;
+}
+
+void Printer::printValue(const Value& v, char32_t verb, int depth, bool hidden) {
+  // Arguments went through their methods in printArg already.
+  if (depth > 0 && !hidden && v.IsValid() && handleMethods(v, verb)) return;
+  if (depth > kMaxDepth) {
+    buf_ += "<...>";
+    return;
+  }
+  Kind k = v.Kind();
+  switch (k) {
+    case Kind::Invalid:
+      if (depth == 0 || verb == 'v') {
+        buf_ += "<nil>";
+      } else {
+        badVerb(verb, v);
+      }
+      return;
+    case Kind::Bool:
+      fmtBool(v.Bool(), verb, v);
+      return;
+    case Kind::Int:
+    case Kind::Int8:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64:
+      fmtIntegerVerb(static_cast<uint64_t>(v.Int()), true, verb, v);
+      return;
+    case Kind::Uint:
+    case Kind::Uint8:
+    case Kind::Uint16:
+    case Kind::Uint32:
+    case Kind::Uint64:
+    case Kind::Uintptr:
+      fmtIntegerVerb(v.Uint(), false, verb, v);
+      return;
+    case Kind::Float32:
+    case Kind::Float64:
+      fmtFloatVerb(v.Float(), k == Kind::Float32 ? 32 : 64, verb, v);
+      return;
+    case Kind::Complex64:
+    case Kind::Complex128:
+      fmtComplex(v.Complex(), k == Kind::Complex64 ? 64 : 128, verb, v);
+      return;
+    case Kind::String:
+      fmtString(v.String(), verb, v);
+      return;
+    case Kind::Map:
+      printMap(v, verb, depth, hidden);
+      return;
+    case Kind::Struct:
+      printStruct(v, verb, depth, hidden);
+      return;
+    case Kind::Interface: {
+      Value content = v.Content();
+      if (content.IsValid()) {
+        printValue(content, verb, depth + 1, hidden);
+      } else if (f_.sharpV) {
+        buf_ += v.Type()->String();
+        buf_ += "(nil)";
+      } else {
+        buf_ += "<nil>";
+      }
+      return;
+    }
+    case Kind::Array:
+    case Kind::Slice:
+      printList(v, verb, depth, hidden);
+      return;
+    case Kind::Pointer:
+      // Only an argument itself shows what it points to: deeper, an address cannot loop.
+      if (depth == 0 && v.Pointer() != 0) {
+        Kind target = v.Type()->Elem()->Kind();
+        if (target == Kind::Array || target == Kind::Slice || target == Kind::Struct ||
+            target == Kind::Map) {
+          buf_.push_back('&');
+          printValue(v.Elem(), verb, depth + 1, hidden);
+          return;
+        }
+      }
+      fmtPointer(v, verb);
+      return;
+    case Kind::Chan:
+    case Kind::Func:
+    case Kind::UnsafePointer:
+      fmtPointer(v, verb);
+      return;
+  }
+}
+
+void Printer::printList(const Value& v, char32_t verb, int depth, bool hidden) {
+  const Type* t = v.Type();
+  bool isSlice = v.Kind() == Kind::Slice;
+  if (isByteVerb(verb) && t->Elem()->Kind() == Kind::Uint8) {
+    std::string copy;
+    fmtBytes(ByteContents(v, copy), isSlice && v.IsNil(), verb, t->String(), v);
+    return;
+  }
+  int64_t n = v.Len();
+  // Only a slice can hold itself (through an element of interface type); an array is a value.
+  bool tracked = isSlice && n > 0;
+  Visit visit{tracked ? reinterpret_cast<const void*>(v.Pointer()) : nullptr, n, t, nullptr};
+  if (tracked && !enter(visit)) return;
+  if (f_.sharpV) {
+    buf_ += t->String();
+    if (isSlice && v.IsNil()) {
+      buf_ += "(nil)";
+      return;
+    }
+  }
+  buf_.push_back(f_.sharpV ? '{' : '[');
+  for (int64_t i = 0; i < n; ++i) {
+    if (i > 0) buf_ += f_.sharpV ? ", " : " ";
+    printValue(v.Index(i), verb, depth + 1, hidden);
+  }
+  if (tracked) path_ = visit.outer;
+  buf_.push_back(f_.sharpV ? '}' : ']');
+}
+
+void Printer::printMap(const Value& v, char32_t verb, int depth, bool hidden) {
+  bool tracked = v.Len() > 0;
+  Visit visit{reinterpret_cast<const void*>(v.Pointer()), 0, v.Type(), nullptr};
+  if (tracked && !enter(visit)) return;
+  if (f_.sharpV) {
+    buf_ += v.Type()->String();
+    if (v.IsNil()) {
+      buf_ += "(nil)";
+      return;
+    }
+    buf_.push_back('{');
+  } else {
+    buf_ += "map[";
+  }
+  if (tracked) {
+    std::vector<std::pair<Value, Value>> entries = SortedMapEntries(v);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i > 0) buf_ += f_.sharpV ? ", " : " ";
+      printValue(entries[i].first, verb, depth + 1, hidden);
+      buf_.push_back(':');
+      printValue(entries[i].second, verb, depth + 1, hidden);
+    }
+    path_ = visit.outer;
+  }
+  buf_.push_back(f_.sharpV ? '}' : ']');
+}
+
+void Printer::printStruct(const Value& v, char32_t verb, int depth, bool hidden) {
+  const Type* t = v.Type();
+  if (f_.sharpV) buf_ += t->String();
+  buf_.push_back('{');
+  int n = v.NumField();
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) buf_ += f_.sharpV ? ", " : " ";
+    const std::string& name = t->Field(i).name;
+    if ((f_.plusV || f_.sharpV) && !name.empty()) {
+      buf_ += name;
+      buf_.push_back(':');
+    }
+    Value field = v.Field(i);
+    // A field of interface type prints what it holds, with that value's own type.
+    if (field.Kind() == Kind::Interface && !field.IsNil()) field = field.Content();
+    printValue(field, verb, depth + 1, hidden || !isExported(name));
+  }
+  buf_.push_back('}');
+}
+
+}  // namespace dyn::detail
