@@ -283,6 +283,8 @@ TEST(FormatMaps, EntriesSortedByKey) {
   dyn::Map<std::string, int> nilMap;
   std::map<std::string, int> stdMap{{"a", 1}, {"b", 2}};
   std::map<unsigned char, int> bytesKeyed{{200, 1}, {1, 2}};
+  dyn::Map<std::array<int, 2>, int> arrays{{{2, 0}, 1}, {{1, 9}, 2}, {{1, 3}, 3}};
+  dyn::Map<fmttest::Mixed, int> structs{{{2, "a"}, 1}, {{1, "b"}, 2}, {{1, "a"}, 3}};
   expectAll({
       {Sprintf("%v", byInsertion), "map[a:1 b:2 c:3]"},
       {Sprintf("%#v", stdMap), "map[string]int{\"a\":1, \"b\":2}"},
@@ -294,6 +296,8 @@ TEST(FormatMaps, EntriesSortedByKey) {
       {Sprintf("%v", bools), "map[false:0 true:1]"},
       {Sprintf("%v", mixed), "map[1:1 2:2 a:3]"},
       {Sprintf("%v", bytesKeyed), "map[1:2 200:1]"},
+      {Sprintf("%v", arrays), "map[[1 3]:3 [1 9]:2 [2 0]:1]"},
+      {Sprintf("%v", structs), "map[{1 a}:3 {1 b}:2 {2 a}:1]"},
       {Sprintf("%s", stdMap), "map[a:%!s(int=1) b:%!s(int=2)]"},
       {Sprintf("%x", stdMap), "map[61:1 62:2]"},
   });
