@@ -84,6 +84,18 @@ double calcEpsilonDelta(const dyn::Value& expected, const dyn::Value& actual, do
   return a > e ? e * epsilon : a * epsilon;
 }
 
+namespace {
+// The failure of a difference beyond its tolerance, for instants and numbers alike.
+bool failMaxDifference(TestingT& t, const dyn::Value& expected, const dyn::Value& actual,
+                       const dyn::Value& delta, const dyn::Value& dt, MsgAndArgs msgAndArgs) {
+  return impl::Fail(
+      t,
+      dyn::Sprintf("Max difference between %v and %v allowed is %v, but difference was %v",
+                   expected, actual, delta, dt),
+      msgAndArgs);
+}
+}  // namespace
+
 namespace impl {
 
 bool WithinDuration(TestingT& t, const Value& expected, const Value& actual, dyn::Duration delta,
@@ -97,13 +109,8 @@ bool WithinDuration(TestingT& t, const Value& expected, const Value& actual, dyn
                       msgAndArgs);
   }
   dyn::Duration dt = e->Sub(*a);
-  if (-delta > dt || dt > delta) {
-    return Fail(
-        t,
-        dyn::Sprintf("Max difference between %v and %v allowed is %v, but difference was %v",
-                     expected, actual, delta, dt),
-        msgAndArgs);
-  }
+  if (-delta > dt || dt > delta)
+    return failMaxDifference(t, expected, actual, delta, dt, msgAndArgs);
   return true;
 }
 
@@ -118,13 +125,8 @@ bool InDelta(TestingT& t, const Value& expected, const Value& actual, double del
                       msgAndArgs);
   }
   double dt = af - bf;
-  if (dt < -1 * delta || dt > delta) {
-    return Fail(
-        t,
-        dyn::Sprintf("Max difference between %v and %v allowed is %v, but difference was %v",
-                     expected, actual, delta, dt),
-        msgAndArgs);
-  }
+  if (dt < -1 * delta || dt > delta)
+    return failMaxDifference(t, expected, actual, delta, dt, msgAndArgs);
   return true;
 }
 

@@ -35,35 +35,28 @@ int compareInterfaces(const Value& x, const Value& y) {
 }
 
 int compareKeys(const Value& a, const Value& b) {
-  switch (a.Kind()) {
-    case Kind::Bool:
+  switch (FamilyOf(a.Kind())) {
+    case KindFamily::Bool:
       return threeWay(a.Bool(), b.Bool());
-    case Kind::Int:
-    case Kind::Int8:
-    case Kind::Int16:
-    case Kind::Int32:
-    case Kind::Int64:
+    case KindFamily::Signed:
       return threeWay(a.Int(), b.Int());
-    case Kind::Uint:
-    case Kind::Uint8:
-    case Kind::Uint16:
-    case Kind::Uint32:
-    case Kind::Uint64:
-    case Kind::Uintptr:
+    case KindFamily::Unsigned:
       return threeWay(a.Uint(), b.Uint());
-    case Kind::Float32:
-    case Kind::Float64:
+    case KindFamily::Float:
       return compareFloats(a.Float(), b.Float());
-    case Kind::Complex64:
-    case Kind::Complex128: {
+    case KindFamily::Complex: {
       std::complex<double> x = a.Complex(), y = b.Complex();
       if (int c = compareFloats(x.real(), y.real()); c != 0) return c;
       return compareFloats(x.imag(), y.imag());
     }
-    case Kind::String: {
+    case KindFamily::String: {
       int c = a.String().compare(b.String());
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
+    default:
+      break;
+  }
+  switch (a.Kind()) {
     case Kind::Pointer:
     case Kind::UnsafePointer:
     case Kind::Chan:

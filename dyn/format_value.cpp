@@ -59,43 +59,36 @@ void Printer::printValue(const Value& v, char32_t verb, int depth, bool hidden) 
     return;
   }
   Kind k = v.Kind();
-  switch (k) {
-    case Kind::Invalid:
+  switch (FamilyOf(k)) {
+    case KindFamily::Invalid:
       if (depth == 0 || verb == 'v') {
         buf_ += "<nil>";
       } else {
         badVerb(verb, v);
       }
       return;
-    case Kind::Bool:
+    case KindFamily::Bool:
       fmtBool(v.Bool(), verb, v);
       return;
-    case Kind::Int:
-    case Kind::Int8:
-    case Kind::Int16:
-    case Kind::Int32:
-    case Kind::Int64:
+    case KindFamily::Signed:
       fmtIntegerVerb(static_cast<uint64_t>(v.Int()), true, verb, v);
       return;
-    case Kind::Uint:
-    case Kind::Uint8:
-    case Kind::Uint16:
-    case Kind::Uint32:
-    case Kind::Uint64:
-    case Kind::Uintptr:
+    case KindFamily::Unsigned:
       fmtIntegerVerb(v.Uint(), false, verb, v);
       return;
-    case Kind::Float32:
-    case Kind::Float64:
+    case KindFamily::Float:
       fmtFloatVerb(v.Float(), k == Kind::Float32 ? 32 : 64, verb, v);
       return;
-    case Kind::Complex64:
-    case Kind::Complex128:
+    case KindFamily::Complex:
       fmtComplex(v.Complex(), k == Kind::Complex64 ? 64 : 128, verb, v);
       return;
-    case Kind::String:
+    case KindFamily::String:
       fmtString(v.String(), verb, v);
       return;
+    case KindFamily::Composite:
+      break;
+  }
+  switch (k) {
     case Kind::Map:
       printMap(v, verb, depth, hidden);
       return;
@@ -136,6 +129,8 @@ void Printer::printValue(const Value& v, char32_t verb, int depth, bool hidden) 
     case Kind::UnsafePointer:
       fmtPointer(v, verb);
       return;
+    default:
+      return;  // the scalar kinds, printed above
   }
 }
 

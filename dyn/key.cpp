@@ -27,30 +27,23 @@ bool KeysEqual(const Value& x, const Value& y) {
   Value a = x.Content(), b = y.Content();
   if (!a.IsValid() || !b.IsValid()) return !a.IsValid() && !b.IsValid();
   if (a.Type() != b.Type()) return false;
-  switch (a.Kind()) {
-    case Kind::Bool:
+  switch (FamilyOf(a.Kind())) {
+    case KindFamily::Bool:
       return a.Bool() == b.Bool();
-    case Kind::Int:
-    case Kind::Int8:
-    case Kind::Int16:
-    case Kind::Int32:
-    case Kind::Int64:
+    case KindFamily::Signed:
       return a.Int() == b.Int();
-    case Kind::Uint:
-    case Kind::Uint8:
-    case Kind::Uint16:
-    case Kind::Uint32:
-    case Kind::Uint64:
-    case Kind::Uintptr:
+    case KindFamily::Unsigned:
       return a.Uint() == b.Uint();
-    case Kind::Float32:
-    case Kind::Float64:
+    case KindFamily::Float:
       return a.Float() == b.Float();
-    case Kind::Complex64:
-    case Kind::Complex128:
+    case KindFamily::Complex:
       return a.Complex() == b.Complex();
-    case Kind::String:
+    case KindFamily::String:
       return a.String() == b.String();
+    default:
+      break;
+  }
+  switch (a.Kind()) {
     case Kind::Pointer:
     case Kind::Chan:
     case Kind::UnsafePointer:
@@ -72,30 +65,23 @@ uint64_t HashKey(const Value& x) {
   Value v = x.Content();
   if (!v.IsValid()) return 0;
   uint64_t h = std::hash<const void*>()(v.Type());
-  switch (v.Kind()) {
-    case Kind::Bool:
+  switch (FamilyOf(v.Kind())) {
+    case KindFamily::Bool:
       return mix(h, v.Bool());
-    case Kind::Int:
-    case Kind::Int8:
-    case Kind::Int16:
-    case Kind::Int32:
-    case Kind::Int64:
+    case KindFamily::Signed:
       return mix(h, static_cast<uint64_t>(v.Int()));
-    case Kind::Uint:
-    case Kind::Uint8:
-    case Kind::Uint16:
-    case Kind::Uint32:
-    case Kind::Uint64:
-    case Kind::Uintptr:
+    case KindFamily::Unsigned:
       return mix(h, v.Uint());
-    case Kind::Float32:
-    case Kind::Float64:
+    case KindFamily::Float:
       return mix(h, floatBits(v.Float()));
-    case Kind::Complex64:
-    case Kind::Complex128:
+    case KindFamily::Complex:
       return mix(mix(h, floatBits(v.Complex().real())), floatBits(v.Complex().imag()));
-    case Kind::String:
+    case KindFamily::String:
       return mix(h, std::hash<std::string_view>()(v.String()));
+    default:
+      break;
+  }
+  switch (v.Kind()) {
     case Kind::Pointer:
     case Kind::Chan:
     case Kind::UnsafePointer:

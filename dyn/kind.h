@@ -55,4 +55,28 @@ constexpr bool IsNillable(Kind k) {
          k == Kind::Pointer || k == Kind::Slice;
 }
 
+// The families of scalar kinds that algorithms treat alike; every other kind is Composite (arrays,
+// chans, funcs, interfaces, maps, pointers, slices, structs, unsafe pointers) or Invalid.
+enum class KindFamily : uint8_t {
+  Invalid,
+  Bool,
+  Signed,
+  Unsigned,
+  Float,
+  Complex,
+  String,
+  Composite
+};
+
+constexpr KindFamily FamilyOf(Kind k) {
+  if (k == Kind::Invalid) return KindFamily::Invalid;
+  if (k == Kind::Bool) return KindFamily::Bool;
+  if (IsSignedInteger(k)) return KindFamily::Signed;
+  if (IsUnsignedInteger(k)) return KindFamily::Unsigned;
+  if (IsFloat(k)) return KindFamily::Float;
+  if (IsComplex(k)) return KindFamily::Complex;
+  if (k == Kind::String) return KindFamily::String;
+  return KindFamily::Composite;
+}
+
 }  // namespace dyn

@@ -183,12 +183,16 @@ struct ScalarRep {
   static constexpr Rep value = make();
 };
 
-template <class T, Kind K>
-struct ScalarMapping {
+// The mapping of a C++ type held as itself, by the constant rep that describes it.
+template <class T, const Rep* R>
+struct InPlaceMapping {
   static constexpr bool kMapped = true;
   using Stored = T;
-  static const Rep* rep() { return &ScalarRep<T, K>::value; }
+  static const Rep* rep() { return R; }
 };
+
+template <class T, Kind K>
+struct ScalarMapping : InPlaceMapping<T, &ScalarRep<T, K>::value> {};
 
 template <>
 struct Mapping<bool> : ScalarMapping<bool, Kind::Bool> {};

@@ -261,11 +261,7 @@ struct SeqRep {
 };
 
 template <class S>
-struct SeqMapping {
-  static constexpr bool kMapped = true;
-  using Stored = S;
-  static const Rep* rep() { return &SeqRep<S>::value; }
-};
+struct SeqMapping : InPlaceMapping<S, &SeqRep<S>::value> {};
 
 template <InPlace E>
 requires(!std::is_same_v<E, bool>) struct Mapping<std::vector<E>> : SeqMapping<std::vector<E>> {
@@ -418,11 +414,7 @@ void MapRep<M>::assign(void* at, const Value& from) {
 }
 
 template <class M>
-struct MapMapping {
-  static constexpr bool kMapped = true;
-  using Stored = M;
-  static const Rep* rep() { return &MapRep<M>::value; }
-};
+struct MapMapping : InPlaceMapping<M, &MapRep<M>::value> {};
 template <InPlace K, InPlace V, class C, class A>
 struct Mapping<std::map<K, V, C, A>> : MapMapping<std::map<K, V, C, A>> {};
 template <InPlace K, InPlace V, class H, class E, class A>
@@ -519,11 +511,7 @@ struct FuncRep {
   static constexpr Rep value = make();
 };
 template <class F>
-struct FuncMapping {
-  static constexpr bool kMapped = true;
-  using Stored = F;
-  static const Rep* rep() { return &FuncRep<F>::value; }
-};
+struct FuncMapping : InPlaceMapping<F, &FuncRep<F>::value> {};
 template <class R, class... A>
 struct Mapping<Func<R(A...)>> : FuncMapping<Func<R(A...)>> {};
 template <class R, class... A>
@@ -611,23 +599,11 @@ struct ChanRep {
   static constexpr Rep value = make();
 };
 template <InPlace T>
-struct Mapping<Chan<T>> {
-  static constexpr bool kMapped = true;
-  using Stored = Chan<T>;
-  static const Rep* rep() { return &ChanRep<Chan<T>>::value; }
-};
+struct Mapping<Chan<T>> : InPlaceMapping<Chan<T>, &ChanRep<Chan<T>>::value> {};
 template <InPlace T>
-struct Mapping<RecvChan<T>> {
-  static constexpr bool kMapped = true;
-  using Stored = RecvChan<T>;
-  static const Rep* rep() { return &ChanRep<RecvChan<T>>::value; }
-};
+struct Mapping<RecvChan<T>> : InPlaceMapping<RecvChan<T>, &ChanRep<RecvChan<T>>::value> {};
 template <InPlace T>
-struct Mapping<SendChan<T>> {
-  static constexpr bool kMapped = true;
-  using Stored = SendChan<T>;
-  static const Rep* rep() { return &ChanRep<SendChan<T>>::value; }
-};
+struct Mapping<SendChan<T>> : InPlaceMapping<SendChan<T>, &ChanRep<SendChan<T>>::value> {};
 
 // Interfaces: the storage of an interface-typed slot is a dyn::Value -------------------------
 void AssignInterface(void* at, const Value& from);

@@ -191,11 +191,7 @@ struct StructRep {
   static constexpr Rep value = make();
 };
 template <class T>
-struct StructMapping {
-  static constexpr bool kMapped = true;
-  using Stored = T;
-  static const Rep* rep() { return &StructRep<T>::value; }
-};
+struct StructMapping : InPlaceMapping<T, &StructRep<T>::value> {};
 
 // Named scalars and other named types over an existing mapped C++ type ------------------------
 template <class T>

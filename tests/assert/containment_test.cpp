@@ -23,22 +23,12 @@ DYN_NAMED(Label, "asserttest", std::string);
 
 namespace {
 
+using asserttest::failureText;
+using asserttest::indented;
+using asserttest::messages;
 using asserttest::RecordingT;
+using asserttest::reportedText;
 using dyn::Value;
-
-std::string failureText(const std::string& report) {
-  size_t start = report.find("\r\tError:") + 8;
-  return report.substr(start, report.find("\n\r", start) - start);
-}
-
-::testing::AssertionResult reportedText(const RecordingT& t, std::string_view text) {
-  if (t.reports.size() != 1)
-    return ::testing::AssertionFailure() << t.reports.size() << " reports, want 1";
-  std::string got = failureText(t.reports[0]);
-  std::string want = assert::indentMessageLines(text, 2);
-  if (got == want) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "failure text\n" << got << "\nwant\n" << want;
-}
 
 dyn::Chan<int> channelHolding(int n) {
   auto c = dyn::MakeChan<int>(n);

@@ -31,24 +31,14 @@ DYN_STRUCT(Sealed, "asserttest", Label, secret_);
 
 namespace {
 
+using asserttest::failureText;
+using asserttest::indented;
+using asserttest::messages;
 using asserttest::RecordingT;
+using asserttest::reportedText;
 using dyn::Value;
 
 // The failure text inside a report: what follows "Error:", up to the next "\n\r".
-std::string failureText(const std::string& report) {
-  size_t start = report.find("\r\tError:") + 8;
-  return report.substr(start, report.find("\n\r", start) - start);
-}
-
-// The single report's failure text, as Fail indents it.
-::testing::AssertionResult reportedText(const RecordingT& t, std::string_view text) {
-  if (t.reports.size() != 1)
-    return ::testing::AssertionFailure() << t.reports.size() << " reports, want 1";
-  std::string got = failureText(t.reports[0]);
-  std::string want = assert::indentMessageLines(text, 2);
-  if (got == want) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "failure text\n" << got << "\nwant\n" << want;
-}
 
 void nothing() {}
 

@@ -11,22 +11,15 @@
 
 namespace {
 
+using asserttest::failureText;
+using asserttest::indented;
+using asserttest::messages;
+
 // An error type whose Error method panics.
 struct boomError {
   std::string Error() const { throw std::runtime_error("boom"); }
 };
 DYN_STRUCT(boomError, "asserttest");
-
-// A part of a report: what follows `label` up to the next "\n\r"; "<none>" when it is missing.
-std::string section(const std::string& report, std::string_view label) {
-  size_t start = report.find(label);
-  if (start == std::string::npos) return "<none>";
-  start += label.size();
-  return report.substr(start, report.find("\n\r", start) - start);
-}
-std::string failureText(const std::string& report) { return section(report, "\r\tError:"); }
-std::string messages(const std::string& report) { return section(report, "\r\tMessages:\t"); }
-std::string indented(std::string_view text) { return assert::indentMessageLines(text, 2); }
 
 TEST(NoError, HoldsForNoErrorAndQuotesTheErrorText) {
   asserttest::RecordingT t;

@@ -11,6 +11,10 @@
 
 namespace {
 
+using asserttest::failureText;
+using asserttest::indented;
+using asserttest::messages;
+
 // `text` with every "0x" and the hexadecimal digits after it replaced by "ADDR".
 std::string withoutAddresses(std::string text) {
   for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 4)) {
@@ -22,10 +26,6 @@ std::string withoutAddresses(std::string text) {
 }
 
 // The failure text inside a report: what follows "Error:", up to the next "\n\r".
-std::string failureText(const std::string& report) {
-  size_t start = report.find("\r\tError:") + 8;
-  return report.substr(start, report.find("\n\r", start) - start);
-}
 
 TEST(Condition, ReportsConditionFailedWithTheMessage) {
   asserttest::RecordingT t;

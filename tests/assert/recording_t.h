@@ -2,10 +2,14 @@
 // position of the Errorf call.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "assert/internal.h"
 #include "assert/testing_t.h"
 #include "dyn/format.h"
 
@@ -20,5 +24,31 @@ class RecordingT final : public assert::TestingT {
   std::vector<std::string> reports;
   std::vector<std::source_location> where;
 };
+
+// A part of a report: what follows `label` up to the next "\n\r"; "<none>" when it is missing.
+inline std::string section(const std::string& report, std::string_view label) {
+  size_t start = report.find(label);
+  if (start == std::string::npos) return "<none>";
+  start += label.size();
+  return report.substr(start, report.find("\n\r", start) - start);
+}
+// The failure text of a report, as Fail indented it.
+inline std::string failureText(const std::string& report) { return section(report, "\r\tError:"); }
+// The caller's message of a report.
+inline std::string messages(const std::string& report) {
+  return section(report, "\r\tMessages:\t");
+}
+// `text` as Fail indents a failure text.
+inline std::string indented(std::string_view text) { return assert::indentMessageLines(text, 2); }
+
+// Whether `t` holds exactly one report, whose failure text is `text`.
+inline ::testing::AssertionResult reportedText(const RecordingT& t, std::string_view text) {
+  if (t.reports.size() != 1)
+    return ::testing::AssertionFailure() << t.reports.size() << " reports, want 1";
+  std::string got = failureText(t.reports[0]);
+  std::string want = indented(text);
+  if (got == want) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "failure text\n" << got << "\nwant\n" << want;
+}
 
 }  // namespace asserttest

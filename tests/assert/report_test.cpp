@@ -63,9 +63,15 @@ TEST(IsTest, Names) {
     bool want;
   };
   const Case cases[] = {
-      {"Test", "Test", true},          {"TestEqual", "Test", true},   {"Test_isEmpty", "Test", true},
-      {"Testing", "Test", false},      {"Tested", "Test", false},     {"Foo", "Test", false},
-      {"BenchmarkX", "Benchmark", true}, {"Example", "Example", true}, {"Test\xff", "Test", true},
+      {"Test", "Test", true},
+      {"TestEqual", "Test", true},
+      {"Test_isEmpty", "Test", true},
+      {"Testing", "Test", false},
+      {"Tested", "Test", false},
+      {"Foo", "Test", false},
+      {"BenchmarkX", "Benchmark", true},
+      {"Example", "Example", true},
+      {"Test\xff", "Test", true},
       {"Test\xc3\xa9t\xc3\xa9", "Test", false},  // é is a lowercase letter
       {"Test1", "Test", true},
   };
@@ -100,7 +106,8 @@ TEST(Assertions, MethodsGiveThePackageFunctionsReports) {
   auto quiet = [] {};
   assert::Assertions a = assert::NewAssertions(viaMethod);
   EXPECT_EQ(assert::Fail(viaFunction, "f", "m"), a.Fail("f", "m"));
-  EXPECT_EQ(assert::Condition(viaFunction, [] { return false; }), a.Condition([] { return false; }));
+  EXPECT_EQ(assert::Condition(viaFunction, [] { return false; }),
+            a.Condition([] { return false; }));
   EXPECT_EQ(assert::Panics(viaFunction, quiet), a.Panics(quiet));
   EXPECT_EQ(assert::NotPanics(viaFunction, boom), a.NotPanics(boom));
   ASSERT_EQ(viaFunction.reports.size(), 4u);

@@ -17,22 +17,15 @@
 
 namespace {
 
+using asserttest::failureText;
+using asserttest::indented;
+using asserttest::messages;
+
 using assert::calcEpsilonDelta;
 using assert::toFloat;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
-
-// A part of a report: what follows `label` up to the next "\n\r"; "<none>" when it is missing.
-std::string section(const std::string& report, std::string_view label) {
-  size_t start = report.find(label);
-  if (start == std::string::npos) return "<none>";
-  start += label.size();
-  return report.substr(start, report.find("\n\r", start) - start);
-}
-std::string failureText(const std::string& report) { return section(report, "\r\tError:"); }
-std::string messages(const std::string& report) { return section(report, "\r\tMessages:\t"); }
-std::string indented(std::string_view text) { return assert::indentMessageLines(text, 2); }
 
 // Same value, NaN equal to NaN.
 bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }

@@ -21,12 +21,9 @@ DYN_STRUCT(Gadget, "widgets", Name, Size);
 
 namespace {
 
-using widgets::Gadget;
+using asserttest::failureText;
 
-std::string failureText(const std::string& report) {
-  size_t start = report.find("\r\tError:") + 8;
-  return report.substr(start, report.find("\n\r", start) - start);
-}
+using widgets::Gadget;
 
 TEST(UserRecord, Equal) {
   asserttest::RecordingT t;
