@@ -1,0 +1,199 @@
+// The function, channel and interface rows of the mapping table. Included by mapping_composite.h
+// only.
+#pragma once
+
+#include <functional>
+
+#include "dyn/mapping_composite.h"
+
+namespace dyn {
+namespace detail {
+
+// Functions ----------------------------------------------------------------------------------
+template <class F>
+struct FuncTraits;
+template <class R, class... A>
+struct FuncTraits<Func<R(A...)>> {
+  using Sig = R(A...);
+  static bool isNil(const Func<R(A...)>& f) { return f.IsNil(); }
+  static const void* code(const Func<R(A...)>& f) { return f.Code(); }
+  static std::vector<Value> call(const Func<R(A...)>& f, std::span<const Value> args) {
+    return callWith<R, A...>(f, args);
+  }
+};
+template <class R, class... A>
+struct FuncTraits<std::function<R(A...)>> {
+  using Sig = R(A...);
+  static bool isNil(const std::function<R(A...)>& f) { return !f; }
+  static const void* code(const std::function<R(A...)>& f) {
+    if (!f) return nullptr;
+    if (auto* p = f.template target<R (*)(A...)>()) return reinterpret_cast<const void*>(*p);
+    return reinterpret_cast<const void*>(&FuncTraits::call);
+  }
+  static std::vector<Value> call(const std::function<R(A...)>& f, std::span<const Value> args) {
+    return callWith<R, A...>(Func<R(A...)>(f), args);
+  }
+};
+template <class R, class... A>
+struct FuncTraits<R (*)(A...)> {
+  using Sig = R(A...);
+  static bool isNil(R (*f)(A...)) { return f == nullptr; }
+  static const void* code(R (*f)(A...)) { return reinterpret_cast<const void*>(f); }
+  static std::vector<Value> call(R (*f)(A...), std::span<const Value> args) {
+    return callWith<R, A...>(Func<R(A...)>(f), args);
+  }
+};
+
+template <class F>
+struct FuncRep {
+  using Tr = FuncTraits<F>;
+  static const F& self(const void* p) { return *static_cast<const F*>(p); }
+  static const Type* type() {
+    static const Type* t =
+        Signature<typename Tr::Sig>::type(&FuncRep<Func<typename Tr::Sig>>::value);
+    return t;
+  }
+  static constexpr Rep make() {
+    Rep r = BaseRep<F>(&type);
+    r.pointer = &pointerRepOf<F>;
+    r.isNil = [](const void* p) { return Tr::isNil(self(p)); };
+    r.address = [](const void* p) { return Tr::code(self(p)); };
+    r.call = [](const void* p, std::span<const Value> args) { return Tr::call(self(p), args); };
+    r.assign = [](void* at, const Value& from) {
+      if (from.Rep()->assign == FuncRep::value.assign) {
+        *static_cast<F*>(at) = self(from.Data());
+      } else {
+        AssignPanic(from, "a C++ function of another signature");
+      }
+    };
+    return r;
+  }
+  static constexpr Rep value = make();
+};
+template <class F>
+struct FuncMapping : InPlaceMapping<F, &FuncRep<F>::value> {};
+template <class R, class... A>
+struct Mapping<Func<R(A...)>> : FuncMapping<Func<R(A...)>> {};
+template <class R, class... A>
+struct Mapping<std::function<R(A...)>> : FuncMapping<std::function<R(A...)>> {};
+template <class R, class... A>
+struct Mapping<R (*)(A...)> : FuncMapping<R (*)(A...)> {};
+template <class R, class... A>
+struct Mapping<R(A...)> : FuncMapping<R (*)(A...)> {
+  static constexpr bool kConvert = true;
+  using Stored = R (*)(A...);
+  static Stored convert(R (&f)(A...)) { return &f; }
+};
+
+// Lambdas and other function objects become dyn::Func of their call signature.
+template <class M>
+struct CallSignature;
+template <class C, class R, class... A>
+struct CallSignature<R (C::*)(A...) const> {
+  using Sig = R(A...);
+};
+template <class C, class R, class... A>
+struct CallSignature<R (C::*)(A...)> {
+  using Sig = R(A...);
+};
+template <class T>
+concept FunctionObject = std::is_class_v<T> && requires {
+  &T::operator();
+};
+template <class T>
+struct LambdaMapping {
+  using Sig = typename CallSignature<decltype(&T::operator())>::Sig;
+  static constexpr bool kMapped = true;
+  static constexpr bool kConvert = true;
+  using Stored = Func<Sig>;
+  static const Rep* rep() { return &FuncRep<Stored>::value; }
+  static Stored convert(const T& f) { return Stored(f); }
+};
+
+// Channels -----------------------------------------------------------------------------------
+template <class C>
+struct ChanTraits;
+template <class T>
+struct ChanTraits<Chan<T>> {
+  using Elem = T;
+  static constexpr ChanDir kDir = ChanDir::Both;
+};
+template <class T>
+struct ChanTraits<RecvChan<T>> {
+  using Elem = T;
+  static constexpr ChanDir kDir = ChanDir::Recv;
+};
+template <class T>
+struct ChanTraits<SendChan<T>> {
+  using Elem = T;
+  static constexpr ChanDir kDir = ChanDir::Send;
+};
+template <class C>
+struct ChanRep {
+  using T = typename ChanTraits<C>::Elem;
+  static const C& self(const void* p) { return *static_cast<const C*>(p); }
+  static const Type* type() {
+    static const Type* t = types::ChanOf(ChanTraits<C>::kDir, typeOf<T>(), &value);
+    return t;
+  }
+  static constexpr Rep make() {
+    Rep r = BaseRep<C>(&type);
+    r.pointer = &pointerRepOf<C>;
+    r.elem = &RepOf<T>;
+    r.len = [](const void* p) { return self(p).Len(); };
+    r.cap = [](const void* p) { return self(p).Cap(); };
+    r.isNil = [](const void* p) { return self(p).IsNil(); };
+    r.address = [](const void* p) { return self(p).Identity(); };
+    if constexpr (ChanTraits<C>::kDir != ChanDir::Recv) {
+      r.send = [](const void* p, const Value& v) { self(p).Send(FromValue<T>(v)); };
+    }
+    if constexpr (ChanTraits<C>::kDir != ChanDir::Send) {
+      r.recv = [](const void* p) { return Value(self(p).Recv()); };
+    }
+    r.assign = [](void* at, const Value& from) {
+      if (from.Rep() != &value) AssignPanic(from, "a channel of another C++ type");
+      *static_cast<C*>(at) = self(from.Data());
+    };
+    return r;
+  }
+  static constexpr Rep value = make();
+};
+template <InPlace T>
+struct Mapping<Chan<T>> : InPlaceMapping<Chan<T>, &ChanRep<Chan<T>>::value> {};
+template <InPlace T>
+struct Mapping<RecvChan<T>> : InPlaceMapping<RecvChan<T>, &ChanRep<RecvChan<T>>::value> {};
+template <InPlace T>
+struct Mapping<SendChan<T>> : InPlaceMapping<SendChan<T>, &ChanRep<SendChan<T>>::value> {};
+
+// Interfaces: the storage of an interface-typed slot is a dyn::Value -------------------------
+void AssignInterface(void* at, const Value& from);
+template <const Type* (*TypeFn)()>
+struct InterfaceRep {
+  static constexpr Rep make() {
+    Rep r = BaseRep<Value>(TypeFn);
+    r.pointer = &pointerRepOf<Value>;
+    r.cppName = "dyn::Value";
+    r.isNil = [](const void* p) { return !static_cast<const Value*>(p)->IsValid(); };
+    r.assign = &AssignInterface;
+    return r;
+  }
+  static constexpr Rep value = make();
+};
+inline const Type* emptyInterfaceType() { return types::EmptyInterface(); }
+inline const Type* errorInterfaceType() { return types::ErrorInterface(); }
+
+template <>
+struct Mapping<Value> {
+  static constexpr bool kMapped = true;
+  using Stored = Value;
+  static const Rep* rep() { return &InterfaceRep<&emptyInterfaceType>::value; }
+};
+template <>
+struct Mapping<Error> {
+  static constexpr bool kMapped = true;
+  using Stored = Error;
+  static const Rep* rep() { return &InterfaceRep<&errorInterfaceType>::value; }
+};
+
+}  // namespace detail
+}  // namespace dyn

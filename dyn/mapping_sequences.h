@@ -1,0 +1,153 @@
+// The sequence rows of the mapping table: std::vector, dyn::Slice, std::array and C arrays.
+// Included by mapping_composite.h only.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "dyn/mapping_composite.h"
+
+namespace dyn {
+namespace detail {
+
+// Sequences ----------------------------------------------------------------------------------
+template <class S>
+struct SeqTraits;  // per container: element type, length, data, nil, make
+
+template <class E>
+struct SeqTraits<std::vector<E>> {
+  using Elem = E;
+  static constexpr bool kArray = false;
+  static int64_t len(const std::vector<E>& s) { return static_cast<int64_t>(s.size()); }
+  static int64_t cap(const std::vector<E>& s) { return static_cast<int64_t>(s.capacity()); }
+  static E* data(const std::vector<E>& s) { return const_cast<E*>(s.data()); }
+  static bool isNil(const std::vector<E>&) { return false; }
+  static void make(std::vector<E>& s, int64_t len, int64_t cap) {
+    s.clear();
+    s.reserve(cap);
+    s.resize(len);
+  }
+};
+template <class E>
+struct SeqTraits<Slice<E>> {
+  using Elem = E;
+  static constexpr bool kArray = false;
+  static int64_t len(const Slice<E>& s) { return s.Len(); }
+  static int64_t cap(const Slice<E>& s) { return s.Cap(); }
+  static E* data(const Slice<E>& s) { return s.Data(); }
+  static bool isNil(const Slice<E>& s) { return s.IsNil(); }
+  static void make(Slice<E>& s, int64_t len, int64_t cap) { s = Slice<E>::Make(len, cap); }
+};
+template <class E, size_t N>
+struct SeqTraits<std::array<E, N>> {
+  using Elem = E;
+  static constexpr bool kArray = true;
+  static constexpr int64_t kLen = N;
+  static E* data(const std::array<E, N>& s) { return const_cast<E*>(s.data()); }
+};
+template <class E, size_t N>
+struct SeqTraits<E[N]> {
+  using Elem = E;
+  static constexpr bool kArray = true;
+  static constexpr int64_t kLen = N;
+  static E* data(const E (&s)[N]) { return const_cast<E*>(s); }
+};
+
+[[noreturn]] void IndexPanic(int64_t i, int64_t len);
+
+template <class S>
+struct SeqRep {
+  using Tr = SeqTraits<S>;
+  using E = typename Tr::Elem;
+  static const S& self(const void* p) { return *static_cast<const S*>(p); }
+  static const Type* type() {
+    if constexpr (Tr::kArray) {
+      return onceType([] { return types::ArrayOf(Tr::kLen, typeOf<E>(), canonical()); });
+    } else {
+      return onceType([] { return types::SliceOf(typeOf<E>(), canonical()); });
+    }
+  }
+  static const Rep* canonical() {
+    if constexpr (Tr::kArray) {
+      return &SeqRep<std::array<E, Tr::kLen>>::value;
+    } else {
+      return &SeqRep<Slice<E>>::value;
+    }
+  }
+  static int64_t len(const void* p) {
+    if constexpr (Tr::kArray) {
+      return Tr::kLen;
+    } else {
+      return Tr::len(self(p));
+    }
+  }
+  static void assign(void* at, const Value& from) {
+    int64_t n = from.Len();
+    if constexpr (!Tr::kArray) Tr::make(*static_cast<S*>(at), n, n);
+    E* d = Tr::data(*static_cast<S*>(at));
+    for (int64_t i = 0; i < n && i < len(at); i++) RepOf<E>()->assign(d + i, from.Index(i));
+  }
+  static constexpr Rep make() {
+    Rep r = BaseRep<S>(&type);
+    r.pointer = &pointerRepOf<S>;
+    r.elem = &RepOf<E>;
+    r.len = &len;
+    r.cap = [](const void* p) {
+      if constexpr (Tr::kArray) {
+        return Tr::kLen;
+      } else {
+        return Tr::cap(self(p));
+      }
+    };
+    r.index = [](const void* p, int64_t i) -> void* {
+      int64_t n = len(p);
+      if (i < 0 || i >= n) IndexPanic(i, n);
+      return Tr::data(self(p)) + i;
+    };
+    r.address = [](const void* p) -> const void* { return Tr::data(self(p)); };
+    if constexpr (!Tr::kArray) {
+      r.isNil = [](const void* p) { return Tr::isNil(self(p)); };
+      r.makeSlice = [](void* at, int64_t n, int64_t c) { Tr::make(*static_cast<S*>(at), n, c); };
+    }
+    r.assign = &assign;
+    return r;
+  }
+  static constexpr Rep value = make();
+};
+
+template <class S>
+struct SeqMapping : InPlaceMapping<S, &SeqRep<S>::value> {};
+
+template <InPlace E>
+requires(!std::is_same_v<E, bool>) struct Mapping<std::vector<E>> : SeqMapping<std::vector<E>> {
+};
+template <InPlace E>
+struct Mapping<Slice<E>> : SeqMapping<Slice<E>> {};
+template <InPlace E, size_t N>
+struct Mapping<std::array<E, N>> : SeqMapping<std::array<E, N>> {};
+template <InPlace E, size_t N>
+requires(!std::is_same_v<E, char>) struct Mapping<E[N]> : SeqMapping<E[N]> {
+};
+
+// Sequences whose elements are not held as themselves are copied into a dyn::Slice.
+template <class E>
+requires(Mapped<E> && (!InPlace<E> || std::is_same_v<E, bool>)) struct Mapping<std::vector<E>> {
+  static constexpr bool kMapped = true;
+  static constexpr bool kConvert = true;
+  using Stored = Slice<typename Mapping<E>::Stored>;
+  static const Rep* rep() { return RepOf<Stored>(); }
+  static Stored convert(const std::vector<E>& v) {
+    auto s = Stored::Make(static_cast<int64_t>(v.size()));
+    for (size_t i = 0; i < v.size(); i++) {
+      if constexpr (InPlace<E>) {
+        s[i] = v[i];  // std::vector<bool>, whose elements are proxies
+      } else {
+        s[i] = Mapping<E>::convert(v[i]);
+      }
+    }
+    return s;
+  }
+};
+
+}  // namespace detail
+}  // namespace dyn
