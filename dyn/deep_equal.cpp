@@ -423,6 +423,13 @@ bool DeepEqual(const Value& a, const Value& b) {
   Kind k = t->Kind();
   // Scalars need no bookkeeping: the common case of the equality assertions stays a kind switch.
   if (IsBasic(k)) return scalarEqual(k, a.Data(), a.Rep(), b.Data(), b.Rep());
+  // Two containers of one C++ type whose own == is exactly deep equality, once shared storage
+  // (which counts as equal at once, NaN elements and all) is ruled out.
+  if (a.Rep() == b.Rep() && a.Rep()->nativeEqual) {
+    bool shared = k == Kind::Array ? a.CanAddr() && b.CanAddr() && a.Data() == b.Data()
+                                   : a.Pointer() == b.Pointer() && a.Len() == b.Len();
+    return shared || a.Rep()->nativeEqual(a.Data(), b.Data());
+  }
   return compositesEqual(a, b);
 }
 

@@ -102,6 +102,10 @@ struct PointerRep;
 template <class T>
 const Rep* pointerRepOf();
 
+// Element types whose C++ == is exactly deep equality (NaN unequal, +0 == -0 for floats).
+template <class T>
+constexpr bool kNativeComparable = std::is_arithmetic_v<T> || std::is_same_v<T, std::string>;
+
 template <class T>
 constexpr bool kTrivial = std::is_trivially_copyable_v<T>&& std::is_trivially_destructible_v<T>;
 
@@ -136,7 +140,8 @@ constexpr Rep BaseRep(const Type* (*type)()) {
              .orderedKeys = false,
              .call = nullptr,
              .send = nullptr,
-             .recv = nullptr};
+             .recv = nullptr,
+             .nativeEqual = nullptr};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -112,6 +112,9 @@ struct MapRep {
     };
     r.orderedKeys = Tr::kOrdered;
     r.assign = &assign;
+    if constexpr (kNativeComparable<K> && kNativeComparable<V> && !std::is_same_v<M, Map<K, V>>) {
+      r.nativeEqual = [](const void* a, const void* b) { return self(a) == self(b); };
+    }
     return r;
   }
   static constexpr Rep value = make();

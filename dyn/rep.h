@@ -73,6 +73,10 @@ struct Rep {
   // chan: length and capacity come from len/cap; send and receive.
   void (*send)(const void* chan, const Value& v);
   Value (*recv)(const void* chan);
+
+  // The C++ == of two objects held in this rep, where it is exactly deep equality (containers of
+  // numbers, bools and std::string); null elsewhere.
+  bool (*nativeEqual)(const void* a, const void* b);
 };
 
 }  // namespace dyn
