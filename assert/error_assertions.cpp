@@ -50,16 +50,17 @@ bool NoError(TestingT& t, const Value& err, MsgAndArgs msgAndArgs) {
   return impl::Fail(t, dyn::Sprintf("Received unexpected error %q", err), msgAndArgs);
 }
 
+// The caller's message is composed only on the failure paths: a passing assertion formats nothing.
 bool Error(TestingT& t, const Value& err, MsgAndArgs msgAndArgs) {
-  if (!isNil(err) && !dyn::IsError(err)) return failNotAnError(t, err, msgAndArgs);
-  return notNilError(t, err, messageFromMsgAndArgs(msgAndArgs));
+  if (isNil(err)) return notNilError(t, err, messageFromMsgAndArgs(msgAndArgs));
+  if (!dyn::IsError(err)) return failNotAnError(t, err, msgAndArgs);
+  return true;
 }
 
 bool EqualError(TestingT& t, const Value& theError, std::string_view errString,
                 MsgAndArgs msgAndArgs) {
-  std::string message = messageFromMsgAndArgs(msgAndArgs);
-  if (!isNil(theError) && !dyn::IsError(theError)) return failNotAnError(t, theError, msgAndArgs);
-  if (!notNilError(t, theError, message)) return false;
+  if (isNil(theError)) return notNilError(t, theError, messageFromMsgAndArgs(msgAndArgs));
+  if (!dyn::IsError(theError)) return failNotAnError(t, theError, msgAndArgs);
   // The text is asked for twice, once for the comparison and once for the message: an Error
   // method with side effects sees both uses.
   dyn::Value panicValue;
@@ -69,7 +70,9 @@ bool EqualError(TestingT& t, const Value& theError, std::string_view errString,
     return impl::Fail(t, dyn::Sprintf("Error method of %T panicked: %v", theError, panicValue),
                       msgAndArgs);
   }
+  if (*actual == errString) return true;
   std::string expected(errString);
+  std::string message = messageFromMsgAndArgs(msgAndArgs);
   std::array<dyn::Value, 4> composed = {
       dyn::Value("An error with value \"%s\" is expected but got \"%s\". %s"), dyn::Value(expected),
       dyn::Value(*shown), dyn::Value(message)};

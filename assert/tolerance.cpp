@@ -61,6 +61,16 @@ bool elementWise(TestingT& t, const dyn::Value& expectedList, const dyn::Value& 
   return true;
 }
 
+// The failure of a difference beyond its tolerance, for instants and numbers alike.
+bool failMaxDifference(TestingT& t, const dyn::Value& expected, const dyn::Value& actual,
+                       const dyn::Value& delta, const dyn::Value& dt, MsgAndArgs msgAndArgs) {
+  return impl::Fail(
+      t,
+      dyn::Sprintf("Max difference between %v and %v allowed is %v, but difference was %v",
+                   expected, actual, delta, dt),
+      msgAndArgs);
+}
+
 }  // namespace
 
 FloatResult toFloat(const dyn::Value& x) {
@@ -83,18 +93,6 @@ double calcEpsilonDelta(const dyn::Value& expected, const dyn::Value& actual, do
   // Ties and NaN comparisons fall to the actual operand's magnitude.
   return a > e ? e * epsilon : a * epsilon;
 }
-
-namespace {
-// The failure of a difference beyond its tolerance, for instants and numbers alike.
-bool failMaxDifference(TestingT& t, const dyn::Value& expected, const dyn::Value& actual,
-                       const dyn::Value& delta, const dyn::Value& dt, MsgAndArgs msgAndArgs) {
-  return impl::Fail(
-      t,
-      dyn::Sprintf("Max difference between %v and %v allowed is %v, but difference was %v",
-                   expected, actual, delta, dt),
-      msgAndArgs);
-}
-}  // namespace
 
 namespace impl {
 

@@ -326,6 +326,8 @@ class Comparison {
     const Type* t = a.Type();
     if (!IsBasic(t->Elem()->Kind()) && seen(pa, pb, t, 0)) return true;
     const Rep* r = a.Rep();
+    // Two maps of one C++ type of numbers and texts: their own == is exactly this comparison.
+    if (r == b.Rep() && r->nativeEqual) return r->nativeEqual(a.Data(), b.Data());
     if (r == b.Rep() && r->orderedKeys && r->key && r->elem && zippableKey(t->Key()->Kind())) {
       Verdict v = zipMaps(a, b, n, depth);
       if (v != Verdict::Unknown) return v == Verdict::Equal;
@@ -423,13 +425,6 @@ bool DeepEqual(const Value& a, const Value& b) {
   Kind k = t->Kind();
   // Scalars need no bookkeeping: the common case of the equality assertions stays a kind switch.
   if (IsBasic(k)) return scalarEqual(k, a.Data(), a.Rep(), b.Data(), b.Rep());
-  // Two containers of one C++ type whose own == is exactly deep equality, once shared storage
-  // (which counts as equal at once, NaN elements and all) is ruled out.
-  if (a.Rep() == b.Rep() && a.Rep()->nativeEqual) {
-    bool shared = k == Kind::Array ? a.CanAddr() && b.CanAddr() && a.Data() == b.Data()
-                                   : a.Pointer() == b.Pointer() && a.Len() == b.Len();
-    return shared || a.Rep()->nativeEqual(a.Data(), b.Data());
-  }
   return compositesEqual(a, b);
 }
 

@@ -102,7 +102,7 @@ struct PointerRep;
 template <class T>
 const Rep* pointerRepOf();
 
-// Element types whose C++ == is exactly deep equality (NaN unequal, +0 == -0 for floats).
+// Key and value types whose C++ == is exactly deep equality (NaN unequal, +0 == -0 for floats).
 template <class T>
 constexpr bool kNativeComparable = std::is_arithmetic_v<T> || std::is_same_v<T, std::string>;
 

@@ -86,14 +86,18 @@ struct Mapping<R(A...)> : FuncMapping<R (*)(A...)> {
 };
 
 // Lambdas and other function objects become dyn::Func of their call signature.
+// The class and call signature of a pointer to member function: of a lambda's operator() and of
+// a registered method alike.
 template <class M>
-struct CallSignature;
+struct MemberTraits;
 template <class C, class R, class... A>
-struct CallSignature<R (C::*)(A...) const> {
+struct MemberTraits<R (C::*)(A...) const> {
+  using Class = C;
   using Sig = R(A...);
 };
 template <class C, class R, class... A>
-struct CallSignature<R (C::*)(A...)> {
+struct MemberTraits<R (C::*)(A...)> {
+  using Class = C;
   using Sig = R(A...);
 };
 template <class T>
@@ -102,7 +106,7 @@ concept FunctionObject = std::is_class_v<T> && requires {
 };
 template <class T>
 struct LambdaMapping {
-  using Sig = typename CallSignature<decltype(&T::operator())>::Sig;
+  using Sig = typename MemberTraits<decltype(&T::operator())>::Sig;
   static constexpr bool kMapped = true;
   static constexpr bool kConvert = true;
   using Stored = Func<Sig>;

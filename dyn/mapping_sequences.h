@@ -2,7 +2,6 @@
 // Included by mapping_composite.h only.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -111,12 +110,6 @@ struct SeqRep {
       r.makeSlice = [](void* at, int64_t n, int64_t c) { Tr::make(*static_cast<S*>(at), n, c); };
     }
     r.assign = &assign;
-    if constexpr (kNativeComparable<E> && !std::is_same_v<S, Slice<E>>) {  // a Slice may be nil
-      r.nativeEqual = [](const void* a, const void* b) {
-        const E* da = Tr::data(self(a));
-        return len(a) == len(b) && std::equal(da, da + len(a), Tr::data(self(b)));
-      };
-    }
     return r;
   }
   static constexpr Rep value = make();

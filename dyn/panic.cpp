@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dyn/error.h"
+#include "dyn/format.h"
 #include "dyn/register.h"
 
 namespace dyn {
@@ -18,19 +19,6 @@ DYN_STRUCT(runtimeError, "runtime", msg);
 
 using detail::GuardFrame;
 thread_local GuardFrame* innermostGuard = nullptr;
-
-std::string panicText(const Value& v) {
-  if (!v.IsValid()) return "panic: nil";
-  if (IsError(v)) {
-    try {
-      return "panic: " + ErrorText(v);
-    } catch (...) {
-      return "panic: (error whose Error method panicked)";
-    }
-  }
-  if (v.Kind() == Kind::String) return "panic: " + std::string(v.String());
-  return "panic: value of type " + v.Type()->String();
-}
 
 }  // namespace
 
@@ -51,7 +39,7 @@ struct GuardRunner {
 PanicError::PanicError(Value value, std::vector<callstack::Frame> stack, const void* recoveredBy)
     : value_(value.Owned()),
       stack_(std::move(stack)),
-      text_(panicText(value_)),
+      text_("panic: " + Sprintf("%v", std::vector<Value>{value_})),
       recoveredBy_(recoveredBy) {}
 
 [[noreturn]] void Panic(const Value& value) {

@@ -89,21 +89,6 @@ concept HasPointerMethods = requires(T* p) {
 };
 
 // Method thunks ------------------------------------------------------------------------------
-template <class M>
-struct MemberTraits;
-template <class C, class R, class... A>
-struct MemberTraits<R (C::*)(A...) const> {
-  using Class = C;
-  using Sig = R(A...);
-  using Result = R;
-};
-template <class C, class R, class... A>
-struct MemberTraits<R (C::*)(A...)> {
-  using Class = C;
-  using Sig = R(A...);
-  using Result = R;
-};
-
 // The receiver object of a method call; panics with a run-time error when there is none.
 void* ReceiverObject(const Value& receiver, bool pointerReceiver, const Rep* classRep);
 

@@ -74,8 +74,8 @@ struct Rep {
   void (*send)(const void* chan, const Value& v);
   Value (*recv)(const void* chan);
 
-  // The C++ == of two objects held in this rep, where it is exactly deep equality (containers of
-  // numbers, bools and std::string); null elsewhere.
+  // map: the C++ == of two maps held in this rep, where it is exactly deep equality (keys and
+  // values numbers, bools or std::string); null elsewhere.
   bool (*nativeEqual)(const void* a, const void* b);
 };
 

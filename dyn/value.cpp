@@ -149,35 +149,28 @@ Value Value::FromStorage(const dyn::Type* type, const dyn::Rep* rep, const void*
   return v;
 }
 
+// Storage of its own for a value of `rep`: inline for small trivially copyable reps, otherwise a
+// fresh block. Returns the raw storage, to be constructed by the caller.
+void* Value::ownStorage(const dyn::Rep* rep, const dyn::Type* type) {
+  type_ = type ? type : rep->type();
+  rep_ = rep;
+  if (rep->trivial && rep->size <= sizeof inline_) return inline_;
+  detail::Block* b = detail::Block::Allocate(rep);
+  b->Retain();
+  owner_ = b;
+  ptr_ = b->storage();
+  return ptr_;
+}
+
 Value Value::CopyOf(const dyn::Rep* rep, const void* src, const dyn::Type* type) {
   Value v;
-  v.type_ = type ? type : rep->type();
-  v.rep_ = rep;
-  if (rep->trivial && rep->size <= sizeof v.inline_) {
-    std::memcpy(v.inline_, src, rep->size);
-    return v;
-  }
-  detail::Block* b = detail::Block::Allocate(rep);
-  rep->copy(b->storage(), src);
-  b->Retain();
-  v.owner_ = b;
-  v.ptr_ = b->storage();
+  rep->copy(v.ownStorage(rep, type), src);
   return v;
 }
 
 Value Value::NewOf(const dyn::Rep* rep, const dyn::Type* type) {
   Value v;
-  v.type_ = type ? type : rep->type();
-  v.rep_ = rep;
-  if (rep->trivial && rep->size <= sizeof v.inline_) {
-    rep->construct(v.inline_);
-    return v;
-  }
-  detail::Block* b = detail::Block::Allocate(rep);
-  rep->construct(b->storage());
-  b->Retain();
-  v.owner_ = b;
-  v.ptr_ = b->storage();
+  rep->construct(v.ownStorage(rep, type));
   return v;
 }
 

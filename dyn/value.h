@@ -139,6 +139,7 @@ class Value {
 
  private:
   bool isInline() const { return ptr_ == nullptr && type_ != nullptr; }
+  void* ownStorage(const dyn::Rep* rep, const dyn::Type* type);
   void requireKind(bool ok, const char* op) const;
 
   const dyn::Type* type_ = nullptr;

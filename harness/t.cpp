@@ -42,24 +42,18 @@ std::string decorate(const std::source_location& where, std::string_view text) {
   return out;
 }
 
-std::vector<dyn::Value> owned(const std::vector<dyn::Value>& args) {
-  std::vector<dyn::Value> out;
-  out.reserve(args.size());
-  for (const dyn::Value& v : args) out.push_back(v.Owned());
-  return out;
-}
-
 }  // namespace
 
 void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
-  // Formatting runs outside the lock: a String method may itself report to this handle.
-  record(format.where, dyn::Sprintf(format.text, owned(args)));
+  // Formatting runs outside the lock (a String method may itself report to this handle), and
+  // before Errorf returns, so the arguments need no copies of their own.
+  record(format.where, dyn::Sprintf(format.text, args));
 }
 
 void T::Error(std::source_location where) { errorAt(where, {}); }
 
 void T::errorAt(const std::source_location& where, const std::vector<dyn::Value>& args) {
-  record(where, dyn::SprintSpaced(owned(args)) + "\n");
+  record(where, dyn::SprintSpaced(args) + "\n");
 }
 
 void T::record(const std::source_location& where, std::string_view text) {
