@@ -8,7 +8,7 @@
 
 #include "assert/internal.h"
 #include "callstack/callstack.h"
-#include "dyn/utf8.h"
+#include "text/utf8.h"
 
 namespace assert {
 
@@ -74,8 +74,8 @@ std::string getWhitespaceString(std::source_location where) {
 bool isTest(std::string_view name, std::string_view prefix) {
   if (!name.starts_with(prefix)) return false;
   if (name.size() == prefix.size()) return true;
-  char32_t next = dyn::DecodeRune(name.substr(prefix.size())).rune;
-  return !dyn::IsLower(next);
+  char32_t next = text::DecodeRune(name.substr(prefix.size())).rune;
+  return !text::IsLower(next);
 }
 
 std::vector<std::string> CallerInfo() {

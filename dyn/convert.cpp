@@ -22,7 +22,7 @@
 #include <string>
 
 #include "dyn/panic.h"
-#include "dyn/utf8.h"
+#include "text/utf8.h"
 #include "dyn/value.h"
 
 namespace dyn {
@@ -151,15 +151,15 @@ Value stringOf(const Type* to, std::string text) {
 }
 
 std::string runeText(const Value& v) {
-  char32_t r = RuneError;
+  char32_t r = text::RuneError;
   if (IsSignedInteger(v.Kind())) {
     int64_t x = v.Int();
-    if (x >= 0 && x <= static_cast<int64_t>(MaxRune)) r = static_cast<char32_t>(x);
-  } else if (v.Uint() <= MaxRune) {
+    if (x >= 0 && x <= static_cast<int64_t>(text::MaxRune)) r = static_cast<char32_t>(x);
+  } else if (v.Uint() <= text::MaxRune) {
     r = static_cast<char32_t>(v.Uint());
   }
   std::string out;
-  EncodeRune(out, r);  // a surrogate becomes U+FFFD as well
+  text::EncodeRune(out, r);  // a surrogate becomes U+FFFD as well
   return out;
 }
 
@@ -181,10 +181,10 @@ Value sliceOfString(std::string_view s, const Type* to) {
       std::memcpy(r->index(at, static_cast<int64_t>(i)), &s[i], 1);
     return out;
   }
-  r->makeSlice(at, RuneCount(s), RuneCount(s));
+  r->makeSlice(at, text::RuneCount(s), text::RuneCount(s));
   int64_t i = 0;
   for (size_t pos = 0; pos < s.size(); i++) {
-    DecodedRune d = DecodeRune(s.substr(pos));
+    text::DecodedRune d = text::DecodeRune(s.substr(pos));
     store(r->index(at, i), static_cast<int32_t>(d.rune));
     pos += static_cast<size_t>(d.size);
   }
@@ -201,7 +201,7 @@ std::string textOfSlice(const Value& v) {
     if (runes) {
       uint32_t r;
       std::memcpy(&r, p, sizeof r);
-      EncodeRune(out, static_cast<char32_t>(r));  // negative code points are invalid: U+FFFD
+      text::EncodeRune(out, static_cast<char32_t>(r));  // negative code points are invalid: U+FFFD
     } else {
       out.push_back(*static_cast<const char*>(p));
     }

@@ -4,9 +4,9 @@
 
 #include <tuple>
 
-#include "dyn/format_printer.h"
+#include "dyn/internal/format_printer.h"
 #include "dyn/panic.h"
-#include "dyn/utf8.h"
+#include "text/utf8.h"
 
 namespace dyn {
 
@@ -126,7 +126,7 @@ void Printer::writeRune(char32_t r) {
   if (r < 0x80) {
     buf_.push_back(static_cast<char>(r));
   } else {
-    EncodeRune(buf_, r);
+    text::EncodeRune(buf_, r);
   }
 }
 
@@ -250,7 +250,7 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
     char32_t verb = static_cast<unsigned char>(format[i]);
     size_t size = 1;
     if (verb >= 0x80) {
-      DecodedRune d = DecodeRune(format.substr(i));
+      text::DecodedRune d = text::DecodeRune(format.substr(i));
       verb = d.rune;
       size = static_cast<size_t>(d.size);
     }

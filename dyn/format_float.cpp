@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "dyn/format_printer.h"
-#include "dyn/strconv.h"
+#include "dyn/internal/format_printer.h"
+#include "text/strconv.h"
 
 namespace dyn::detail {
 
@@ -51,11 +51,11 @@ FloatParts decompose(double v, int bitSize) {
 std::string binaryExponentForm(double v, int bitSize) {
   FloatParts p = decompose(v, bitSize);
   std::string out = p.negative ? "-" : "";
-  out += FormatUint(p.mant, 10);
+  out += text::FormatUint(p.mant, 10);
   out.push_back('p');
   int exp = p.exp - p.mantBits;
   if (exp >= 0) out.push_back('+');
-  out += FormatInt(exp, 10);
+  out += text::FormatInt(exp, 10);
   return out;
 }
 
@@ -106,7 +106,7 @@ std::string hexMantissaForm(double v, int prec, bool upper, int bitSize) {
 
 std::string floatText(double v, char verb, int prec, int bitSize) {
   if (std::isnan(v) || std::isinf(v) || (verb != 'b' && verb != 'x' && verb != 'X'))
-    return FormatFloat(v, verb, prec, bitSize);
+    return text::FormatFloat(v, verb, prec, bitSize);
   if (verb == 'b') return binaryExponentForm(v, bitSize);
   return hexMantissaForm(v, prec, verb == 'X', bitSize);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dyn/format_printer.h"
+#include "dyn/internal/format_printer.h"
 
 namespace dyn::detail {
 

@@ -3,9 +3,9 @@
 // right with the - flag; width counts characters, not bytes.
 #include <cstring>
 
-#include "dyn/format_printer.h"
-#include "dyn/strconv.h"
-#include "dyn/utf8.h"
+#include "dyn/internal/format_printer.h"
+#include "text/strconv.h"
+#include "text/utf8.h"
 
 namespace dyn::detail {
 
@@ -24,7 +24,7 @@ void Printer::pad(std::string_view s) {
     buf_.append(s);
     return;
   }
-  int width = wid_ - RuneCount(s);
+  int width = wid_ - text::RuneCount(s);
   if (f_.minus) {
     buf_.append(s);
     writePadding(width);
@@ -40,7 +40,7 @@ std::string_view Printer::truncate(std::string_view s) const {
   size_t i = 0;
   while (i < s.size()) {
     if (--n < 0) return s.substr(0, i);
-    i += static_cast<size_t>(DecodeRune(s.substr(i)).size);
+    i += static_cast<size_t>(text::DecodeRune(s.substr(i)).size);
   }
   return s;
 }
@@ -180,14 +180,14 @@ void Printer::fmtInteger(uint64_t u, int base, bool isSigned, char32_t verb, boo
 
 void Printer::fmtUnicode(uint64_t u) {
   int prec = f_.precPresent && prec_ > 4 ? prec_ : 4;
-  std::string hex = FormatUint(u, 16, true);
+  std::string hex = text::FormatUint(u, 16, true);
   std::string out = "U+";
   if (static_cast<int>(hex.size()) < prec) out.append(prec - hex.size(), '0');
   out += hex;
   // %#U adds the character itself when it is printable.
-  if (f_.sharp && u <= MaxRune && IsPrint(static_cast<char32_t>(u))) {
+  if (f_.sharp && u <= text::MaxRune && text::IsPrint(static_cast<char32_t>(u))) {
     out += " '";
-    EncodeRune(out, static_cast<char32_t>(u));
+    text::EncodeRune(out, static_cast<char32_t>(u));
     out.push_back('\'');
   }
   bool oldZero = f_.zero;
@@ -198,13 +198,13 @@ void Printer::fmtUnicode(uint64_t u) {
 
 void Printer::fmtC(uint64_t c) {
   std::string out;
-  EncodeRune(out, c > MaxRune ? RuneError : static_cast<char32_t>(c));
+  text::EncodeRune(out, c > text::MaxRune ? text::RuneError : static_cast<char32_t>(c));
   pad(out);
 }
 
 void Printer::fmtQc(uint64_t c) {
-  char32_t r = c > MaxRune ? RuneError : static_cast<char32_t>(c);
-  pad(f_.plus ? QuoteRuneASCII(r) : QuoteRune(r));
+  char32_t r = c > text::MaxRune ? text::RuneError : static_cast<char32_t>(c);
+  pad(f_.plus ? text::QuoteRuneASCII(r) : text::QuoteRune(r));
 }
 
 void Printer::fmtString(std::string_view s, char32_t verb, const Value& v) {
@@ -273,7 +273,7 @@ void Printer::fmtSbx(std::string_view s, bool upper) {
 
 void Printer::fmtQ(std::string_view s) {
   s = truncate(s);
-  if (f_.sharp && CanBackquote(s)) {
+  if (f_.sharp && text::CanBackquote(s)) {
     std::string raw;
     raw.reserve(s.size() + 2);
     raw.push_back('`');
@@ -282,7 +282,7 @@ void Printer::fmtQ(std::string_view s) {
     pad(raw);
     return;
   }
-  pad(f_.plus ? QuoteASCII(s) : Quote(s));
+  pad(f_.plus ? text::QuoteASCII(s) : text::Quote(s));
 }
 
 void Printer::fmtBytes(std::string_view bytes, bool isNil, char32_t verb, std::string_view typeName,

@@ -3,8 +3,8 @@
 // "&" and what they point to.
 #include <utf8proc.h>
 
-#include "dyn/format_printer.h"
-#include "dyn/utf8.h"
+#include "dyn/internal/format_printer.h"
+#include "text/utf8.h"
 
 namespace dyn::detail {
 
@@ -18,7 +18,7 @@ bool isExported(std::string_view name) {
   if (name.empty()) return false;
   unsigned char first = static_cast<unsigned char>(name[0]);
   if (first < 0x80) return first >= 'A' && first <= 'Z';
-  char32_t r = DecodeRune(name).rune;
+  char32_t r = text::DecodeRune(name).rune;
   return utf8proc_category(static_cast<utf8proc_int32_t>(r)) == UTF8PROC_CATEGORY_LU;
 }
 

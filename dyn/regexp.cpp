@@ -8,7 +8,7 @@
 
 #include "dyn/panic.h"
 #include "dyn/register.h"
-#include "dyn/utf8.h"
+#include "text/utf8.h"
 
 namespace dyn {
 
@@ -117,8 +117,8 @@ Error compileError(const RE2& re, std::string_view pattern) {
     // The engine names no fragment here; show the pattern from the first bad byte on.
     std::string_view rest = pattern;
     while (!rest.empty()) {
-      DecodedRune r = DecodeRune(rest);
-      if (r.rune == RuneError && r.size == 1) break;
+      text::DecodedRune r = text::DecodeRune(rest);
+      if (r.rune == text::RuneError && r.size == 1) break;
       rest.remove_prefix(r.size);
     }
     where = rest;

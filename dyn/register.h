@@ -20,7 +20,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "dyn/mapping.h"
+#include "dyn/internal/mapping.h"
 
 namespace dyn::detail {
 
@@ -306,4 +306,4 @@ struct FallbackMapping
   }                                                                                   \
   static_assert(true)
 
-#include "dyn/value_templates.h"
+#include "dyn/internal/value_templates.h"

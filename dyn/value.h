@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "dyn/kind.h"
-#include "dyn/rep.h"
+#include "dyn/internal/rep.h"
 #include "dyn/type.h"
 
 namespace dyn {
@@ -163,4 +163,4 @@ const Type* TypeOf();
 
 }  // namespace dyn
 
-#include "dyn/mapping.h"
+#include "dyn/internal/mapping.h"

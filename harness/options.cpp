@@ -6,7 +6,7 @@
 #include <limits>
 #include <thread>
 
-#include "dyn/strconv.h"
+#include "text/strconv.h"
 
 namespace harness {
 
@@ -134,7 +134,7 @@ ParsedOptions ParseOptions(std::span<const std::string> args) {
     if (!flag->placeholder) {
       if (!hasValue) value = "true";
       if (!flag->set(parsed.options, value))
-        return failure("invalid boolean value " + dyn::Quote(value) + " for -" + std::string(name) +
+        return failure("invalid boolean value " + text::Quote(value) + " for -" + std::string(name) +
                        ": parse error");
       continue;
     }
@@ -143,7 +143,7 @@ ParsedOptions ParseOptions(std::span<const std::string> args) {
       value = args[++i];
     }
     if (!flag->set(parsed.options, value))
-      return failure("invalid value " + dyn::Quote(value) + " for flag -" + std::string(name) +
+      return failure("invalid value " + text::Quote(value) + " for flag -" + std::string(name) +
                      ": parse error");
   }
   return parsed;

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "dyn/containers.h"
-#include "dyn/rep.h"
+#include "dyn/internal/rep.h"
 #include "dyn/type.h"
 #include "dyn/value.h"
 
@@ -314,4 +314,4 @@ struct Mapping<char[N]> : TextMapping {
 }  // namespace detail
 }  // namespace dyn
 
-#include "dyn/mapping_composite.h"
+#include "dyn/internal/mapping_composite.h"

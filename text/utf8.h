@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace dyn {
+namespace text {
 
 // The character that stands for invalid input.
 inline constexpr char32_t RuneError = U'\uFFFD';
@@ -42,4 +42,4 @@ bool IsPrint(char32_t r);
 // Whether r is a lowercase letter (general category Ll).
 bool IsLower(char32_t r);
 
-}  // namespace dyn
+}  // namespace text

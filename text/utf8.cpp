@@ -1,10 +1,10 @@
-#include "dyn/utf8.h"
+#include "text/utf8.h"
 
 #include <utf8proc.h>
 
 #include <cstdint>
 
-namespace dyn {
+namespace text {
 namespace {
 
 constexpr char32_t surrogateMin = 0xD800;
@@ -122,4 +122,4 @@ bool IsLower(char32_t r) {
          utf8proc_category(static_cast<utf8proc_int32_t>(r)) == UTF8PROC_CATEGORY_LL;
 }
 
-}  // namespace dyn
+}  // namespace text

@@ -1,4 +1,4 @@
-#include "dyn/strconv.h"
+#include "text/strconv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "dyn/utf8.h"
+#include "text/utf8.h"
 
-namespace dyn {
+namespace text {
 namespace {
 
 constexpr char lowerDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -261,4 +261,4 @@ std::string FormatUnicode(uint64_t v) {
   return "U+" + hex;
 }
 
-}  // namespace dyn
+}  // namespace text

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dyn/mapping.h"
+#include "dyn/internal/mapping.h"
 
 namespace dyn {
 class Error;
@@ -158,7 +158,7 @@ requires(InPlace<T> || std::is_abstract_v<T>) struct Mapping<const T*> {
 }  // namespace detail
 }  // namespace dyn
 
-#include "dyn/mapping_callables.h"
-#include "dyn/mapping_maps.h"
-#include "dyn/mapping_sequences.h"
+#include "dyn/internal/mapping_callables.h"
+#include "dyn/internal/mapping_maps.h"
+#include "dyn/internal/mapping_sequences.h"
 #include "dyn/register.h"

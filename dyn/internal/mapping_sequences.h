@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "dyn/mapping_composite.h"
+#include "dyn/internal/mapping_composite.h"
 
 namespace dyn {
 namespace detail {

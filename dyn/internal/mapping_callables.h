@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "dyn/mapping_composite.h"
+#include "dyn/internal/mapping_composite.h"
 
 namespace dyn {
 namespace detail {

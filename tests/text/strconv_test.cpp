@@ -1,4 +1,4 @@
-#include "dyn/strconv.h"
+#include "text/strconv.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,8 @@ TEST(StrconvTest, Quote) {
       {"\xc0\xaf", R"("\xc0\xaf")", R"("\xc0\xaf")"},              // overlong
   };
   for (const QuoteCase& c : cases) {
-    EXPECT_EQ(dyn::Quote(c.input), c.quoted) << testing::PrintToString(c.input);
-    EXPECT_EQ(dyn::QuoteASCII(c.input), c.quotedASCII) << testing::PrintToString(c.input);
+    EXPECT_EQ(text::Quote(c.input), c.quoted) << testing::PrintToString(c.input);
+    EXPECT_EQ(text::QuoteASCII(c.input), c.quotedASCII) << testing::PrintToString(c.input);
   }
 }
 
@@ -71,8 +71,8 @@ TEST(StrconvTest, QuoteRune) {
       {0x110000, "'\xef\xbf\xbd'", R"('\ufffd')"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(dyn::QuoteRune(c.rune), c.quoted) << static_cast<uint32_t>(c.rune);
-    EXPECT_EQ(dyn::QuoteRuneASCII(c.rune), c.quotedASCII) << static_cast<uint32_t>(c.rune);
+    EXPECT_EQ(text::QuoteRune(c.rune), c.quoted) << static_cast<uint32_t>(c.rune);
+    EXPECT_EQ(text::QuoteRuneASCII(c.rune), c.quotedASCII) << static_cast<uint32_t>(c.rune);
   }
 }
 
@@ -90,7 +90,7 @@ TEST(StrconvTest, CanBackquote) {
       {"bom\xef\xbb\xbf", false},
   };
   for (const auto& [input, ok] : cases) {
-    EXPECT_EQ(dyn::CanBackquote(input), ok) << testing::PrintToString(input);
+    EXPECT_EQ(text::CanBackquote(input), ok) << testing::PrintToString(input);
   }
 }
 
@@ -167,7 +167,7 @@ TEST(StrconvTest, FormatFloat) {
       {1.5, 'x', -1, 64, "%x"},
   };
   for (const FloatCase& c : cases) {
-    EXPECT_EQ(dyn::FormatFloat(c.value, c.fmt, c.prec, c.bitSize), c.want)
+    EXPECT_EQ(text::FormatFloat(c.value, c.fmt, c.prec, c.bitSize), c.want)
         << c.value << " " << c.fmt << " " << c.prec << " " << c.bitSize;
   }
 }
@@ -186,7 +186,7 @@ TEST(StrconvTest, FormatFloatPrecisionMatchesPrintf) {
         if (fmt == 'f' && std::fabs(v) > 1e30) continue;
         char printfFormat[] = {'%', '.', '*', fmt, '\0'};
         std::snprintf(buf, sizeof buf, printfFormat, prec, v);
-        EXPECT_EQ(dyn::FormatFloat(v, fmt, prec, 64), buf) << v << " " << fmt << " " << prec;
+        EXPECT_EQ(text::FormatFloat(v, fmt, prec, 64), buf) << v << " " << fmt << " " << prec;
       }
     }
   }
@@ -202,42 +202,42 @@ TEST(StrconvTest, FormatFloatShortestReadsBack) {
     if (!std::isfinite(d)) continue;
     for (char fmt : {'e', 'f', 'g'}) {
       if (fmt == 'f' && std::fabs(d) > 1e30) continue;
-      std::string s = dyn::FormatFloat(d, fmt, -1, 64);
+      std::string s = text::FormatFloat(d, fmt, -1, 64);
       ASSERT_EQ(std::strtod(s.c_str(), nullptr), d) << s;
     }
     float f;
     uint32_t fbits = static_cast<uint32_t>(bits);
     std::memcpy(&f, &fbits, sizeof f);
     if (!std::isfinite(f)) continue;
-    std::string s = dyn::FormatFloat(f, 'g', -1, 32);
+    std::string s = text::FormatFloat(f, 'g', -1, 32);
     ASSERT_EQ(std::strtof(s.c_str(), nullptr), f) << s;
   }
 }
 
 TEST(StrconvTest, FormatInt) {
   constexpr int64_t minInt = std::numeric_limits<int64_t>::min();
-  EXPECT_EQ(dyn::FormatInt(0, 10), "0");
-  EXPECT_EQ(dyn::FormatInt(-12, 10), "-12");
-  EXPECT_EQ(dyn::FormatInt(-255, 16), "-ff");
-  EXPECT_EQ(dyn::FormatInt(-255, 16, true), "-FF");
-  EXPECT_EQ(dyn::FormatInt(35, 36), "z");
-  EXPECT_EQ(dyn::FormatInt(8, 8), "10");
-  EXPECT_EQ(dyn::FormatInt(5, 2), "101");
-  EXPECT_EQ(dyn::FormatInt(minInt, 10), "-9223372036854775808");
-  EXPECT_EQ(dyn::FormatInt(minInt, 2), "-1" + std::string(63, '0'));
-  EXPECT_EQ(dyn::FormatUint(std::numeric_limits<uint64_t>::max(), 10), "18446744073709551615");
-  EXPECT_EQ(dyn::FormatUint(std::numeric_limits<uint64_t>::max(), 16), "ffffffffffffffff");
-  EXPECT_EQ(dyn::FormatUint(0xABCDEF, 16, true), "ABCDEF");
-  EXPECT_THROW(dyn::FormatInt(1, 1), std::invalid_argument);
-  EXPECT_THROW(dyn::FormatUint(1, 37), std::invalid_argument);
+  EXPECT_EQ(text::FormatInt(0, 10), "0");
+  EXPECT_EQ(text::FormatInt(-12, 10), "-12");
+  EXPECT_EQ(text::FormatInt(-255, 16), "-ff");
+  EXPECT_EQ(text::FormatInt(-255, 16, true), "-FF");
+  EXPECT_EQ(text::FormatInt(35, 36), "z");
+  EXPECT_EQ(text::FormatInt(8, 8), "10");
+  EXPECT_EQ(text::FormatInt(5, 2), "101");
+  EXPECT_EQ(text::FormatInt(minInt, 10), "-9223372036854775808");
+  EXPECT_EQ(text::FormatInt(minInt, 2), "-1" + std::string(63, '0'));
+  EXPECT_EQ(text::FormatUint(std::numeric_limits<uint64_t>::max(), 10), "18446744073709551615");
+  EXPECT_EQ(text::FormatUint(std::numeric_limits<uint64_t>::max(), 16), "ffffffffffffffff");
+  EXPECT_EQ(text::FormatUint(0xABCDEF, 16, true), "ABCDEF");
+  EXPECT_THROW(text::FormatInt(1, 1), std::invalid_argument);
+  EXPECT_THROW(text::FormatUint(1, 37), std::invalid_argument);
 }
 
 TEST(StrconvTest, FormatUnicode) {
-  EXPECT_EQ(dyn::FormatUnicode(0), "U+0000");
-  EXPECT_EQ(dyn::FormatUnicode(0x41), "U+0041");
-  EXPECT_EQ(dyn::FormatUnicode(0xFFFD), "U+FFFD");
-  EXPECT_EQ(dyn::FormatUnicode(0x1F600), "U+1F600");
-  EXPECT_EQ(dyn::FormatUnicode(std::numeric_limits<uint64_t>::max()), "U+FFFFFFFFFFFFFFFF");
+  EXPECT_EQ(text::FormatUnicode(0), "U+0000");
+  EXPECT_EQ(text::FormatUnicode(0x41), "U+0041");
+  EXPECT_EQ(text::FormatUnicode(0xFFFD), "U+FFFD");
+  EXPECT_EQ(text::FormatUnicode(0x1F600), "U+1F600");
+  EXPECT_EQ(text::FormatUnicode(std::numeric_limits<uint64_t>::max()), "U+FFFFFFFFFFFFFFFF");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace dyn {
+namespace text {
 
 // The string in double quotes with escapes: \" and \\; \a \b \f \n \r \t \v; any other character
 // below U+0020 and every byte that is not part of valid UTF-8 as \x and two lowercase hex digits;
@@ -45,4 +45,4 @@ std::string FormatUint(uint64_t v, int base, bool upper = false);
 // "U+" and v in uppercase hexadecimal, at least four digits: "U+0041", "U+1F600".
 std::string FormatUnicode(uint64_t v);
 
-}  // namespace dyn
+}  // namespace text

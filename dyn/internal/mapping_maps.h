@@ -6,7 +6,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "dyn/mapping_composite.h"
+#include "dyn/internal/mapping_composite.h"
 
 namespace dyn {
 namespace detail {
