@@ -22,8 +22,8 @@
 #include <string>
 
 #include "dyn/panic.h"
-#include "text/utf8.h"
 #include "dyn/value.h"
+#include "text/utf8.h"
 
 namespace dyn {
 

@@ -18,8 +18,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "dyn/kind.h"
 #include "dyn/internal/rep.h"
+#include "dyn/kind.h"
 #include "dyn/type.h"
 
 namespace dyn {

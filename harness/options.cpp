@@ -134,8 +134,8 @@ ParsedOptions ParseOptions(std::span<const std::string> args) {
     if (!flag->placeholder) {
       if (!hasValue) value = "true";
       if (!flag->set(parsed.options, value))
-        return failure("invalid boolean value " + text::Quote(value) + " for -" + std::string(name) +
-                       ": parse error");
+        return failure("invalid boolean value " + text::Quote(value) + " for -" +
+                       std::string(name) + ": parse error");
       continue;
     }
     if (!hasValue) {
