@@ -36,7 +36,7 @@ struct GuardRunner {
   }
 };
 
-PanicError::PanicError(Value value, std::vector<callstack::Frame> stack, const void* recoveredBy)
+PanicError::PanicError(Value value, callstack::Stack stack, const void* recoveredBy)
     : value_(value.Owned()),
       stack_(std::move(stack)),
       text_("panic: " + Sprintf("%v", std::vector<Value>{value_})),
@@ -44,7 +44,7 @@ PanicError::PanicError(Value value, std::vector<callstack::Frame> stack, const v
 
 [[noreturn]] void Panic(const Value& value) {
   Value owned = value.Owned();
-  std::vector<callstack::Frame> stack = callstack::Current(1);
+  callstack::Stack stack = callstack::CaptureStack(1);
   // Run the armed guards at the panic point, innermost first, until one recovers. While a guard
   // runs it is no longer armed, so a panic inside it goes to the guards outside.
   for (GuardFrame* g = innermostGuard; g && g->guard; g = g->outer) {

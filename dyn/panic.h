@@ -23,17 +23,18 @@ namespace dyn {
 
 class PanicError : public std::exception {
  public:
-  PanicError(Value value, std::vector<callstack::Frame> stack, const void* recoveredBy = nullptr);
+  PanicError(Value value, callstack::Stack stack, const void* recoveredBy = nullptr);
   const Value& value() const { return value_; }
-  // The stack at the panic point, innermost first.
-  const std::vector<callstack::Frame>& stack() const { return stack_; }
+  // The stack at the panic point, innermost first; its code addresses are looked up in the debug
+  // info only when asked for (most panics are recovered and never printed).
+  std::vector<callstack::Frame> stack() const { return callstack::Resolve(stack_); }
   const char* what() const noexcept override { return text_.c_str(); }
   // The guard that recovered this panic while it ran inside Panic, if any.
   const void* recoveredBy() const { return recoveredBy_; }
 
  private:
   Value value_;
-  std::vector<callstack::Frame> stack_;
+  callstack::Stack stack_;
   std::string text_;
   const void* recoveredBy_;
 };

@@ -12,6 +12,8 @@ namespace callstack_test {
 
 // In no_debug_info.cpp, which is compiled without debug info.
 std::vector<callstack::Frame> WalkWithoutDebugInfo();
+// In minimal_debug_info.cpp, which is compiled with -g1.
+std::vector<callstack::Frame> WalkWithMinimalDebugInfo(int* line);
 
 // External linkage, as a check function has: its debug info carries the mangled name.
 [[gnu::noinline]] std::vector<callstack::Frame> WalkSkipping(int skip) {
@@ -140,6 +142,44 @@ TEST(CurrentTest, FrameWithoutDebugInfoKeepsItsSymbol) {
   EXPECT_EQ(frames[0].function, "callstack_test::WalkWithoutDebugInfo()");
   EXPECT_EQ(frames[1].file, __FILE__);
   EXPECT_EQ(frames[1].line, line);
+}
+
+TEST(CurrentTest, MinimalDebugInfoGivesFileLineAndFunction) {
+  int inner = 0;
+  const std::vector<Frame> frames = callstack_test::WalkWithMinimalDebugInfo(&inner);
+  const int line = __LINE__ - 1;
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_TRUE(frames[0].file.ends_with("minimal_debug_info.cpp")) << frames[0].file;
+  EXPECT_EQ(frames[0].line, inner);
+  EXPECT_EQ(frames[0].function, "callstack_test::WalkWithMinimalDebugInfo(int*)");
+  EXPECT_EQ(frames[1].file, __FILE__);
+  EXPECT_EQ(frames[1].line, line);
+}
+
+// A walk that stops early sees the same frames as the whole walk, up to where it stopped; a
+// captured stack resolved later gives what Current gives at the same point.
+TEST(CurrentTest, WalkStopsWhereTheVisitorSays) {
+  const std::vector<Frame> all = callstack::Current();
+  std::vector<Frame> some;
+  auto visit = [&some](const Frame& frame) {
+    some.push_back(frame);
+    return some.size() < 2;
+  };
+  callstack::Walk(callstack::FrameVisitor(visit));
+  ASSERT_EQ(some.size(), 2u);
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_EQ(some[0].file, all[0].file);
+  EXPECT_EQ(some[0].function, all[0].function);
+  EXPECT_EQ(some[1], all[1]);
+
+  const callstack::Stack captured = callstack::CaptureStack();
+  const int line = __LINE__ - 1;
+  const std::vector<Frame> resolved = callstack::Resolve(captured);
+  ASSERT_FALSE(resolved.empty());
+  EXPECT_EQ(resolved[0].file, __FILE__);
+  EXPECT_EQ(resolved[0].line, line);
+  EXPECT_EQ(resolved[0].function, all[0].function);
+  EXPECT_EQ(callstack::Resolve(callstack::Stack{captured.pcs, 1}).at(0), resolved.at(1));
 }
 
 TEST(CurrentTest, WalksEachThreadsOwnStack) {
