@@ -88,6 +88,8 @@ TEST(UnifiedDiffTest, Cases) {
       {"tie: earliest in the first list wins", "p q r s", "r s p q", 1,
        "@@ -1,4 +1,4 @@\n+r\n+s\n p\n q\n-r\n-s\n"},
       {"tie: earliest in the second list wins", "x", "x x", 1, "@@ -1 +1,2 @@\n x\n+x\n"},
+      // The run x x at the end of the second list is longer than the x at its start.
+      {"a line repeated at adjacent positions", "x x", "x y x x", 1, "@@ -1 +1,3 @@\n+x\n+y\n x\n"},
   };
   for (const DiffCase& c : cases) {
     const std::string want = c.hunks.empty() ? "" : std::string(kHeader) + c.hunks;
@@ -173,6 +175,10 @@ TEST(UnifiedDiffTest, PopularLinesJoinMatchesByExtension) {
   EXPECT_EQ(Diff(Repeat("x\n", 300), Repeat("x\n", 300)), "");
   EXPECT_EQ(Diff(Repeat("x\n", 300), Concat({Repeat("x\n", 300), Lines("y")})),
             std::string(kHeader) + "@@ -300 +300,2 @@\n x\n+y\n");
+  // Found by the scan, "y" grows backwards over all the popular lines before it.
+  EXPECT_EQ(Diff(Concat({Repeat("x\n", 300), Lines("y")}),
+                 Concat({Lines("z"), Repeat("x\n", 300), Lines("y")})),
+            std::string(kHeader) + "@@ -1 +1,2 @@\n+z\n x\n");
 }
 
 TEST(SequenceMatcherTest, BlocksRunsAndHunks) {
