@@ -90,7 +90,7 @@ class LongestMatcher {
 std::vector<MatchingBlock> MatchingBlocks(const std::vector<std::string>& a,
                                           const std::vector<std::string>& b) {
   const LineIds ids = internal::InternLines(a, b);
-  const PositionIndex index(ids);
+  const PositionIndex index(ids.b);
   LongestMatcher matcher(ids, index);
 
   // Each longest match splits its range in two; the parts are matched the same way. A stack of

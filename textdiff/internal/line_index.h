@@ -13,16 +13,16 @@ namespace textdiff::internal {
 // A line of the first list that the second list does not hold. It equals no id of the second list.
 inline constexpr uint32_t kAbsentLine = UINT32_MAX;
 
-// Equal texts get equal ids. The second list's distinct lines are numbered 0 to distinct - 1 in
-// order of first occurrence; the first list reuses those ids and marks its other lines absent.
+// The longest list handled: positions, ids and the matcher's row stamps are 32-bit.
+inline constexpr size_t kMaxLines = UINT32_MAX - 2;
+
+// Equal texts get equal ids: a line's id is the position of its first occurrence in the second
+// list, so ids are below b.size() and lines near each other have ids near each other. Lines of
+// the first list that the second lacks are kAbsentLine.
 struct LineIds {
   std::vector<uint32_t> a;
   std::vector<uint32_t> b;
-  uint32_t distinct = 0;
 };
-
-// The longest list handled: positions, ids and the matcher's row stamps are 32-bit.
-inline constexpr size_t kMaxLines = UINT32_MAX - 2;
 
 // Throws std::length_error for a list longer than kMaxLines.
 LineIds InternLines(const std::vector<std::string>& a, const std::vector<std::string>& b);
@@ -31,15 +31,14 @@ LineIds InternLines(const std::vector<std::string>& a, const std::vector<std::st
 // sequence_matcher.h) have none, nor has kAbsentLine.
 class PositionIndex {
  public:
-  explicit PositionIndex(const LineIds& ids);
+  explicit PositionIndex(const std::vector<uint32_t>& b);
 
   std::span<const uint32_t> Positions(uint32_t id) const {
-    if (id >= distinct_) return {};
+    if (id >= offsets_.size() - 1) return {};
     return {positions_.data() + offsets_[id], positions_.data() + offsets_[id + 1]};
   }
 
  private:
-  uint32_t distinct_;
   std::vector<uint32_t> offsets_;    // id's positions are positions_[offsets_[id], offsets_[id+1])
   std::vector<uint32_t> positions_;  // grouped by id
 };
