@@ -2,6 +2,7 @@
 // scattered elements (the usual failure report), and two whose elements all differ.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,16 @@ void BM_UnifiedDiffTenChanges(benchmark::State& state) {
   const auto b = dumpLines(n, [&](long k) { return k % stride == stride / 2 ? -k : k; });
   runDiff(state, a, b);
 }
-BENCHMARK(BM_UnifiedDiffTenChanges)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// Shared machines are noisy; with --benchmark_repetitions the least time is the steadiest figure.
+double least(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_UnifiedDiffTenChanges)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", least);
 
 void BM_UnifiedDiffAllElementsDiffer(benchmark::State& state) {
   const long n = state.range(0);
@@ -49,6 +59,10 @@ void BM_UnifiedDiffAllElementsDiffer(benchmark::State& state) {
   const auto b = dumpLines(n, [&](long k) { return k + n; });
   runDiff(state, a, b);
 }
-BENCHMARK(BM_UnifiedDiffAllElementsDiffer)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnifiedDiffAllElementsDiffer)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", least);
 
 }  // namespace

@@ -15,9 +15,9 @@ struct Range {
   size_t alo, ahi, blo, bhi;
 };
 
-// Finds longest matches between ranges of the two lists. The run lengths of the scan ("the longest
-// match ending at a[i-1] and b[j-1] has this size") live in one array indexed by j, stamped with
-// the row that wrote them, so a new row needs no clearing and the array serves every call.
+// Finds longest matches between ranges of the two lists. The scan's run lengths (row i records
+// for j the length of the match ending at a[i] and b[j]) live in one array indexed by j, stamped
+// with the row that wrote them, so a new row needs no clearing and the array serves every call.
 class LongestMatcher {
  public:
   LongestMatcher(const LineIds& ids, const PositionIndex& index)

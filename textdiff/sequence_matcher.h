@@ -9,8 +9,9 @@
 // starting earliest in the first list wins, then the one starting earliest in the second.
 //
 // Positions count lines from 0; ranges are half-open. Lists of up to 2^32 - 3 lines are handled;
-// longer ones throw std::length_error. The work is near-linear for lists that differ in a few
-// places and never recurses, so lists of millions of lines are fine.
+// longer ones throw std::length_error. Nothing recurses, so lists of millions of lines are fine.
+// The work is near-linear for lists that differ in a few places; it grows with the number of
+// changes and with how often lines recur in the second list below the popular bound.
 #pragma once
 
 #include <cstddef>
@@ -60,10 +61,11 @@ std::vector<EditRun> EditRuns(const std::vector<MatchingBlock>& blocks);
 // Consecutive runs printed under one range header.
 using Hunk = std::vector<EditRun>;
 
-// Groups runs into hunks that keep `context` equal lines around each change (a negative context
-// stands for 3). Leading and trailing equal runs are cut to `context` lines; an equal run of more
-// than 2 * context lines splits two hunks, giving each `context` of its lines. No change, no hunk.
-// With context 0 a hunk may hold empty Equal runs at its ends; they print nothing.
+// Groups runs, as EditRuns gives them, into hunks that keep `context` equal lines around each
+// change (a negative context stands for 3). Leading and trailing equal runs are cut to `context`
+// lines; an equal run of more than 2 * context lines splits two hunks, giving each `context` of its
+// lines. No change, no hunk. With context 0 a hunk may hold empty Equal runs at its ends; they
+// print nothing.
 std::vector<Hunk> GroupHunks(std::vector<EditRun> runs, int context);
 
 }  // namespace textdiff

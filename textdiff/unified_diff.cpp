@@ -31,11 +31,16 @@ void appendFileLine(std::string& out, std::string_view marker, std::string_view 
   out.append(lineEnd);
 }
 
-void appendLines(std::string& out, char prefix, const std::vector<std::string>& lines, size_t from,
-                 size_t to) {
-  for (size_t k = from; k < to; k++) {
-    out += prefix;
-    out += lines[k];
+// Calls visit(prefix, line) for every line the hunk prints, in order.
+template <class Visit>
+void forEachLine(const Hunk& hunk, const std::vector<std::string>& a,
+                 const std::vector<std::string>& b, Visit visit) {
+  for (const EditRun& r : hunk) {
+    const char aPrefix = r.tag == Tag::Equal ? ' ' : '-';
+    for (size_t k = r.i1; k < r.i2; k++) visit(aPrefix, a[k]);  // empty for an insert run
+    if (r.tag != Tag::Equal) {
+      for (size_t k = r.j1; k < r.j2; k++) visit('+', b[k]);  // empty for a delete run
+    }
   }
 }
 
@@ -60,6 +65,15 @@ std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std
   const std::vector<Hunk> hunks = GroupHunks(EditRuns(MatchingBlocks(a, b)), context);
   std::string out;
   if (hunks.empty()) return out;
+  // Diffs of long lists run to megabytes; growing the text step by step would copy it each time.
+  // The range lines are estimated; the rest is exact.
+  size_t size =
+      16 + fromName.size() + fromDate.size() + toName.size() + toDate.size() + 2 * lineEnd.size();
+  for (const Hunk& hunk : hunks) {
+    size += 32 + lineEnd.size();
+    forEachLine(hunk, a, b, [&](char, const std::string& line) { size += 1 + line.size(); });
+  }
+  out.reserve(size);
   appendFileLine(out, "--- ", fromName, fromDate, lineEnd);
   appendFileLine(out, "+++ ", toName, toDate, lineEnd);
   for (const Hunk& hunk : hunks) {
@@ -68,11 +82,10 @@ std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std
     out += " +";
     appendRange(out, hunk.front().j1, hunk.back().j2);
     out.append(" @@").append(lineEnd);
-    for (const EditRun& r : hunk) {
-      if (r.tag == Tag::Equal) appendLines(out, ' ', a, r.i1, r.i2);
-      if (r.tag == Tag::Delete || r.tag == Tag::Replace) appendLines(out, '-', a, r.i1, r.i2);
-      if (r.tag == Tag::Insert || r.tag == Tag::Replace) appendLines(out, '+', b, r.j1, r.j2);
-    }
+    forEachLine(hunk, a, b, [&](char prefix, const std::string& line) {
+      out += prefix;
+      out += line;
+    });
   }
   return out;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,7 +70,7 @@ TEST(UnifiedDiffTest, Cases) {
       {"context 3, six equal lines between changes", "l1 l2 l3 l4 l5 l6 l7 l8",
        "X1 l2 l3 l4 l5 l6 l7 X8", 3,
        "@@ -1,8 +1,8 @@\n-l1\n+X1\n l2\n l3\n l4\n l5\n l6\n l7\n-l8\n+X8\n"},
-      {"context 3, seven equal lines between changes", "l1 l2 l3 l4 l5 l6 l7 l8 l9",
+      {"negative context, seven equal lines between changes", "l1 l2 l3 l4 l5 l6 l7 l8 l9",
        "X1 l2 l3 l4 l5 l6 l7 l8 X9", -5,
        "@@ -1,4 +1,4 @@\n-l1\n+X1\n l2\n l3\n l4\n"
        "@@ -6,4 +6,4 @@\n l6\n l7\n l8\n-l9\n+X9\n"},
