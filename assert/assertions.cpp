@@ -2,26 +2,26 @@
 #include "assert/assertions.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
 #include "assert/internal.h"
 #include "callstack/callstack.h"
+#include "dyn/own_frame.h"
+#include "harness/own_frame.h"
 #include "text/utf8.h"
 
 namespace assert {
 
 namespace {
 
-// Frames of the platform beneath the package (values, formatting, the harness, the stack reader)
-// are plumbing between a caller and its code, like the toolchain's std::function frames: they name
-// no call site of the user's, so the trace leaves them out.
+// Frames of the platform beneath the package (the stack reader, values and formatting, the
+// harness) are plumbing between a caller and its code, like the toolchain's std::function frames:
+// they name no call site of the user's, so the trace leaves them out. Each layer says which frames
+// are its own.
 bool isPlatformFrame(const callstack::Frame& f) {
-  static constexpr std::array<std::string_view, 3> namespaces = {
-      "dyn::", "harness::", "callstack::"};
-  return std::any_of(namespaces.begin(), namespaces.end(),
-                     [&](std::string_view ns) { return f.function.starts_with(ns); });
+  return callstack::IsToolchainFrame(f) || callstack::IsOwnFrame(f) || dyn::IsOwnFrame(f) ||
+         harness::IsOwnFrame(f);
 }
 
 std::string_view lastPathElement(std::string_view path) {
@@ -87,7 +87,7 @@ std::vector<std::string> CallerInfo() {
       metCheck = true;
       return false;
     }
-    if (!callstack::IsToolchainFrame(f) && !isPlatformFrame(f) && !f.file.empty()) {
+    if (!isPlatformFrame(f) && !f.file.empty()) {
       std::string_view path = f.file;
       std::string_view file = lastPathElement(path);
       std::string_view dir = file.size() < path.size()
@@ -110,17 +110,21 @@ std::vector<std::string> CallerInfo() {
 namespace impl {
 
 bool Fail(TestingT& t, std::string_view failureMessage, MsgAndArgs msgAndArgs) {
+  // One position inside Fail serves as the handle's position of the report (the prefix a harness
+  // writes before it) and as the position the opening blanks are measured from, so the blanks
+  // always match the prefix they overwrite.
+  const std::source_location here = std::source_location::current();
   std::string message = messageFromMsgAndArgs(msgAndArgs);
   std::vector<std::string> callers = CallerInfo();
   std::string trace;
   for (size_t i = 0; i < callers.size(); i++) trace += (i ? "\n\r\t\t\t" : "") + callers[i];
-  std::string blanks = getWhitespaceString();
+  std::string blanks = getWhitespaceString(here);
   std::string failure = indentMessageLines(failureMessage, 2);
   if (!message.empty()) {
-    t.Errorf("\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r\tMessages:\t%s\n\r",
+    t.Errorf({"\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r\tMessages:\t%s\n\r", here},
              {dyn::Value(blanks), dyn::Value(trace), dyn::Value(failure), dyn::Value(message)});
   } else {
-    t.Errorf("\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r",
+    t.Errorf({"\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r", here},
              {dyn::Value(blanks), dyn::Value(trace), dyn::Value(failure)});
   }
   return false;

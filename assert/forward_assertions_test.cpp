@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "assert/_test/check_cases.h"
+#include "assert/_test/check_fixtures.h"
 #include "assert/_test/checks.h"
-#include "assert/check_cases.h"
-#include "assert/check_fixtures.h"
+#include "assert/assertions_test.h"
 #include "assert/internal.h"
 
 namespace assert {

@@ -1,5 +1,5 @@
-// Frames of the calling thread's stack, read from the program's own debug info, and the two name
-// and path judgements a call-site trace needs to pick the user's frames out of them.
+// Frames of the calling thread's stack, read from the program's own debug info, and the name and
+// path judgements a call-site trace needs to pick the user's frames out of them.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +71,25 @@ void Walk(const FrameVisitor& visit, int skip = 0);
 // type ("int ns::f<int>(int)") is skipped. A conversion operator keeps its type
 // ("operator std::string").
 std::string LastNamePart(std::string_view qualifiedName);
+
+// Whether the function or object a demangled C++ name names is declared inside namespace `ns`, at
+// any depth ("lib::detail::f()" is inside "lib"). A leading return type is skipped as LastNamePart
+// skips it, so "void lib::f<int>(int)" is inside "lib" and "lib::Value ns::f<int>()" is not, and
+// names in template arguments do not count: "std::function<void (lib::T&)>::operator()(lib::T&)
+// const" is inside "std" only.
+bool InNamespace(std::string_view qualifiedName, std::string_view ns);
+
+// Whether the frame runs one of this library's own functions: one declared in namespace
+// callstack, judged by its name as InNamespace does.
+//
+// Every library that a call-site trace looks through offers a function of this name and meaning in
+// its own namespace, answering for its own frames only, so that a layer above asks the layers
+// beneath it and none matches another's names or paths. Frames are told apart by the qualified
+// name of their function rather than by code addresses: a caller's code inlined into a library
+// function shares that function's addresses but is still the caller's, under its own name. A
+// lambda or other function of internal linkage inlined into a library function is known by its
+// bare name only (see Frame::function) and is not recognised.
+bool IsOwnFrame(const Frame& frame);
 
 // Whether the frame's source file is a header of the C++ toolchain itself (the standard library,
 // the compiler's own include directory): the std::function / std::invoke plumbing between a caller

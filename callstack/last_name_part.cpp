@@ -1,7 +1,7 @@
-// Reading the last name part out of a demangled C++ name. The demangler's output is not a grammar
-// we can hand to a parser: "<" and ">" are brackets in "f<int>" but operators in "operator<" or
-// "decltype ({parm#1}->x)", so the scan below tells the two apart by context and never trusts a
-// closing bracket it cannot match.
+// Reading the last name part and the enclosing namespaces out of a demangled C++ name. The
+// demangler's output is not a grammar we can hand to a parser: "<" and ">" are brackets in "f<int>"
+// but operators in "operator<" or "decltype ({parm#1}->x)", so the scan below tells the two apart
+// by context and never trusts a closing bracket it cannot match.
 #include <string>
 #include <string_view>
 
@@ -104,10 +104,21 @@ size_t conversionTypeEnd(std::string_view s, size_t pos) {
   return pos;
 }
 
-}  // namespace
+// The name a demangled C++ name gives its function or object: `qualified` runs from the first
+// scope of that name (after any return type) to the end of `last`, its last name part.
+struct NameParts {
+  std::string_view qualified;
+  std::string_view last;
+};
 
-std::string LastNamePart(std::string_view s) {
+NameParts scanName(std::string_view s) {
   std::string_view name;  // the name part read last, at bracket depth zero
+  size_t start = 0;       // where the qualified name began in s
+  auto parts = [&] {
+    const size_t end =
+        name.empty() ? start : static_cast<size_t>(name.data() - s.data()) + name.size();
+    return NameParts{s.substr(start, end > start ? end - start : 0), name};
+  };
   size_t i = 0;
   while (i < s.size()) {
     const char c = s[i];
@@ -138,10 +149,10 @@ std::string LastNamePart(std::string_view s) {
         // name; any other group ("decltype (...)") is part of a return type.
         std::string_view inner = s.substr(i + 1, end - i - 1);
         if (inner.ends_with(')')) inner.remove_suffix(1);
-        const size_t start = inner.find_first_not_of("*& ");
-        if ((inner.starts_with('*') || inner.starts_with('&')) && start != std::string_view::npos) {
-          s = inner.substr(start);
-          i = 0;
+        const size_t first = inner.find_first_not_of("*& ");
+        if ((inner.starts_with('*') || inner.starts_with('&')) && first != std::string_view::npos) {
+          s = inner.substr(first);
+          i = start = 0;
         } else {
           i = end;
         }
@@ -150,18 +161,34 @@ std::string LastNamePart(std::string_view s) {
         name = {};
         i = end + 2;
       } else {
-        return std::string(name);  // the parameter list: qualifiers and clone suffixes follow
+        return parts();  // the parameter list: qualifiers and clone suffixes follow
       }
     } else if (c == '<' || c == '[') {  // template arguments, ABI tags
       i = skipGroup(s, i);
     } else {
       // A blank ends a return type ("int ns::f<int>(int)") unless template arguments of an
       // operator follow ("operator< <int>"); any other stray character is dropped.
-      if (c == ' ' && (i + 1 >= s.size() || s[i + 1] != '<')) name = {};
+      if (c == ' ' && (i + 1 >= s.size() || s[i + 1] != '<')) {
+        name = {};
+        start = i + 1;
+      }
       ++i;
     }
   }
-  return std::string(name);
+  return parts();
 }
+
+}  // namespace
+
+std::string LastNamePart(std::string_view qualifiedName) {
+  return std::string(scanName(qualifiedName).last);
+}
+
+bool InNamespace(std::string_view qualifiedName, std::string_view ns) {
+  const std::string_view name = scanName(qualifiedName).qualified;
+  return !ns.empty() && name.starts_with(ns) && name.substr(ns.size()).starts_with("::");
+}
+
+bool IsOwnFrame(const Frame& frame) { return InNamespace(frame.function, "callstack"); }
 
 }  // namespace callstack

@@ -2,10 +2,12 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "callstack/callstack.h"
 #include "dyn/format.h"
 #include "dyn/panic.h"
+#include "harness/own_frame.h"
 
 namespace harness::detail {
 
@@ -62,17 +65,36 @@ void finish(Ending& e) {
 }
 
 // The frames of the stack at a panic point from the panic up to the check's function: the
-// harness's own frames that started the check, and the library plumbing between them, name
-// nothing the check's author wrote.
+// harness's frames that started the check, and the library plumbing between them, name nothing
+// the check's author wrote. The check's thread starts in runEntry, so the outermost of the
+// harness's frames is where it started the check; harness frames further in (a handle the check
+// reported through) are kept.
 std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& stack) {
-  std::vector<callstack::Frame> out;
-  for (const callstack::Frame& f : stack) {
-    if (f.file.ends_with("harness/check_thread.cpp")) break;
-    out.push_back(f);
-  }
-  if (out.size() == stack.size()) return out;  // not started here: keep everything
+  auto start = std::find_if(stack.rbegin(), stack.rend(), harness::IsOwnFrame);
+  if (start == stack.rend()) return stack;  // not started here: keep everything
+  std::vector<callstack::Frame> out(stack.begin(), start.base() - 1);
   while (!out.empty() && callstack::IsToolchainFrame(out.back())) out.pop_back();
   return out;
+}
+
+// The body of an entry's thread. A function of its own, not inlined, so that its frame is always
+// there, under its own name, to mark where the check was started (checkFrames).
+[[gnu::noinline]] void runEntry(T& t, const std::function<void(T&)>& fn,
+                                const std::shared_ptr<Ending>& ending) {
+  try {
+    fn(t);
+  } catch (...) {
+    if (!abi::__cxa_current_exception_type()) {
+      // No C++ exception: the thread is exiting (pthread_exit) with the entry unfinished, and
+      // that unwinding must go on.
+      ending->panicked = true;
+      ending->value = "check ended without finishing: its thread exited";
+      finish(*ending);
+      throw;
+    }
+    notePanic(*ending);
+  }
+  finish(*ending);
 }
 
 void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
@@ -116,22 +138,7 @@ double RunOnThread(T& t, const std::function<void(T&)>& fn,
                    const std::optional<Deadline>& deadline) {
   auto ending = std::make_shared<Ending>();
   auto start = std::chrono::steady_clock::now();
-  std::thread thread([&t, &fn, ending] {
-    try {
-      fn(t);
-    } catch (...) {
-      if (!abi::__cxa_current_exception_type()) {
-        // No C++ exception: the thread is exiting (pthread_exit) with the entry unfinished, and
-        // that unwinding must go on.
-        ending->panicked = true;
-        ending->value = "check ended without finishing: its thread exited";
-        finish(*ending);
-        throw;
-      }
-      notePanic(*ending);
-    }
-    finish(*ending);
-  });
+  std::thread thread(runEntry, std::ref(t), std::cref(fn), ending);
   {
     std::unique_lock<std::mutex> lock(ending->mu);
     auto isDone = [&] { return ending->done; };

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "assert/_test/check_fixtures.h"
 #include "assert/assert.h"
-#include "assert/check_fixtures.h"
 #include "assert/internal.h"
 #include "recording_t.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "assert/_test/check_fixtures.h"
 #include "assert/assert.h"
-#include "assert/check_fixtures.h"
 #include "assert/internal.h"
 #include "recording_t.h"
 
@@ -282,7 +282,7 @@ TEST(TrueFalse, TextsAndMessage) {
   EXPECT_TRUE(t.reports.empty());
   RecordingT notTrue;
   EXPECT_FALSE(assert::True(notTrue, false, "msg %d", 1));
-  EXPECT_TRUE(reportedText(notTrue, "Should be true"));
+  ASSERT_TRUE(reportedText(notTrue, "Should be true"));
   EXPECT_NE(notTrue.reports[0].find("\r\tMessages:\tmsg 1\n\r"), std::string::npos);
   RecordingT notFalse;
   EXPECT_FALSE(assert::False(notFalse, true));

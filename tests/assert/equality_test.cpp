@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "assert/_test/check_fixtures.h"
 #include "assert/assert.h"
-#include "assert/check_fixtures.h"
 #include "assert/internal.h"
 #include "recording_t.h"
 
@@ -124,14 +124,15 @@ TEST(Equal, FailureTexts) {
       texts, "Not equal: \"Hello World\" (expected)\n        != \"Hello World!\" (actual)"));
   RecordingT ints;
   EXPECT_FALSE(assert::Equal(ints, 1, 2));
-  EXPECT_TRUE(reportedText(ints, "Not equal: 1 (expected)\n        != 2 (actual)"));
-  // The caller's message comes through unchanged.
+  ASSERT_TRUE(reportedText(ints, "Not equal: 1 (expected)\n        != 2 (actual)"));
   EXPECT_NE(
       ints.reports[0].find("\r\tError:\t\tNot equal: 1 (expected)\n\t        != 2 (actual)\n\r"),
       std::string::npos)
       << ints.reports[0];
+  // The caller's message comes through unchanged.
   RecordingT withMessage;
   assert::Equal(withMessage, 1, 2, "row %d", 7);
+  ASSERT_EQ(withMessage.reports.size(), 1u);
   EXPECT_NE(withMessage.reports[0].find("\r\tMessages:\trow 7\n\r"), std::string::npos);
 }
 
@@ -187,7 +188,7 @@ TEST(NotEqual, VerdictsAndText) {
   RecordingT t;
   assert::NotEqual(t, "Hello World", std::string("Hello World"));
   // The text's final newline is dropped by the indentation.
-  EXPECT_TRUE(reportedText(t, "Should not be: \"Hello World\"\n"));
+  ASSERT_TRUE(reportedText(t, "Should not be: \"Hello World\"\n"));
   EXPECT_EQ(failureText(t.reports[0]), "\t\tShould not be: \"Hello World\"");
 }
 

@@ -1,7 +1,6 @@
 // Condition, didPanic, Panics, NotPanics: verdicts and failure texts.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -14,18 +13,7 @@ namespace {
 using asserttest::failureText;
 using asserttest::indented;
 using asserttest::messages;
-
-// `text` with every "0x" and the hexadecimal digits after it replaced by "ADDR".
-std::string withoutAddresses(std::string text) {
-  for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 4)) {
-    size_t end = at + 2;
-    while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) end++;
-    text.replace(at, end - at, "ADDR");
-  }
-  return text;
-}
-
-// The failure text inside a report: what follows "Error:", up to the next "\n\r".
+using asserttest::withoutAddresses;
 
 TEST(Condition, ReportsConditionFailedWithTheMessage) {
   asserttest::RecordingT t;
@@ -71,12 +59,15 @@ TEST(DidPanic, ValueOfEveryKindOfAbnormalExit) {
 TEST(Panics, FailureTexts) {
   asserttest::RecordingT t;
   EXPECT_FALSE(assert::Panics(t, [] {}));
+  ASSERT_EQ(t.reports.size(), 1u);
   EXPECT_EQ(withoutAddresses(failureText(t.reports[0])),
             "\t\tfunc (assert.PanicTestFunc)(ADDR) should panic\n\t\r\tPanic value:\t<nil>");
   EXPECT_FALSE(assert::NotPanics(t, [] { dyn::Panic(dyn::Value("Panic!")); }));
+  ASSERT_EQ(t.reports.size(), 2u);
   EXPECT_EQ(withoutAddresses(failureText(t.reports[1])),
             "\t\tfunc (assert.PanicTestFunc)(ADDR) should not panic\n\t\r\tPanic value:\tPanic!");
   EXPECT_FALSE(assert::NotPanics(t, [] { dyn::Panic(dyn::Value()); }));
+  ASSERT_EQ(t.reports.size(), 3u);
   EXPECT_NE(failureText(t.reports[2]).find("Panic value:\t<nil>"), std::string::npos);
   EXPECT_TRUE(assert::Panics(t, [] { dyn::Panic(dyn::Value()); }));
   EXPECT_EQ(t.reports.size(), 3u);

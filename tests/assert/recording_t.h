@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -40,6 +41,16 @@ inline std::string messages(const std::string& report) {
 }
 // `text` as Fail indents a failure text.
 inline std::string indented(std::string_view text) { return assert::indentMessageLines(text, 2); }
+
+// `text` with every "0x" and the hexadecimal digits after it replaced by "ADDR".
+inline std::string withoutAddresses(std::string text) {
+  for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 4)) {
+    size_t end = at + 2;
+    while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) end++;
+    text.replace(at, end - at, "ADDR");
+  }
+  return text;
+}
 
 // Whether `t` holds exactly one report, whose failure text is `text`.
 inline ::testing::AssertionResult reportedText(const RecordingT& t, std::string_view text) {

@@ -78,6 +78,47 @@ TEST(LastNamePartTest, Table) {
   }
 }
 
+struct NamespaceCase {
+  std::string_view name;
+  std::string_view ns;
+  bool inside;
+};
+
+constexpr NamespaceCase kNamespaces[] = {
+    {"dyn::Panic(dyn::Value)", "dyn", true},
+    {"dyn::internal::Rep::copy(void*, void const*)", "dyn", true},
+    {"dyn::internal::Rep::copy(void*, void const*)", "dyn::internal", true},
+    {"dyn::internal::Rep::copy(void*, void const*)", "internal", false},
+    {"harness::detail::(anonymous namespace)::runEntry(harness::T&)", "harness", true},
+    {"(anonymous namespace)::f()", "harness", false},
+    // The return type is not the function's scope, either way round.
+    {"void dyn::RunWithGuard<int>(int)", "dyn", true},
+    {"dyn::Value user::make<int>(int)", "dyn", false},
+    {"dyn::Value user::make<int>(int)", "user", true},
+    {"void (*dyn::g<int>())()", "dyn", true},
+    {"decltype ({parm#1}+{parm#2}) dyn::add<int, long>(int, long)", "dyn", true},
+    {"non-virtual thunk to harness::T::Errorf(dyn::Format const&)", "harness", true},
+    // Names in template arguments or parameters do not make the function theirs.
+    {"std::_Function_handler<void (), dyn::Guard>::_M_invoke(std::_Any_data const&)", "dyn", false},
+    {"std::function<void (harness::T&)>::operator()(harness::T&) const", "harness", false},
+    {"std::function<void (harness::T&)>::operator()(harness::T&) const", "std", true},
+    // A lambda inside a function of the namespace is inside it; a bare inlined name is not.
+    {"dyn::f()::{lambda()#1}::operator()() const", "dyn", true},
+    {"operator()", "dyn", false},
+    // Only whole namespace names count.
+    {"dynamic::f()", "dyn", false},
+    {"dyn()", "dyn", false},
+    {"dyn", "dyn", false},
+    {"dyn::f()", "", false},
+    {"", "dyn", false},
+};
+
+TEST(InNamespaceTest, Table) {
+  for (const NamespaceCase& c : kNamespaces) {
+    EXPECT_EQ(callstack::InNamespace(c.name, c.ns), c.inside) << c.name << " in " << c.ns;
+  }
+}
+
 TEST(LastNamePartTest, DeepNestingNeitherCrashesNorRecurses) {
   std::string declarator = "void ns::f()";  // a function returning pointers to functions, nested
   for (int i = 0; i < 2000; ++i) declarator = "void (*" + declarator.substr(5) + ")()";

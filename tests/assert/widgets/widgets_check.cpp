@@ -10,14 +10,28 @@ int TestWidgets(assert::TestingT& t) {
   return line;
 }
 
-LambdaLines TestWidgetsInLambda(assert::TestingT& t) {
-  LambdaLines lines{};
+InnerLines TestWidgetsInLambda(assert::TestingT& t) {
+  InnerLines lines{};
   auto check = [&] {
-    lines.lambda = __LINE__ + 1;
+    lines.inner = __LINE__ + 1;
     assert::Fail(t, "inside a lambda");
   };
   lines.call = __LINE__ + 1;
   check();
+  return lines;
+}
+
+template <class X>
+[[gnu::noinline]] dyn::Value failInTemplate(assert::TestingT& t, const X& x, int& line) {
+  line = __LINE__ + 1;
+  assert::Fail(t, "inside a template");
+  return dyn::Value(x);
+}
+
+InnerLines TestWidgetsInTemplate(assert::TestingT& t) {
+  InnerLines lines{};
+  lines.call = __LINE__ + 1;
+  failInTemplate(t, 7, lines.inner);
   return lines;
 }
 

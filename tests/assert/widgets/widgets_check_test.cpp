@@ -3,35 +3,29 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "harness/harness.h"
 #include "recording_t.h"
 
 namespace {
 
-// The line of assertions.cpp on which Fail asks for its opening blanks.
-int whitespaceLine() {
-  std::ifstream in(ASSERT_SOURCE_DIR "/assertions.cpp");
-  std::string line;
-  for (int n = 1; std::getline(in, line); n++)
-    if (line.find("= getWhitespaceString();") != std::string::npos) return n;
-  return -1;
-}
-
+// The blanks that open the report are measured from the position Fail hands the report over from,
+// the one the harness prints before it: as wide as "assertions.cpp:<line>:" and six blanks.
 TEST(WidgetsReport, WorkedExampleByteForByte) {
   asserttest::RecordingT t;
   int line = widgets::TestWidgets(t);
   ASSERT_EQ(t.reports.size(), 1u);
-  std::string blanks(
-      (std::string("assertions.cpp:") + std::to_string(whitespaceLine()) + ":      ").size(), ' ');
+  ASSERT_EQ(t.where.size(), 1u);
+  const std::string_view file = t.where[0].file_name();
+  EXPECT_EQ(file.substr(file.rfind('/') + 1), "assertions.cpp");
+  std::string blanks(("assertions.cpp:" + std::to_string(t.where[0].line()) + ":      ").size(),
+                     ' ');
   std::string want =
       "\r" + blanks + "\r\tError Trace:\twidgets_check.cpp:" + std::to_string(line) +
       "\n\r\tError:\t\tWidget count wrong\n\twanted 3\n\r\tMessages:\tchecking widgets\n\r";
   EXPECT_EQ(t.reports[0], want);
-  EXPECT_STREQ(t.where[0].file_name() + std::string(t.where[0].file_name()).rfind('/') + 1,
-               "assertions.cpp");
 }
 
 TEST(WidgetsReport, TheHarnessRecordsItUnderThePositionOfErrorf) {
@@ -39,6 +33,7 @@ TEST(WidgetsReport, TheHarnessRecordsItUnderThePositionOfErrorf) {
   widgets::TestWidgets(raw);
   harness::T t;
   widgets::TestWidgets(t);
+  ASSERT_EQ(raw.reports.size(), 1u);
   std::string text = raw.reports[0];
   std::string decorated = "\tassertions.cpp:" + std::to_string(raw.where[0].line()) + ": ";
   for (size_t pos = 0, nl; pos <= text.size(); pos = nl + 1) {
@@ -51,13 +46,24 @@ TEST(WidgetsReport, TheHarnessRecordsItUnderThePositionOfErrorf) {
   EXPECT_TRUE(t.Failed());
 }
 
-TEST(WidgetsReport, TraceOfALambdaNamesTheLambdaAndTheCheckAndStopsThere) {
-  asserttest::RecordingT t;
-  auto lines = widgets::TestWidgetsInLambda(t);
-  ASSERT_EQ(t.reports.size(), 1u);
-  std::string trace = "\tError Trace:\twidgets_check.cpp:" + std::to_string(lines.lambda) +
-                      "\n\r\t\t\twidgets_check.cpp:" + std::to_string(lines.call) + "\n";
-  EXPECT_NE(t.reports[0].find(trace), std::string::npos) << t.reports[0];
+TEST(WidgetsReport, TraceNamesTheInnerFunctionAndTheCheckAndStopsThere) {
+  struct Case {
+    const char* name;
+    widgets::InnerLines (*check)(assert::TestingT&);
+  };
+  const Case cases[] = {
+      {"lambda", widgets::TestWidgetsInLambda},
+      // Its name begins "dyn::Value widgets::": the result type is not the function's namespace.
+      {"template with a platform result type", widgets::TestWidgetsInTemplate},
+  };
+  for (const Case& c : cases) {
+    asserttest::RecordingT t;
+    widgets::InnerLines lines = c.check(t);
+    ASSERT_EQ(t.reports.size(), 1u) << c.name;
+    std::string trace = "\r\tError Trace:\twidgets_check.cpp:" + std::to_string(lines.inner) +
+                        "\n\r\t\t\twidgets_check.cpp:" + std::to_string(lines.call) + "\n\r";
+    EXPECT_NE(t.reports[0].find(trace), std::string::npos) << c.name << "\n" << t.reports[0];
+  }
 }
 
 TEST(WidgetsReport, TheTraceStopsAtAGeneratedFrame) {

@@ -1,6 +1,7 @@
-// Case tables that a check of the package functions and its object-form twin run alike, and the
-// verdict helpers they judge with. Each table call builds its operands afresh (new records, lists,
-// maps and channels), so no check sees another's.
+// Case tables that a check of the package functions and its object-form twin run alike. Each
+// table call builds its operands afresh (new records, lists, maps and channels), so no check sees
+// another's. The verdict helpers that judge the rows call assertions, so they live beside the
+// check sources (assert/assertions_test.h), not here.
 #pragma once
 
 #include <cstdint>
@@ -8,22 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "assert/assertions.h"
-#include "assert/forward_assertions.h"
 #include "dyn/dyn.h"
 
 namespace assert {
-
-// Hands `result` to True when `want` is true, otherwise to False, with the message values.
-template <class... M>
-bool judge(TestingT& t, bool want, bool result, const M&... msgAndArgs) {
-  return want ? True(t, result, msgAndArgs...) : False(t, result, msgAndArgs...);
-}
-// The same through the methods of an Assertions object.
-template <class... M>
-bool judge(Assertions& a, bool want, bool result, const M&... msgAndArgs) {
-  return want ? a.True(result, msgAndArgs...) : a.False(result, msgAndArgs...);
-}
 
 // A fresh list of the text's bytes ([]uint8).
 inline std::vector<uint8_t> byteList(std::string_view text) { return {text.begin(), text.end()}; }

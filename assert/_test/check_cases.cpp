@@ -1,4 +1,4 @@
-#include "assert/check_cases.h"
+#include "assert/_test/check_cases.h"
 
 #include <array>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <map>
 #include <string_view>
 
-#include "assert/check_fixtures.h"
+#include "assert/_test/check_fixtures.h"
 
 namespace assert {
 
