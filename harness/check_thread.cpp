@@ -1,7 +1,5 @@
 #include "harness/check_thread.h"
 
-#include <cxxabi.h>
-
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "callstack/callstack.h"
 #include "dyn/format.h"
 #include "dyn/panic.h"
+#include "harness/internal/check_life.h"
 
 namespace harness::detail {
 
@@ -29,26 +28,14 @@ struct Ending {
   std::vector<callstack::Frame> stack;
 };
 
-std::string panicValueText(const dyn::Value& v) {
-  try {
-    return dyn::Sprintf("%v", std::vector<dyn::Value>{v});
-  } catch (...) {
-    return "(a value of type " + (v.IsValid() ? v.Type()->String() : std::string("<nil>")) +
-           " that cannot be printed)";
-  }
-}
-
 // Called inside a catch block on the entry's thread.
 void notePanic(Ending& e) {
+  e.value = PanicText();
   try {
     throw;
   } catch (const dyn::PanicError& p) {
-    e.value = panicValueText(p.value());
     e.stack = p.stack();
-  } catch (const std::exception& x) {
-    e.value = x.what();
   } catch (...) {
-    e.value = "unknown exception";
   }
   e.panicked = true;
 }
@@ -67,7 +54,8 @@ void finish(Ending& e) {
 std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& stack) {
   std::vector<callstack::Frame> out;
   for (const callstack::Frame& f : stack) {
-    if (f.file.ends_with("harness/check_thread.cpp")) break;
+    if (f.file.ends_with("harness/check_thread.cpp") || f.file.ends_with("harness/check_life.cpp"))
+      break;
     out.push_back(f);
   }
   if (out.size() == stack.size()) return out;  // not started here: keep everything
@@ -117,20 +105,27 @@ double RunOnThread(T& t, const std::function<void(T&)>& fn,
   auto ending = std::make_shared<Ending>();
   auto start = std::chrono::steady_clock::now();
   std::thread thread([&t, &fn, ending] {
+    // Declared first, so the harness's thread hears of the end however this thread ends.
+    struct Finisher {
+      Ending& e;
+      ~Finisher() { finish(e); }
+    } finisher{*ending};
+    CheckLife life(t);
     try {
-      fn(t);
+      CheckLife::RunStoppable(
+          t, [&] { fn(t); }, "check");
     } catch (...) {
-      if (!abi::__cxa_current_exception_type()) {
-        // No C++ exception: the thread is exiting (pthread_exit) with the entry unfinished, and
-        // that unwinding must go on.
+      if (ThreadExiting()) {
+        // The thread is exiting (pthread_exit) with the entry unfinished, and that unwinding
+        // must go on.
         ending->panicked = true;
         ending->value = "check ended without finishing: its thread exited";
-        finish(*ending);
+        CheckLife::RunCleanups(t);
         throw;
       }
       notePanic(*ending);
     }
-    finish(*ending);
+    CheckLife::RunCleanups(t);
   });
   {
     std::unique_lock<std::mutex> lock(ending->mu);
