@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,13 +104,23 @@ TEST(Ordering, EveryRelationOverEveryOrderedKind) {
   }
 }
 
+// One failing call and the failure text it must report.
+struct TextCase {
+  const char* name;
+  bool (*call)(RecordingT&);
+  const char* text;
+};
+
+void expectTexts(std::span<const TextCase> cases) {
+  for (const TextCase& c : cases) {
+    RecordingT t;
+    EXPECT_FALSE(c.call(t)) << c.name;
+    EXPECT_TRUE(reportedText(t, c.text)) << c.name;
+  }
+}
+
 TEST(Ordering, FailureTextsNameBothValuesAndTheRelation) {
-  struct Case {
-    const char* name;
-    bool (*call)(RecordingT&);
-    const char* text;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"Greater", [](RecordingT& t) { return assert::Greater(t, -10, 0); },
        "\"-10\" is not greater than \"0\""},
       {"GreaterOrEqual", [](RecordingT& t) { return assert::GreaterOrEqual(t, 1u, 2u); },
@@ -151,11 +162,7 @@ TEST(Ordering, FailureTextsNameBothValuesAndTheRelation) {
       {"absent twice", [](RecordingT& t) { return assert::LessOrEqual(t, Value(), Value()); },
        "Cannot order values of type <nil>: only integers, floats and texts are ordered"},
   };
-  for (const Case& c : cases) {
-    RecordingT t;
-    EXPECT_FALSE(c.call(t)) << c.name;
-    EXPECT_TRUE(reportedText(t, c.text)) << c.name;
-  }
+  expectTexts(cases);
 }
 
 TEST(Sign, PositiveAndNegativeOverEveryNumberKind) {
@@ -187,12 +194,7 @@ TEST(Sign, PositiveAndNegativeOverEveryNumberKind) {
 }
 
 TEST(Sign, FailureTexts) {
-  struct Case {
-    const char* name;
-    bool (*call)(RecordingT&);
-    const char* text;
-  };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"zero", [](RecordingT& t) { return assert::Positive(t, 0); }, "\"0\" is not positive"},
       {"unsigned", [](RecordingT& t) { return assert::Negative(t, 3u); }, "\"3\" is not negative"},
       {"negative zero", [](RecordingT& t) { return assert::Negative(t, -0.0); },
@@ -204,11 +206,7 @@ TEST(Sign, FailureTexts) {
       {"absent", [](RecordingT& t) { return assert::Negative(t, Value()); },
        "Cannot tell the sign of a value of type <nil>: only integers and floats have one"},
   };
-  for (const Case& c : cases) {
-    RecordingT t;
-    EXPECT_FALSE(c.call(t)) << c.name;
-    EXPECT_TRUE(reportedText(t, c.text)) << c.name;
-  }
+  expectTexts(cases);
 }
 
 TEST(Ordering, MessagesAndTheObjectForm) {
