@@ -33,9 +33,19 @@ constexpr bool kText =
 template <class E, class A>
 constexpr bool kEqualInPlace = (std::is_arithmetic_v<E> && std::is_same_v<E, A>) ||
                                (kText<E> && kText<A>);
+// A null C string is the absent value, not a text: the compiled code decides about it.
+template <class T>
+bool nullText(const T& x) {
+  if constexpr (std::is_pointer_v<T>) {
+    return x == nullptr;
+  } else {
+    return false;
+  }
+}
 template <class E, class A>
 bool equalInPlace(const E& expected, const A& actual) {
   if constexpr (kText<E>) {
+    if (nullText(expected) || nullText(actual)) return false;
     return std::string_view(expected) == std::string_view(actual);
   } else {
     return expected == actual;
@@ -70,6 +80,12 @@ bool NotEqual(TestingT& t, const Value& expected, const Value& actual, MsgAndArg
 bool IsType(TestingT& t, const Value& expectedType, const Value& object, MsgAndArgs msgAndArgs);
 bool Implements(TestingT& t, const Value& interfaceObject, const Value& object,
                 MsgAndArgs msgAndArgs);
+bool Greater(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
+bool GreaterOrEqual(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
+bool Less(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
+bool LessOrEqual(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
+bool Positive(TestingT& t, const Value& e, MsgAndArgs msgAndArgs);
+bool Negative(TestingT& t, const Value& e, MsgAndArgs msgAndArgs);
 bool NotNil(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
 bool Nil(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
 bool Empty(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
@@ -167,6 +183,34 @@ template <class I, class O, class... M>
 bool Implements(TestingT& t, const I& interfaceObject, const O& object, const M&... msgAndArgs) {
   return impl::Implements(t, ASSERT_DETAIL_V(interfaceObject), ASSERT_DETAIL_V(object),
                           ASSERT_DETAIL_M);
+}
+
+// Ordering: e1 and e2 are of one type of an ordered kind (signed or unsigned integers, floats,
+// texts, which compare byte-wise), and NaN is ordered against nothing; otherwise the assertion
+// fails and says why. Positive and Negative: the sign of one integer or float (0 has neither).
+template <class E1, class E2, class... M>
+bool Greater(TestingT& t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
+  return impl::Greater(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
+}
+template <class E1, class E2, class... M>
+bool GreaterOrEqual(TestingT& t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
+  return impl::GreaterOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
+}
+template <class E1, class E2, class... M>
+bool Less(TestingT& t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
+  return impl::Less(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
+}
+template <class E1, class E2, class... M>
+bool LessOrEqual(TestingT& t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
+  return impl::LessOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
+}
+template <class E, class... M>
+bool Positive(TestingT& t, const E& e, const M&... msgAndArgs) {
+  return impl::Positive(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M);
+}
+template <class E, class... M>
+bool Negative(TestingT& t, const E& e, const M&... msgAndArgs) {
+  return impl::Negative(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M);
 }
 
 // Nil, emptiness, length, truth, zero.

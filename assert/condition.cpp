@@ -8,6 +8,8 @@ PanicResult didPanic(const PanicTestFunc& f) {
   try {
     dyn::RecoveryBarrier barrier;
     f();
+  } catch (const dyn::Stop&) {
+    throw;  // the caller's check is ending on purpose: that is no panic of f's
   } catch (...) {
     return {true, dyn::AsPanicValue(std::current_exception())};
   }

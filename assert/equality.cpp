@@ -21,14 +21,23 @@ dyn::Value typeName(const dyn::Type* type) {
 
 // The report of Equal (with the diff of two composite values) and of EqualValues (without).
 // Kept out of line so that the passing path holds no string and saves no registers.
+//
+// Two unequal operands that print alike differ in what their literal does not show: their types
+// (uint 0 and uint64 0 both print 0x0) or a value no literal tells apart (NaN). Each is then
+// printed with its type, "uint(0x0)", so that the report explains itself.
 [[gnu::cold, gnu::noinline]] bool notEqual(TestingT& t, const dyn::Value& expected,
                                            const dyn::Value& actual, bool withDiff,
                                            MsgAndArgs msgAndArgs) {
   std::string diffText = withDiff ? diff(expected, actual) : "";
-  return impl::Fail(t,
-                    dyn::Sprintf("Not equal: %#v (expected)\n        != %#v (actual)%s", expected,
-                                 actual, diffText),
-                    msgAndArgs);
+  std::string e = dyn::Sprintf("%#v", expected);
+  std::string a = dyn::Sprintf("%#v", actual);
+  if (e == a) {
+    e = dyn::Sprintf("%T(%s)", expected, e);
+    a = dyn::Sprintf("%T(%s)", actual, a);
+  }
+  return impl::Fail(
+      t, dyn::Sprintf("Not equal: %s (expected)\n        != %s (actual)%s", e, a, diffText),
+      msgAndArgs);
 }
 
 // The type of interfaceObject's element type when it is an interface type; otherwise null.

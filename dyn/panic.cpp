@@ -88,6 +88,11 @@ void RunWithGuard(const std::function<void(Recovery&)>& guard, const std::functi
   innermostGuard = &frame;
   try {
     body();
+  } catch (const Stop&) {
+    innermostGuard = frame.outer;
+    // Ran already when the stop came out of a panic's guard (or out of this one).
+    if (!frame.ran) GuardRunner::run(frame, false, Value());
+    throw;
   } catch (...) {
     innermostGuard = frame.outer;
     if (frame.ran) {

@@ -5,6 +5,10 @@
 // (AsPanicValue turns it into its value). Run-time errors (calling a nil function, an index out of
 // range, a method called on the absent value) are panics whose value is a runtime.Error.
 //
+// Stops: an exception of a type derived from Stop ends running code on purpose rather than by
+// fault (a harness ending a check that asked to stop). It is no panic: guards run for it as for a
+// normal exit and cannot recover it, and code that recovers panics lets it pass.
+//
 // Deferred guards: code that must observe the panicking frames (rather than the unwound stack)
 // arms a guard with RunWithGuard. dyn::Panic runs the armed guards of the current thread, innermost
 // first, before it throws, the way deferred calls run before their frames are left; a guard that
@@ -37,6 +41,17 @@ class PanicError : public std::exception {
   callstack::Stack stack_;
   std::string text_;
   const void* recoveredBy_;
+};
+
+// The base of the stop exceptions. It is deliberately no std::exception, so that only a
+// catch (...) meets it; such a handler should rethrow it.
+class Stop {
+ public:
+  virtual ~Stop() = default;
+
+ protected:
+  Stop() = default;
+  Stop(const Stop&) = default;
 };
 
 [[noreturn]] void Panic(const Value& value);
@@ -91,7 +106,8 @@ class RecoveryBarrier {
 // Runs `body` with `guard` armed, like a function body with one deferred call: the guard runs
 // exactly once, when body returns or panics. During a dyn::Panic the guard runs at the panic point,
 // with the panicking frames still on the stack; for any other exception it runs after unwinding.
-// When the guard recovers, RunWithGuard returns normally; otherwise the panic goes on.
+// When the guard recovers, RunWithGuard returns normally; otherwise the panic goes on. A Stop
+// leaving body runs the guard as a normal exit would, after unwinding, and goes on.
 void RunWithGuard(const std::function<void(Recovery&)>& guard, const std::function<void()>& body);
 
 }  // namespace dyn

@@ -1,7 +1,5 @@
 #include "harness/check_thread.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "callstack/callstack.h"
 #include "dyn/format.h"
 #include "dyn/panic.h"
+#include "harness/internal/check_life.h"
 #include "harness/own_frame.h"
 
 namespace harness::detail {
@@ -32,26 +31,14 @@ struct Ending {
   std::vector<callstack::Frame> stack;
 };
 
-std::string panicValueText(const dyn::Value& v) {
-  try {
-    return dyn::Sprintf("%v", std::vector<dyn::Value>{v});
-  } catch (...) {
-    return "(a value of type " + (v.IsValid() ? v.Type()->String() : std::string("<nil>")) +
-           " that cannot be printed)";
-  }
-}
-
 // Called inside a catch block on the entry's thread.
 void notePanic(Ending& e) {
+  e.value = PanicText();
   try {
     throw;
   } catch (const dyn::PanicError& p) {
-    e.value = panicValueText(p.value());
     e.stack = p.stack();
-  } catch (const std::exception& x) {
-    e.value = x.what();
   } catch (...) {
-    e.value = "unknown exception";
   }
   e.panicked = true;
 }
@@ -67,13 +54,17 @@ void finish(Ending& e) {
 // The frames of the stack at a panic point from the panic up to the check's function: the
 // harness's frames that started the check, and the library plumbing between them, name nothing
 // the check's author wrote. The check's thread starts in runEntry, so the outermost of the
-// harness's frames is where it started the check; harness frames further in (a handle the check
-// reported through) are kept.
+// harness's frames is where it started the check; harness frames further in than the check's
+// function (a handle the check reported through) are kept.
 std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& stack) {
   auto start = std::find_if(stack.rbegin(), stack.rend(), harness::IsOwnFrame);
   if (start == stack.rend()) return stack;  // not started here: keep everything
   std::vector<callstack::Frame> out(stack.begin(), start.base() - 1);
-  while (!out.empty() && callstack::IsToolchainFrame(out.back())) out.pop_back();
+  // Between the check's function and that start lie the harness's own runner (stops, cleanups)
+  // and the toolchain's std::function plumbing.
+  while (!out.empty() &&
+         (callstack::IsToolchainFrame(out.back()) || harness::IsOwnFrame(out.back())))
+    out.pop_back();
   return out;
 }
 
@@ -81,20 +72,27 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
 // there, under its own name, to mark where the check was started (checkFrames).
 [[gnu::noinline]] void runEntry(T& t, const std::function<void(T&)>& fn,
                                 const std::shared_ptr<Ending>& ending) {
+  // Declared first, so the harness's thread hears of the end however this thread ends.
+  struct Finisher {
+    Ending& e;
+    ~Finisher() { finish(e); }
+  } finisher{*ending};
+  CheckLife life(t);
   try {
-    fn(t);
+    CheckLife::RunStoppable(
+        t, [&] { fn(t); }, "check");
   } catch (...) {
-    if (!abi::__cxa_current_exception_type()) {
-      // No C++ exception: the thread is exiting (pthread_exit) with the entry unfinished, and
-      // that unwinding must go on.
+    if (ThreadExiting()) {
+      // The thread is exiting (pthread_exit) with the entry unfinished, and that unwinding must
+      // go on.
       ending->panicked = true;
       ending->value = "check ended without finishing: its thread exited";
-      finish(*ending);
+      CheckLife::RunCleanups(t);
       throw;
     }
     notePanic(*ending);
   }
-  finish(*ending);
+  CheckLife::RunCleanups(t);
 }
 
 void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }

@@ -18,7 +18,8 @@ struct Deadline {
   dyn::Duration timeout;  // for the message when it passes
 };
 
-// Runs fn(t) on a new thread and waits for it; returns the elapsed seconds. When fn panics, prints
+// Runs fn(t) on a new thread, then t's cleanups there, and waits for it; returns the elapsed
+// seconds. A stop (FailNow) ends fn like a return. When fn panics, the cleanups run, then it prints
 // t's FAIL line and output on standard output and the panic report on standard error, and exits
 // with status 2. When the deadline passes first, reports the time-out and exits with status 2.
 double RunOnThread(T& t, const std::function<void(T&)>& fn,

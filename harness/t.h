@@ -8,19 +8,43 @@
 // Decoration of one report: a tab, "file:line: " (the file name reduced to its last path element;
 // "???" and 1 when the position is unknown), then the text's lines joined by "\n\t\t", then "\n".
 // A text of several lines that ends in a newline loses the empty line after it.
+//
+// Ending a check early: FailNow marks the check failed and ends it, on the check's own thread, by
+// throwing an exception derived from dyn::Stop (not a std::exception), which the harness catches
+// where it started the check: the check is reported failed and the run goes on. Deferred guards
+// (dyn::RunWithGuard) and destructors run on the way out, and the check's cleanups after it. So
+// never call FailNow in a destructor or a noexcept function, and let a catch (...) rethrow what it
+// did not throw itself. A stop that is caught and not rethrown cannot end the check: the check
+// goes on, still failed, and when it ends the harness adds a report saying FailNow did not end it.
+// FailNow on any other thread cannot end the check either: it reports that misuse, marks the
+// check failed and returns. On a handle of no running check (a detached one) it marks the handle
+// failed and returns.
+//
+// Cleanup registers a function that runs when the check has ended, however it ended (returned,
+// stopped by FailNow, panicked): last registered first, on the check's thread, before the result
+// is printed. A cleanup that panics is reported as "panic in cleanup: <value>", at the position
+// where it was registered, and fails the check; the other cleanups still run and the run goes on.
+// A FailNow inside a cleanup ends that cleanup only. A detached handle runs its cleanups when it
+// is destroyed.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <source_location>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
-#include "assert/testing_t.h"
 #include "dyn/format.h"
 #include "dyn/value.h"
+#include "require/testing_t.h"
 
 namespace harness {
+
+namespace detail {
+class CheckLife;
+}
 
 // One argument of Error(...) together with the call site of that Error call: the conversion of
 // the first argument happens where the call is written, so its default argument records the
@@ -35,7 +59,7 @@ struct Located {
       : value(x), where(w) {}
 };
 
-class T final : public assert::TestingT {
+class T final : public require::TestingT {
  public:
   // A detached handle: it belongs to no running check and nobody prints its reports, but it
   // records them (Failed, Output) like any other handle.
@@ -44,6 +68,8 @@ class T final : public assert::TestingT {
   explicit T(std::string name) : name_(std::move(name)) {}
   T(const T&) = delete;
   T& operator=(const T&) = delete;
+  // Runs the cleanups that are still registered (those of a detached handle).
+  ~T();
 
   // Formats `args` printf-style by `format.text` and records the text as one failure, decorated
   // with `format.where`.
@@ -63,6 +89,12 @@ class T final : public assert::TestingT {
 
   // Marks the check failed without recording any text.
   void Fail();
+  // Marks the check failed and ends it (see above).
+  void FailNow() override;
+
+  // Registers `f` to run when the check has ended (see above).
+  void Cleanup(std::function<void()> f,
+               std::source_location where = std::source_location::current());
 
   bool Failed() const;
   // The decorated reports recorded so far, in the order they arrived.
@@ -74,10 +106,19 @@ class T final : public assert::TestingT {
   void errorAt(const std::source_location& where, const std::vector<dyn::Value>& args);
   void record(const std::source_location& where, std::string_view text);
 
+  friend class detail::CheckLife;
+  struct Registered {
+    std::function<void()> fn;
+    std::source_location where;
+  };
+
   const std::string name_;
   mutable std::mutex mu_;
   bool failed_ = false;
   std::string output_;
+  std::vector<Registered> cleanups_;
+  std::thread::id checkThread_;  // the running check's thread; none when detached or ended
+  int stopsThrown_ = 0;          // by FailNow; only the check's thread touches it
 };
 
 }  // namespace harness

@@ -5,7 +5,7 @@
 //   char, unsigned char, char8_t, std::byte -> uint8; char16_t -> uint16; char32_t -> int32
 //   dyn::Int32, dyn::Uint32, dyn::Uintptr -> int32, uint32, uintptr
 //   float, double, std::complex<float/double> -> float32, float64, complex64, complex128
-//   std::string, std::string_view, const char*, literals -> string
+//   std::string, std::string_view, const char*, literals -> string (a null char* -> absent)
 //   T* -> *T, void* -> unsafe.Pointer
 //   std::vector<T>, dyn::Slice<T> -> []T; std::array<T, N>, T[N] -> [N]T
 //   std::map, std::unordered_map, dyn::Map -> map[K]V
@@ -150,7 +150,8 @@ constexpr Rep BaseRep(const Type* (*type)()) {
 //   Stored: the C++ type that holds the value (T itself, or what T converts to)
 //   static const Rep* rep(): the rep of Stored
 //   static Stored convert(const T&) when Stored is not T
-// A borrowable mapping (Stored == T) lets Value::Borrow view the object in place.
+// A borrowable mapping (Stored == T) lets Value::Borrow view the object in place. A mapping may
+// also have static bool absent(const T&): the C++ values for which it holds are the absent value.
 template <class T>
 struct FallbackMapping;  // registered types and function objects (register.h)
 template <class T, class Enable>
@@ -296,8 +297,11 @@ struct Mapping<std::string_view> : TextMapping {
   static std::string convert(std::string_view s) { return std::string(s); }
   static std::string_view view(std::string_view s) { return s; }
 };
+// A null C string is no text at all: as a value of its own it is the absent value (absent()).
+// Only as an element of a []string, which cannot hold nil, does it become "".
 template <>
 struct Mapping<const char*> : TextMapping {
+  static bool absent(const char* s) { return s == nullptr; }
   static std::string convert(const char* s) { return s ? std::string(s) : std::string(); }
   static std::string_view view(const char* s) {
     return s ? std::string_view(s) : std::string_view();

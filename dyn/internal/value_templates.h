@@ -23,6 +23,9 @@ requires(!std::is_same_v<std::remove_cvref_t<T>, Value> &&
   using D = std::remove_cvref_t<T>;
   using M = detail::Mapping<D>;
   using S = typename M::Stored;
+  if constexpr (requires { M::absent(x); }) {
+    if (M::absent(x)) return;  // stays the absent value
+  }
   if constexpr (detail::kInterfaceObject<D>) {
     *this = detail::InterfaceContent(x);
   } else if constexpr (std::is_same_v<S, D>) {
@@ -39,6 +42,9 @@ Value Value::Borrow(const T& x) {
   using M = detail::Mapping<D>;
   static_assert(
       requires { M::kMapped; }, "this C++ type has no dynamic type (see dyn/mapping.h)");
+  if constexpr (requires { M::absent(x); }) {
+    if (M::absent(x)) return Value();
+  }
   if constexpr (std::is_same_v<D, std::nullptr_t>) {
     return Value();
   } else if constexpr (detail::kInterfaceObject<D>) {

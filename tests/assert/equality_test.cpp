@@ -261,3 +261,37 @@ TEST(Implements, BadOperandsAreReportedNotThrown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Equal, OperandsThatPrintAlikeAreShownWithTheirTypes) {
+  struct Case {
+    const char* name;
+    bool (*call)(asserttest::RecordingT&);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"uint, uint64", [](RecordingT& t) { return assert::Equal(t, 0u, uint64_t{0}); },
+       "Not equal: uint(0x0) (expected)\n        != uint64(0x0) (actual)"},
+      {"int, int64", [](RecordingT& t) { return assert::Equal(t, 123, int64_t{123}); },
+       "Not equal: int(123) (expected)\n        != int64(123) (actual)"},
+      {"NaN", [](RecordingT& t) { return assert::Equal(t, std::nan(""), std::nan("")); },
+       "Not equal: float64(NaN) (expected)\n        != float64(NaN) (actual)"},
+      {"EqualValues", [](RecordingT& t) { return assert::EqualValues(t, NAN, std::nan("")); },
+       "Not equal: float32(NaN) (expected)\n        != float64(NaN) (actual)"},
+      {"Exactly", [](RecordingT& t) { return assert::Exactly(t, NAN, NAN); },
+       "Not equal: float32(NaN) (expected)\n        != float32(NaN) (actual)"},
+      // Texts that differ stay as they are, whether or not the types differ.
+      {"int, int64 differing", [](RecordingT& t) { return assert::Equal(t, 1, int64_t{2}); },
+       "Not equal: 1 (expected)\n        != 2 (actual)"},
+      {"EqualValues differing", [](RecordingT& t) { return assert::EqualValues(t, 1, 2u); },
+       "Not equal: 1 (expected)\n        != 0x2 (actual)"},
+  };
+  for (const Case& c : cases) {
+    RecordingT t;
+    EXPECT_FALSE(c.call(t)) << c.name;
+    EXPECT_TRUE(reportedText(t, c.text)) << c.name;
+  }
+}
+
+}  // namespace

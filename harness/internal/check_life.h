@@ -1,0 +1,48 @@
+// What the harness does on a check's own thread around the check's function: FailNow's stop,
+// the cleanups, and the texts of panics. For check_thread.cpp and T's own definitions.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "dyn/panic.h"
+#include "harness/t.h"
+
+namespace harness::detail {
+
+// What T::FailNow throws to end the check.
+struct FailNowStop final : dyn::Stop {};
+
+// For the lifetime of this object the calling thread is t's check thread: FailNow ends code on
+// it and is a misuse anywhere else.
+class CheckLife {
+ public:
+  explicit CheckLife(T& t);
+  ~CheckLife();
+  CheckLife(const CheckLife&) = delete;
+  CheckLife& operator=(const CheckLife&) = delete;
+
+  // Runs `body`. A stop leaving it ends it like a return; a panic goes on. A FailNow inside body
+  // whose stop was caught on the way and never arrived here is reported to t, as `what` not
+  // ended ("check", "cleanup").
+  static void RunStoppable(T& t, const std::function<void()>& body, const char* what);
+
+  // Runs t's cleanups, last registered first, also those registered while they run. A panic in
+  // one is reported at the position where it was registered and does not stop the others. Only
+  // the thread's own exit (pthread_exit) goes on through here.
+  static void RunCleanups(T& t);
+
+ private:
+  T& t_;
+};
+
+// Whether the exception being handled is the thread's own exit (pthread_exit's unwinding), which
+// must go on, rather than a C++ exception. Call only inside a catch block.
+bool ThreadExiting();
+
+// The text of the panic being handled: a dyn::Panic's value in its %v form, a std::exception's
+// what(), "unknown exception" otherwise. Call only inside a catch block.
+std::string PanicText();
+
+}  // namespace harness::detail

@@ -1,0 +1,68 @@
+// The stop-on-failure form of the assertion package: require::Equal(t, expected, actual) and
+// every other assertion of assert, with the same parameters and the same report, but instead of
+// returning false a failing one calls t.FailNow(), which ends the running check. The code after
+// a failed require call does not run; the check's cleanups do.
+//
+//   void TestQueue(harness::T& t) {
+//     Queue* q = NewQueue();
+//     require::NotNil(t, q);          // the check ends here when q is null
+//     require::Equal(t, 0u, q->Size());
+//   }
+//
+// The handle is a require::TestingT (testing_t.h); harness::T is one. With the harness, FailNow
+// ends the check by throwing a dyn::Stop (see harness/t.h): do not call a require function in a
+// destructor or a noexcept function, and let a catch (...) rethrow what it does not own.
+//
+// Each function forwards to the assert function of the same name and adds nothing else; frames
+// of this directory are left out of the call-site trace, so the report names the caller's line.
+#pragma once
+
+#include "assert/assertions.h"
+#include "require/testing_t.h"
+
+namespace require {
+
+// One function per assertion of assert, with the same name and parameters.
+#define REQUIRE_DETAIL_FORWARD(name)                 \
+  template <class... A>                              \
+  void name(TestingT& t, const A&... arguments) {    \
+    if (!assert::name(t, arguments...)) t.FailNow(); \
+  }
+REQUIRE_DETAIL_FORWARD(Fail)
+REQUIRE_DETAIL_FORWARD(Implements)
+REQUIRE_DETAIL_FORWARD(IsType)
+REQUIRE_DETAIL_FORWARD(Equal)
+REQUIRE_DETAIL_FORWARD(EqualValues)
+REQUIRE_DETAIL_FORWARD(Exactly)
+REQUIRE_DETAIL_FORWARD(NotEqual)
+REQUIRE_DETAIL_FORWARD(Greater)
+REQUIRE_DETAIL_FORWARD(GreaterOrEqual)
+REQUIRE_DETAIL_FORWARD(Less)
+REQUIRE_DETAIL_FORWARD(LessOrEqual)
+REQUIRE_DETAIL_FORWARD(Positive)
+REQUIRE_DETAIL_FORWARD(Negative)
+REQUIRE_DETAIL_FORWARD(NotNil)
+REQUIRE_DETAIL_FORWARD(Nil)
+REQUIRE_DETAIL_FORWARD(Empty)
+REQUIRE_DETAIL_FORWARD(NotEmpty)
+REQUIRE_DETAIL_FORWARD(Len)
+REQUIRE_DETAIL_FORWARD(True)
+REQUIRE_DETAIL_FORWARD(False)
+REQUIRE_DETAIL_FORWARD(Zero)
+REQUIRE_DETAIL_FORWARD(NotZero)
+REQUIRE_DETAIL_FORWARD(Contains)
+REQUIRE_DETAIL_FORWARD(NotContains)
+REQUIRE_DETAIL_FORWARD(Condition)
+REQUIRE_DETAIL_FORWARD(Panics)
+REQUIRE_DETAIL_FORWARD(NotPanics)
+REQUIRE_DETAIL_FORWARD(NoError)
+REQUIRE_DETAIL_FORWARD(Error)
+REQUIRE_DETAIL_FORWARD(EqualError)
+REQUIRE_DETAIL_FORWARD(WithinDuration)
+REQUIRE_DETAIL_FORWARD(InDelta)
+REQUIRE_DETAIL_FORWARD(InDeltaSlice)
+REQUIRE_DETAIL_FORWARD(InEpsilon)
+REQUIRE_DETAIL_FORWARD(InEpsilonSlice)
+#undef REQUIRE_DETAIL_FORWARD
+
+}  // namespace require
