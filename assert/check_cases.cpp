@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "assert/check_fixtures.h"
+#include "dyn/regexp.h"
 
 namespace assert {
 
@@ -234,6 +235,67 @@ std::vector<ToleranceCase> inEpsilonCases() {
       {2.1, "bla-bla", 0, false, ""},
       {0.1, -0.1, 1.99, false, ""},
   };
+}
+
+void runRegexpTables(TestingT& t, const RegexpCall& regexp, const RegexpCall& notRegexp) {
+  struct Row {
+    const char* rx;
+    const char* str;
+  };
+  const char* phone = "[0-9]{3}[.-]?[0-9]{2}[.-]?[0-9]{2}";
+  const Row matching[] = {
+      {"^start", "start of the line"},
+      {"end$", "in the end"},
+      {phone, "My phone number is 650.12.34"},
+  };
+  for (const Row& r : matching) {
+    dyn::Regexp compiled = dyn::Regexp::MustCompile(r.rx);
+    True(t, regexp(r.rx, r.str));
+    True(t, regexp(compiled, r.str));
+    False(t, notRegexp(r.rx, r.str));
+    False(t, notRegexp(compiled, r.str));
+  }
+  const Row notMatching[] = {
+      {"^asdfastart", "Not the start of the line"},
+      {"end$", "in the end."},
+      {phone, "My phone number is 650.12a.34"},
+  };
+  for (const Row& r : notMatching) {
+    dyn::Regexp compiled = dyn::Regexp::MustCompile(r.rx);
+    False(t, regexp(r.rx, r.str), "Expected \"%s\" to not match \"%s\"", r.rx, r.str);
+    False(t, regexp(compiled, r.str));
+    True(t, notRegexp(r.rx, r.str));
+    True(t, notRegexp(compiled, r.str));
+  }
+}
+
+const JSONEqCase& jsonEqCase(std::string_view suffix) {
+  static const char* hello = "{\"hello\": \"world\", \"foo\": \"bar\"}";
+  static const char* fooHello = "{\"foo\": \"bar\", \"hello\": \"world\"}";
+  static const char* arrayOfHash = "[\"foo\", {\"hello\": \"world\", \"nested\": \"hash\"}]";
+  static const std::map<std::string_view, JSONEqCase> cases = {
+      {"EqualSONString", {hello, hello, true}},
+      {"EquivalentButNotEqual", {hello, fooHello, true}},
+      {"HashOfArraysAndHashes",
+       {"{\r\n\t\"numeric\": 1.5,\r\n\t\"array\": [{\"foo\": \"bar\"}, 1, \"string\", "
+        "[\"nested\", \"array\", 5.5]],\r\n\t\"hash\": {\"nested\": \"hash\", \"nested_slice\": "
+        "[\"this\", \"is\", \"nested\"]},\r\n\t\"string\": \"foo\"\r\n}",
+        "{\r\n\t\"numeric\": 1.5,\r\n\t\"hash\": {\"nested\": \"hash\", \"nested_slice\": "
+        "[\"this\", \"is\", \"nested\"]},\r\n\t\"string\": \"foo\",\r\n\t\"array\": "
+        "[{\"foo\": \"bar\"}, 1, \"string\", [\"nested\", \"array\", 5.5]]\r\n}",
+        true}},
+      {"Array", {arrayOfHash, "[\"foo\", {\"nested\": \"hash\", \"hello\": \"world\"}]", true}},
+      // Not valid JSON on the actual side: an object member without a key.
+      {"HashAndArrayNotEquivalent",
+       {arrayOfHash, "{\"foo\": \"bar\", {\"nested\": \"hash\", \"hello\": \"world\"}}", false}},
+      {"HashesNotEquivalent", {"{\"foo\": \"bar\"}", fooHello, false}},
+      {"ActualIsNotJSON", {"{\"foo\": \"bar\"}", "Not JSON", false}},
+      {"ExpectedIsNotJSON", {"Not JSON", fooHello, false}},
+      {"ExpectedAndActualNotJSON", {"Not JSON", "Not JSON", false}},
+      {"ArraysOfDifferentOrder",
+       {arrayOfHash, "[{ \"hello\": \"world\", \"nested\": \"hash\"}, \"foo\"]", false}},
+  };
+  return cases.at(suffix);
 }
 
 }  // namespace assert

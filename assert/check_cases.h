@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,5 +97,21 @@ std::vector<ToleranceCase> inDeltaCases();
 std::vector<ToleranceCase> inDeltaTypeCases();
 // InEpsilon: seven rows that hold, then seven that fail; no messages.
 std::vector<ToleranceCase> inEpsilonCases();
+
+// Patterns and JSON ----------------------------------------------------------------------------
+
+// Regexp or NotRegexp on a pattern (a text or a compiled dyn::Regexp) and a subject.
+using RegexpCall = std::function<bool(const dyn::Value& rx, const dyn::Value& str)>;
+// The two pattern tables of TestRegexp and its twin: each row with the pattern as a text and
+// compiled, through `regexp` and `notRegexp`, judged on `t`.
+void runRegexpTables(TestingT& t, const RegexpCall& regexp, const RegexpCall& notRegexp);
+
+struct JSONEqCase {
+  const char* expected;
+  const char* actual;
+  bool want;
+};
+// The JSONEq case of the checks whose names end in `suffix` ("EqualSONString", ...).
+const JSONEqCase& jsonEqCase(std::string_view suffix);
 
 }  // namespace assert
