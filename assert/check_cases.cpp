@@ -241,31 +241,28 @@ void runRegexpTables(TestingT& t, const RegexpCall& regexp, const RegexpCall& no
   struct Row {
     const char* rx;
     const char* str;
+    bool match;
   };
   const char* phone = "[0-9]{3}[.-]?[0-9]{2}[.-]?[0-9]{2}";
-  const Row matching[] = {
-      {"^start", "start of the line"},
-      {"end$", "in the end"},
-      {phone, "My phone number is 650.12.34"},
+  const Row rows[] = {
+      {"^start", "start of the line", true},
+      {"end$", "in the end", true},
+      {phone, "My phone number is 650.12.34", true},
+      {"^asdfastart", "Not the start of the line", false},
+      {"end$", "in the end.", false},
+      {phone, "My phone number is 650.12a.34", false},
   };
-  for (const Row& r : matching) {
+  for (const Row& r : rows) {
     dyn::Regexp compiled = dyn::Regexp::MustCompile(r.rx);
-    True(t, regexp(r.rx, r.str));
-    True(t, regexp(compiled, r.str));
-    False(t, notRegexp(r.rx, r.str));
-    False(t, notRegexp(compiled, r.str));
-  }
-  const Row notMatching[] = {
-      {"^asdfastart", "Not the start of the line"},
-      {"end$", "in the end."},
-      {phone, "My phone number is 650.12a.34"},
-  };
-  for (const Row& r : notMatching) {
-    dyn::Regexp compiled = dyn::Regexp::MustCompile(r.rx);
-    False(t, regexp(r.rx, r.str), "Expected \"%s\" to not match \"%s\"", r.rx, r.str);
-    False(t, regexp(compiled, r.str));
-    True(t, notRegexp(r.rx, r.str));
-    True(t, notRegexp(compiled, r.str));
+    // Only a row that must not match carries a message, on its first call.
+    if (r.match) {
+      True(t, regexp(r.rx, r.str));
+    } else {
+      False(t, regexp(r.rx, r.str), "Expected \"%s\" to not match \"%s\"", r.rx, r.str);
+    }
+    judge(t, r.match, regexp(compiled, r.str));
+    judge(t, !r.match, notRegexp(r.rx, r.str));
+    judge(t, !r.match, notRegexp(compiled, r.str));
   }
 }
 

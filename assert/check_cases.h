@@ -102,8 +102,8 @@ std::vector<ToleranceCase> inEpsilonCases();
 
 // Regexp or NotRegexp on a pattern (a text or a compiled dyn::Regexp) and a subject.
 using RegexpCall = std::function<bool(const dyn::Value& rx, const dyn::Value& str)>;
-// The two pattern tables of TestRegexp and its twin: each row with the pattern as a text and
-// compiled, through `regexp` and `notRegexp`, judged on `t`.
+// The pattern rows of TestRegexp and its twin, those that match and then those that do not: each
+// with the pattern as a text and compiled, through `regexp` and `notRegexp`, judged on `t`.
 void runRegexpTables(TestingT& t, const RegexpCall& regexp, const RegexpCall& notRegexp);
 
 struct JSONEqCase {

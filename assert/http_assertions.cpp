@@ -7,6 +7,7 @@
 #include "assert/forward_assertions.h"
 #include "assert/internal.h"
 #include "dyn/panic.h"
+#include "http/recorder.h"
 
 namespace assert {
 

@@ -21,7 +21,6 @@
 
 #include "assert/testing_t.h"
 #include "dyn/value.h"
-#include "http/recorder.h"
 #include "http/request.h"
 #include "http/response.h"
 #include "http/values.h"
