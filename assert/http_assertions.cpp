@@ -85,7 +85,7 @@ struct BodySearch {
   bool panicked;
 };
 
-// Runs the handler and searches its body; the report of a panic is made here.
+// Searches the body the handler wrote; a handler that panicked is reported here instead.
 BodySearch searchBody(TestingT& t, const Exchange& x, const dyn::Value& str) {
   if (x.panicked) {
     failPanicked(t, x);
