@@ -114,6 +114,9 @@ bool InEpsilon(TestingT& t, const Value& expected, const Value& actual, double e
                MsgAndArgs msgAndArgs);
 bool InEpsilonSlice(TestingT& t, const Value& expected, const Value& actual, double delta,
                     MsgAndArgs msgAndArgs);
+bool Regexp(TestingT& t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs);
+bool NotRegexp(TestingT& t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs);
+bool JSONEq(TestingT& t, std::string_view expected, std::string_view actual, MsgAndArgs msgAndArgs);
 }  // namespace impl
 
 // Reports `failureMessage` with the call-site trace and the caller's message; returns false.
@@ -307,6 +310,27 @@ bool InEpsilonSlice(TestingT& t, const E& expected, const A& actual, double delt
                     const M&... msgAndArgs) {
   return impl::InEpsilonSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
                               ASSERT_DETAIL_M);
+}
+
+// Patterns: `rx` is a compiled dyn::Regexp or any value whose default text form is the pattern
+// (RE2 syntax); `str` any value, searched in its default text form. The search is unanchored. A
+// pattern that does not compile is reported as a failure naming the engine's error.
+template <class R, class S, class... M>
+bool Regexp(TestingT& t, const R& rx, const S& str, const M&... msgAndArgs) {
+  return impl::Regexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M);
+}
+template <class R, class S, class... M>
+bool NotRegexp(TestingT& t, const R& rx, const S& str, const M&... msgAndArgs) {
+  return impl::NotRegexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M);
+}
+
+// Holds when both texts are valid JSON (dyn/json.h) and describe the same value: white space and
+// the order of object members do not matter, the order of array elements does, numbers compare
+// as float64. The parsed values are compared by Equal, whose report shows them.
+template <class... M>
+bool JSONEq(TestingT& t, std::string_view expected, std::string_view actual,
+            const M&... msgAndArgs) {
+  return impl::JSONEq(t, expected, actual, ASSERT_DETAIL_M);
 }
 
 #undef ASSERT_DETAIL_M

@@ -3,6 +3,8 @@
 // the checks themselves, their frames are left out of that report's call-site trace.
 #pragma once
 
+#include <functional>
+
 #include "assert/assertions.h"
 #include "assert/forward_assertions.h"
 
@@ -18,5 +20,12 @@ template <class... M>
 bool judge(Assertions& a, bool want, bool result, const M&... msgAndArgs) {
   return want ? a.True(result, msgAndArgs...) : a.False(result, msgAndArgs...);
 }
+
+// Regexp or NotRegexp on a pattern (a text or a compiled dyn::Regexp) and a subject.
+using RegexpCall = std::function<bool(const dyn::Value& rx, const dyn::Value& str)>;
+// The pattern rows of TestRegexp and its twin, those that match and then those that do not: each
+// with the pattern as a text and compiled, through `regexp` and `notRegexp`, judged on `t`. It
+// judges rows, so it lies here for the same reason as judge.
+void runRegexpTables(TestingT& t, const RegexpCall& regexp, const RegexpCall& notRegexp);
 
 }  // namespace assert

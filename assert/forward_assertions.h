@@ -3,7 +3,10 @@
 // bound handle and its own arguments unchanged.
 #pragma once
 
+#include <string_view>
+
 #include "assert/assertions.h"
+#include "assert/http_assertions.h"
 
 namespace assert {
 
@@ -50,7 +53,23 @@ class Assertions {
   ASSERT_DETAIL_FORWARD(WithinDuration)
   ASSERT_DETAIL_FORWARD(InDelta)
   ASSERT_DETAIL_FORWARD(InEpsilon)
+  ASSERT_DETAIL_FORWARD(Regexp)
+  ASSERT_DETAIL_FORWARD(NotRegexp)
+  ASSERT_DETAIL_FORWARD(JSONEq)
 #undef ASSERT_DETAIL_FORWARD
+
+  // The HTTP handler assertions (http_assertions.h), spelled out so that the values may be given
+  // as a braced list ({} for none).
+  bool HTTPSuccess(const http::HandlerFunc& handler, std::string_view method, std::string_view url,
+                   const http::Values& values);
+  bool HTTPRedirect(const http::HandlerFunc& handler, std::string_view method, std::string_view url,
+                    const http::Values& values);
+  bool HTTPError(const http::HandlerFunc& handler, std::string_view method, std::string_view url,
+                 const http::Values& values);
+  bool HTTPBodyContains(const http::HandlerFunc& handler, std::string_view method,
+                        std::string_view url, const http::Values& values, const dyn::Value& str);
+  bool HTTPBodyNotContains(const http::HandlerFunc& handler, std::string_view method,
+                           std::string_view url, const http::Values& values, const dyn::Value& str);
 
   TestingT& t;  // the handle must outlive the object
 };

@@ -242,6 +242,16 @@ void TestInEpsilonWrapper(harness::T& t) {
     judge(t, c.want, assert.InEpsilon(c.expected, c.actual, c.tolerance));
 }
 
+// Patterns -----------------------------------------------------------------------------------
+
+void TestRegexpWrapper(harness::T& t) {
+  harness::T mockT;
+  Assertions assert = NewAssertions(mockT);
+  runRegexpTables(
+      t, [&](const dyn::Value& rx, const dyn::Value& str) { return assert.Regexp(rx, str); },
+      [&](const dyn::Value& rx, const dyn::Value& str) { return assert.NotRegexp(rx, str); });
+}
+
 // Zero values --------------------------------------------------------------------------------
 
 void TestZeroWrapper(harness::T& t) {
@@ -262,6 +272,43 @@ void TestNotZeroWrapper(harness::T& t) {
     assert.False(mockAssert.NotZero(test), "Zero should return true for %v", test);
   for (const dyn::Value& test : nonZeros)
     assert.True(mockAssert.NotZero(test), "Zero should return false for %v", test);
+}
+
+// JSON ---------------------------------------------------------------------------------------
+
+namespace {
+void jsonEqWrapperCheck(harness::T& t, std::string_view suffix) {
+  harness::T mockT;
+  Assertions assert = NewAssertions(mockT);
+  const JSONEqCase& c = jsonEqCase(suffix);
+  if (assert.JSONEq(c.expected, c.actual) != c.want)
+    t.Error(c.want ? "JSONEq should return true" : "JSONEq should return false");
+}
+}  // namespace
+
+void TestJSONEqWrapper_EqualSONString(harness::T& t) { jsonEqWrapperCheck(t, "EqualSONString"); }
+void TestJSONEqWrapper_EquivalentButNotEqual(harness::T& t) {
+  jsonEqWrapperCheck(t, "EquivalentButNotEqual");
+}
+void TestJSONEqWrapper_HashOfArraysAndHashes(harness::T& t) {
+  jsonEqWrapperCheck(t, "HashOfArraysAndHashes");
+}
+void TestJSONEqWrapper_Array(harness::T& t) { jsonEqWrapperCheck(t, "Array"); }
+void TestJSONEqWrapper_HashAndArrayNotEquivalent(harness::T& t) {
+  jsonEqWrapperCheck(t, "HashAndArrayNotEquivalent");
+}
+void TestJSONEqWrapper_HashesNotEquivalent(harness::T& t) {
+  jsonEqWrapperCheck(t, "HashesNotEquivalent");
+}
+void TestJSONEqWrapper_ActualIsNotJSON(harness::T& t) { jsonEqWrapperCheck(t, "ActualIsNotJSON"); }
+void TestJSONEqWrapper_ExpectedIsNotJSON(harness::T& t) {
+  jsonEqWrapperCheck(t, "ExpectedIsNotJSON");
+}
+void TestJSONEqWrapper_ExpectedAndActualNotJSON(harness::T& t) {
+  jsonEqWrapperCheck(t, "ExpectedAndActualNotJSON");
+}
+void TestJSONEqWrapper_ArraysOfDifferentOrder(harness::T& t) {
+  jsonEqWrapperCheck(t, "ArraysOfDifferentOrder");
 }
 
 }  // namespace assert

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assert/assertions.h"
+#include "assert/http_assertions.h"
 
 namespace assert {
 
@@ -68,6 +69,19 @@ struct FloatResult {
 FloatResult toFloat(const dyn::Value& x);
 // `epsilon` times the smaller magnitude of the two operands; 0 when either does not convert.
 double calcEpsilonDelta(const dyn::Value& expected, const dyn::Value& actual, double epsilon);
+
+struct MatchResult {
+  bool match;
+  dyn::Error err;  // the pattern does not compile (or is a nil pattern); match is false then
+};
+// Whether the default text form of `str` contains a match of the pattern `rx` (a dyn::Regexp, or
+// any value whose default text form is compiled as the pattern).
+MatchResult matchRegexp(const dyn::Value& rx, const dyn::Value& str);
+
+// The status the handler records for the request, or -1 when the request cannot be built (the
+// handler is not called then). An exception from the handler passes through.
+int httpCode(const http::HandlerFunc& handler, std::string_view method, std::string_view url,
+             const http::Values& values);
 
 // The failure diff of Equal: "\n\nDiff:\n" and a unified diff of the two values' dumps for two
 // composite values of one type, otherwise "".

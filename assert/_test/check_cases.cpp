@@ -236,4 +236,33 @@ std::vector<ToleranceCase> inEpsilonCases() {
   };
 }
 
+const JSONEqCase& jsonEqCase(std::string_view suffix) {
+  static const char* hello = "{\"hello\": \"world\", \"foo\": \"bar\"}";
+  static const char* fooHello = "{\"foo\": \"bar\", \"hello\": \"world\"}";
+  static const char* arrayOfHash = "[\"foo\", {\"hello\": \"world\", \"nested\": \"hash\"}]";
+  static const std::map<std::string_view, JSONEqCase> cases = {
+      {"EqualSONString", {hello, hello, true}},
+      {"EquivalentButNotEqual", {hello, fooHello, true}},
+      {"HashOfArraysAndHashes",
+       {"{\r\n\t\"numeric\": 1.5,\r\n\t\"array\": [{\"foo\": \"bar\"}, 1, \"string\", "
+        "[\"nested\", \"array\", 5.5]],\r\n\t\"hash\": {\"nested\": \"hash\", \"nested_slice\": "
+        "[\"this\", \"is\", \"nested\"]},\r\n\t\"string\": \"foo\"\r\n}",
+        "{\r\n\t\"numeric\": 1.5,\r\n\t\"hash\": {\"nested\": \"hash\", \"nested_slice\": "
+        "[\"this\", \"is\", \"nested\"]},\r\n\t\"string\": \"foo\",\r\n\t\"array\": "
+        "[{\"foo\": \"bar\"}, 1, \"string\", [\"nested\", \"array\", 5.5]]\r\n}",
+        true}},
+      {"Array", {arrayOfHash, "[\"foo\", {\"nested\": \"hash\", \"hello\": \"world\"}]", true}},
+      // Not valid JSON on the actual side: an object member without a key.
+      {"HashAndArrayNotEquivalent",
+       {arrayOfHash, "{\"foo\": \"bar\", {\"nested\": \"hash\", \"hello\": \"world\"}}", false}},
+      {"HashesNotEquivalent", {"{\"foo\": \"bar\"}", fooHello, false}},
+      {"ActualIsNotJSON", {"{\"foo\": \"bar\"}", "Not JSON", false}},
+      {"ExpectedIsNotJSON", {"Not JSON", fooHello, false}},
+      {"ExpectedAndActualNotJSON", {"Not JSON", "Not JSON", false}},
+      {"ArraysOfDifferentOrder",
+       {arrayOfHash, "[{ \"hello\": \"world\", \"nested\": \"hash\"}, \"foo\"]", false}},
+  };
+  return cases.at(suffix);
+}
+
 }  // namespace assert

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,5 +85,15 @@ std::vector<ToleranceCase> inDeltaCases();
 std::vector<ToleranceCase> inDeltaTypeCases();
 // InEpsilon: seven rows that hold, then seven that fail; no messages.
 std::vector<ToleranceCase> inEpsilonCases();
+
+// Patterns and JSON ----------------------------------------------------------------------------
+
+struct JSONEqCase {
+  const char* expected;
+  const char* actual;
+  bool want;
+};
+// The JSONEq case of the checks whose names end in `suffix` ("EqualSONString", ...).
+const JSONEqCase& jsonEqCase(std::string_view suffix);
 
 }  // namespace assert

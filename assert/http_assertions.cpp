@@ -1,0 +1,176 @@
+// The HTTP handler assertions and their Assertions methods.
+#include "assert/http_assertions.h"
+
+#include <exception>
+#include <string>
+
+#include "assert/forward_assertions.h"
+#include "assert/internal.h"
+#include "dyn/panic.h"
+#include "http/recorder.h"
+
+namespace assert {
+
+namespace {
+
+// One request built and answered by the handler.
+struct Exchange {
+  std::string method;  // as the request has it ("" stands for GET)
+  std::string target;  // url + "?" + the encoded values
+  dyn::Error buildError;
+  bool panicked = false;
+  dyn::Value panicValue;
+  http::ResponseRecorder w;
+};
+
+enum class Recover { No, Yes };
+
+Exchange exchange(const http::HandlerFunc& handler, std::string_view method, std::string_view url,
+                  const http::Values& values, Recover recover) {
+  Exchange x;
+  x.method = method.empty() ? "GET" : std::string(method);
+  x.target = std::string(url) + "?" + http::Encode(values);
+  auto [request, err] = http::NewRequest(method, x.target);
+  if (err) {
+    x.buildError = err;
+    return x;
+  }
+  if (recover == Recover::No) {
+    handler(x.w, request);
+    return x;
+  }
+  try {
+    // The panic ends in this catch: guards armed further out must not run for it.
+    dyn::RecoveryBarrier barrier;
+    handler(x.w, request);
+  } catch (...) {
+    x.panicked = true;
+    x.panicValue = dyn::AsPanicValue(std::current_exception());
+  }
+  return x;
+}
+
+bool fail(TestingT& t, const std::string& text) { return impl::Fail(t, text, MsgAndArgs()); }
+
+bool failPanicked(TestingT& t, const Exchange& x) {
+  return fail(t, dyn::Sprintf("Handler panicked on %s %q: %v", x.method, x.target, x.panicValue));
+}
+
+// A class of status codes, as the status assertions name it in their reports.
+struct StatusClass {
+  const char* name;
+  const char* range;
+  bool (*holds)(int code);
+};
+constexpr StatusClass kSuccess{"success", "200 to 206", [](int c) { return c >= 200 && c <= 206; }};
+constexpr StatusClass kRedirect{"redirect", "300 to 307",
+                                [](int c) { return c >= 300 && c <= 307; }};
+constexpr StatusClass kError{"error", "400 or above", [](int c) { return c >= 400; }};
+
+bool statusIn(const StatusClass& status, TestingT& t, const http::HandlerFunc& handler,
+              std::string_view method, std::string_view url, const http::Values& values) {
+  Exchange x = exchange(handler, method, url, values, Recover::Yes);
+  if (x.buildError) {
+    return fail(t, dyn::Sprintf("Cannot build the request %q %q: %s", method, x.target,
+                                x.buildError.Message()));
+  }
+  if (x.panicked) return failPanicked(t, x);
+  if (status.holds(x.w.Code())) return true;
+  return fail(t, dyn::Sprintf("Expected HTTP %s status code (%s) for %s %q but received %d",
+                              status.name, status.range, x.method, x.target, x.w.Code()));
+}
+
+struct BodySearch {
+  bool contains;
+  bool panicked;
+};
+
+// Searches the body the handler wrote; a handler that panicked is reported here instead.
+BodySearch searchBody(TestingT& t, const Exchange& x, const dyn::Value& str) {
+  if (x.panicked) {
+    failPanicked(t, x);
+    return {false, true};
+  }
+  return {x.w.Body().find(dyn::Sprintf("%v", str)) != std::string::npos, false};
+}
+
+}  // namespace
+
+int httpCode(const http::HandlerFunc& handler, std::string_view method, std::string_view url,
+             const http::Values& values) {
+  Exchange x = exchange(handler, method, url, values, Recover::No);
+  return x.buildError ? -1 : x.w.Code();
+}
+
+bool HTTPSuccess(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
+                 std::string_view url, const http::Values& values) {
+  return statusIn(kSuccess, t, handler, method, url, values);
+}
+
+bool HTTPRedirect(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
+                  std::string_view url, const http::Values& values) {
+  return statusIn(kRedirect, t, handler, method, url, values);
+}
+
+bool HTTPError(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
+               std::string_view url, const http::Values& values) {
+  return statusIn(kError, t, handler, method, url, values);
+}
+
+std::string HTTPBody(const http::HandlerFunc& handler, std::string_view method,
+                     std::string_view url, const http::Values& values) {
+  return exchange(handler, method, url, values, Recover::No).w.Body();
+}
+
+bool HTTPBodyContains(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
+                      std::string_view url, const http::Values& values, const dyn::Value& str) {
+  Exchange x = exchange(handler, method, url, values, Recover::Yes);
+  auto [contains, panicked] = searchBody(t, x, str);
+  if (!contains && !panicked) {
+    fail(t, dyn::Sprintf("Expected response body for \"%s\" to contain \"%s\" but found \"%s\"",
+                         x.target, str, x.w.Body()));
+  }
+  return contains;
+}
+
+bool HTTPBodyNotContains(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
+                         std::string_view url, const http::Values& values, const dyn::Value& str) {
+  Exchange x = exchange(handler, method, url, values, Recover::Yes);
+  auto [contains, panicked] = searchBody(t, x, str);
+  if (contains) {
+    fail(t, dyn::Sprintf("Expected response body for %s to NOT contain \"%s\" but found \"%s\"",
+                         x.target, str, x.w.Body()));
+  }
+  return !contains && !panicked;
+}
+
+// The object form ----------------------------------------------------------------------------
+
+bool Assertions::HTTPSuccess(const http::HandlerFunc& handler, std::string_view method,
+                             std::string_view url, const http::Values& values) {
+  return assert::HTTPSuccess(t, handler, method, url, values);
+}
+
+bool Assertions::HTTPRedirect(const http::HandlerFunc& handler, std::string_view method,
+                              std::string_view url, const http::Values& values) {
+  return assert::HTTPRedirect(t, handler, method, url, values);
+}
+
+bool Assertions::HTTPError(const http::HandlerFunc& handler, std::string_view method,
+                           std::string_view url, const http::Values& values) {
+  return assert::HTTPError(t, handler, method, url, values);
+}
+
+bool Assertions::HTTPBodyContains(const http::HandlerFunc& handler, std::string_view method,
+                                  std::string_view url, const http::Values& values,
+                                  const dyn::Value& str) {
+  return assert::HTTPBodyContains(t, handler, method, url, values, str);
+}
+
+bool Assertions::HTTPBodyNotContains(const http::HandlerFunc& handler, std::string_view method,
+                                     std::string_view url, const http::Values& values,
+                                     const dyn::Value& str) {
+  return assert::HTTPBodyNotContains(t, handler, method, url, values, str);
+}
+
+}  // namespace assert
