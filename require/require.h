@@ -18,6 +18,7 @@
 #pragma once
 
 #include "assert/assertions.h"
+#include "assert/http_assertions.h"
 #include "require/testing_t.h"
 
 namespace require {
@@ -63,6 +64,14 @@ REQUIRE_DETAIL_FORWARD(InDelta)
 REQUIRE_DETAIL_FORWARD(InDeltaSlice)
 REQUIRE_DETAIL_FORWARD(InEpsilon)
 REQUIRE_DETAIL_FORWARD(InEpsilonSlice)
+REQUIRE_DETAIL_FORWARD(Regexp)
+REQUIRE_DETAIL_FORWARD(NotRegexp)
+REQUIRE_DETAIL_FORWARD(JSONEq)
+REQUIRE_DETAIL_FORWARD(HTTPSuccess)
+REQUIRE_DETAIL_FORWARD(HTTPRedirect)
+REQUIRE_DETAIL_FORWARD(HTTPError)
+REQUIRE_DETAIL_FORWARD(HTTPBodyContains)
+REQUIRE_DETAIL_FORWARD(HTTPBodyNotContains)
 #undef REQUIRE_DETAIL_FORWARD
 
 }  // namespace require
