@@ -1,0 +1,46 @@
+// The two line lists as integer ids, and where each line of the second list occurs, so that the
+// matcher compares integers and never touches the texts again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace textdiff::internal {
+
+// A line of the first list that the second list does not hold. It equals no id of the second list.
+inline constexpr uint32_t kAbsentLine = UINT32_MAX;
+
+// The longest list handled: positions, ids and the matcher's row stamps are 32-bit.
+inline constexpr size_t kMaxLines = UINT32_MAX - 2;
+
+// Equal texts get equal ids: a line's id is the position of its first occurrence in the second
+// list, so ids are below b.size() and lines near each other have ids near each other. Lines of
+// the first list that the second lacks are kAbsentLine.
+struct LineIds {
+  std::vector<uint32_t> a;
+  std::vector<uint32_t> b;
+};
+
+// Throws std::length_error for a list longer than kMaxLines.
+LineIds InternLines(const std::vector<std::string>& a, const std::vector<std::string>& b);
+
+// For each id of the second list, its positions in that list, ascending. Popular lines (see
+// sequence_matcher.h) have none, nor has kAbsentLine.
+class PositionIndex {
+ public:
+  explicit PositionIndex(const std::vector<uint32_t>& b);
+
+  std::span<const uint32_t> Positions(uint32_t id) const {
+    if (id >= offsets_.size() - 1) return {};
+    return {positions_.data() + offsets_[id], positions_.data() + offsets_[id + 1]};
+  }
+
+ private:
+  std::vector<uint32_t> offsets_;    // id's positions are positions_[offsets_[id], offsets_[id+1])
+  std::vector<uint32_t> positions_;  // grouped by id
+};
+
+}  // namespace textdiff::internal

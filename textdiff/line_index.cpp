@@ -1,0 +1,144 @@
+#include "textdiff/internal/line_index.h"
+
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+namespace textdiff::internal {
+namespace {
+
+uint64_t load8(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+uint64_t mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 33);
+}
+
+// Word at a time. The last word of a line of 8 bytes or more overlaps the one before it rather
+// than being assembled from a partial copy, which would stall the load that follows.
+uint64_t hashLine(std::string_view line) {
+  const char* p = line.data();
+  const size_t n = line.size();
+  uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
+  if (n < 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, n);
+    return mix(h ^ word);
+  }
+  for (size_t k = 0; k + 8 < n; k += 8) h = (h ^ load8(p + k)) * 0x9e3779b97f4a7c15ULL;
+  return mix(h ^ load8(p + n - 8));
+}
+
+// The distinct lines of the second list in an open-addressing table. A slot holds the hash's high
+// half, so most mismatches are rejected without touching a text, and the line's id, which is
+// also where its text is.
+class LineTable {
+ public:
+  explicit LineTable(const std::vector<std::string>& b)
+      : b_(b), slots_(std::bit_ceil(b.size() + b.size() / 2 + 16)), mask_(slots_.size() - 1) {}
+
+  // The id of the line at position j of the second list, which becomes the id when the line has
+  // none yet.
+  uint32_t Add(uint32_t j, uint64_t h) {
+    Slot& slot = slots_[slotOf(b_[j], h)];
+    if (slot.idPlusOne == 0) slot = {static_cast<uint32_t>(h >> 32), j + 1};
+    return slot.idPlusOne - 1;
+  }
+
+  // Starts loading the first slot a line of this hash probes.
+  void Prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }
+
+  // The id of a line, or kAbsentLine when the second list lacks it.
+  uint32_t Find(std::string_view line, uint64_t h) const {
+    const Slot& slot = slots_[slotOf(line, h)];
+    return slot.idPlusOne == 0 ? kAbsentLine : slot.idPlusOne - 1;
+  }
+
+ private:
+  struct Slot {
+    uint32_t tag = 0;
+    uint32_t idPlusOne = 0;  // 0: empty
+  };
+
+  // The slot holding the line, or the empty one where it belongs.
+  size_t slotOf(std::string_view line, uint64_t h) const {
+    const auto tag = static_cast<uint32_t>(h >> 32);
+    size_t s = h & mask_;
+    for (;; s = (s + 1) & mask_) {
+      const Slot& slot = slots_[s];
+      if (slot.idPlusOne == 0) return s;
+      if (slot.tag == tag && b_[slot.idPlusOne - 1] == line) return s;
+    }
+  }
+
+  const std::vector<std::string>& b_;
+  std::vector<Slot> slots_;
+  size_t mask_;
+};
+
+// The ids of all lines, each from idOf(position, hash). Slots are fetched some lines ahead of
+// their use: in a table larger than the caches, waiting for each slot in turn would dominate.
+template <class IdOf>
+std::vector<uint32_t> lookUp(const LineTable& table, const std::vector<std::string>& lines,
+                             IdOf idOf) {
+  constexpr size_t kAhead = 16;
+  const size_t n = lines.size();
+  std::vector<uint64_t> hashes(n);
+  for (size_t k = 0; k < n; k++) hashes[k] = hashLine(lines[k]);
+  std::vector<uint32_t> ids(n);
+  for (size_t k = 0; k < n; k++) {
+    if (k + kAhead < n) table.Prefetch(hashes[k + kAhead]);
+    ids[k] = idOf(static_cast<uint32_t>(k), hashes[k]);
+  }
+  return ids;
+}
+
+}  // namespace
+
+LineIds InternLines(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() > kMaxLines || b.size() > kMaxLines) {
+    throw std::length_error("textdiff: a line list has more than 2^32 - 3 lines");
+  }
+  LineTable table(b);
+  LineIds ids;
+  ids.b = lookUp(table, b, [&](uint32_t j, uint64_t h) { return table.Add(j, h); });
+  ids.a = lookUp(table, a, [&](uint32_t i, uint64_t h) { return table.Find(a[i], h); });
+  return ids;
+}
+
+PositionIndex::PositionIndex(const std::vector<uint32_t>& b) {
+  const size_t n = b.size();
+  std::vector<uint32_t> count(n, 0);
+  for (uint32_t id : b) count[id]++;
+  // Lines this frequent would make every row of the longest-match scan long; they only join
+  // matches by extension.
+  if (n >= 200) {
+    const size_t popular = n / 100 + 1;
+    for (uint32_t& c : count) {
+      if (c > popular) c = 0;
+    }
+  }
+  offsets_.resize(n + 1);
+  uint32_t total = 0;
+  for (size_t id = 0; id < n; id++) {
+    offsets_[id] = total;
+    total += count[id];
+  }
+  offsets_[n] = total;
+  positions_.resize(total);
+  std::vector<uint32_t> next(offsets_.begin(), offsets_.end() - 1);
+  for (uint32_t j = 0; j < n; j++) {
+    const uint32_t id = b[j];
+    if (offsets_[id] != offsets_[id + 1]) positions_[next[id]++] = j;
+  }
+}
+
+}  // namespace textdiff::internal

@@ -1,0 +1,93 @@
+#include "textdiff/unified_diff.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace textdiff {
+namespace {
+
+void appendNumber(std::string& out, size_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// [start, stop) counted from 0, written counted from 1; an empty range names the line before it.
+void appendRange(std::string& out, size_t start, size_t stop) {
+  const size_t length = stop - start;
+  if (length == 1) {
+    appendNumber(out, start + 1);
+    return;
+  }
+  appendNumber(out, length == 0 ? start : start + 1);
+  out += ',';
+  appendNumber(out, length);
+}
+
+void appendFileLine(std::string& out, std::string_view marker, std::string_view name,
+                    std::string_view date, std::string_view lineEnd) {
+  out.append(marker).append(name);
+  if (!date.empty()) out.append("\t").append(date);
+  out.append(lineEnd);
+}
+
+// Calls visit(prefix, line) for every line the hunk prints, in order.
+template <class Visit>
+void forEachLine(const Hunk& hunk, const std::vector<std::string>& a,
+                 const std::vector<std::string>& b, Visit visit) {
+  for (const EditRun& r : hunk) {
+    const char aPrefix = r.tag == Tag::Equal ? ' ' : '-';
+    for (size_t k = r.i1; k < r.i2; k++) visit(aPrefix, a[k]);  // empty for an insert run
+    if (r.tag != Tag::Equal) {
+      for (size_t k = r.j1; k < r.j2; k++) visit('+', b[k]);  // empty for a delete run
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  lines.reserve(std::count(text.begin(), text.end(), '\n') + 1);
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
+    lines.emplace_back(text.substr(start, end + 1 - start));
+  }
+  lines.emplace_back(text.substr(start)).push_back('\n');
+  return lines;
+}
+
+std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                        std::string_view fromName, std::string_view fromDate,
+                        std::string_view toName, std::string_view toDate, std::string_view lineEnd,
+                        int context) {
+  if (lineEnd.empty()) lineEnd = "\n";
+  const std::vector<Hunk> hunks = GroupHunks(EditRuns(MatchingBlocks(a, b)), context);
+  std::string out;
+  if (hunks.empty()) return out;
+  // Diffs of long lists run to megabytes; growing the text step by step would copy it each time.
+  // The range lines are estimated; the rest is exact.
+  size_t size =
+      16 + fromName.size() + fromDate.size() + toName.size() + toDate.size() + 2 * lineEnd.size();
+  for (const Hunk& hunk : hunks) {
+    size += 32 + lineEnd.size();
+    forEachLine(hunk, a, b, [&](char, const std::string& line) { size += 1 + line.size(); });
+  }
+  out.reserve(size);
+  appendFileLine(out, "--- ", fromName, fromDate, lineEnd);
+  appendFileLine(out, "+++ ", toName, toDate, lineEnd);
+  for (const Hunk& hunk : hunks) {
+    out += "@@ -";
+    appendRange(out, hunk.front().i1, hunk.back().i2);
+    out += " +";
+    appendRange(out, hunk.front().j1, hunk.back().j2);
+    out.append(" @@").append(lineEnd);
+    forEachLine(hunk, a, b, [&](char prefix, const std::string& line) {
+      out += prefix;
+      out += line;
+    });
+  }
+  return out;
+}
+
+}  // namespace textdiff

@@ -1,0 +1,32 @@
+// Unified diffs of two line lists: lines in, diff text out. It knows nothing about what the lines
+// stand for; SplitLines turns any text into the line list it expects, so two texts diff as
+//   UnifiedDiff(SplitLines(x), SplitLines(y), "x", "", "y", "", "", 3)
+// The matching is the one of textdiff/sequence_matcher.h.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textdiff/sequence_matcher.h"
+
+namespace textdiff {
+
+// Cuts text after every "\n", each piece keeping its line break. The rest after the last "\n"
+// gets a "\n" appended and stays as the last line even when empty: "a\nb\n" gives
+// {"a\n", "b\n", "\n"}, "ab" gives {"ab\n"}, "" gives {"\n"}.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// The unified diff that turns a into b, or "" when they have no change (no header either).
+// The header is "--- " fromName, a tab and fromDate unless fromDate is empty, lineEnd; then the
+// same with "+++ " and toName / toDate. Each hunk follows under "@@ -range +range @@" lineEnd,
+// a range being "start,count" counted from 1, "start" alone for one line, and for no lines the
+// number of the line before it with ",0". Lines are written after " ", "-" or "+" exactly as they
+// are: they should carry their own line breaks, as SplitLines gives them; nothing is added.
+// An empty lineEnd stands for "\n"; a negative context for 3.
+std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                        std::string_view fromName, std::string_view fromDate,
+                        std::string_view toName, std::string_view toDate, std::string_view lineEnd,
+                        int context);
+
+}  // namespace textdiff
