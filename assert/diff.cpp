@@ -20,10 +20,10 @@ std::string diff(const dyn::Value& expected, const dyn::Value& actual) {
       ek != dyn::Kind::Array)
     return "";
   dyn::SortDumpKeys();
-  std::string e = dyn::dumpValue(expected);
-  std::string a = dyn::dumpValue(actual);
-  return "\n\nDiff:\n" + textdiff::UnifiedDiff(textdiff::SplitLines(e), textdiff::SplitLines(a),
-                                               "Expected", "", "Actual", "", "", 1);
+  // Each dump is dropped once it is split, so that less memory is in use at once.
+  std::vector<std::string> e = textdiff::SplitLines(dyn::dumpValue(expected));
+  std::vector<std::string> a = textdiff::SplitLines(dyn::dumpValue(actual));
+  return "\n\nDiff:\n" + textdiff::UnifiedDiff(e, a, "Expected", "", "Actual", "", "", 1);
 }
 
 }  // namespace assert

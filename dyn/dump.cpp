@@ -120,7 +120,7 @@ bool Dumper::writeValue(const Value& v, int depth, After after) {
   }
   omitType_ = false;
   lengthAnnotation(v, k);
-  if (k != Kind::Interface && settings_.methods && writeMethodText(v)) {
+  if (k != Kind::Interface && settings_.methods && textMethod(v.Type()) && writeMethodText(v)) {
     finish(after);
     return true;
   }
@@ -261,6 +261,10 @@ bool Dumper::container(const Value& v, Kind k, int depth, After after) {
   task.op = k == Kind::Struct ? Task::Op::Fields
                               : (k == Kind::Map ? Task::Op::Entries : Task::Op::Elements);
   task.tracked = tracked;
+  if (k != Kind::Struct) {
+    const Type* elem = k == Kind::Map ? nullptr : t->Elem();
+    task.plain = elem && IsBasic(elem->Kind()) && !(settings_.methods && textMethod(elem));
+  }
   task.depth = depth;
   task.count = n;
   task.v = v;
@@ -275,6 +279,12 @@ void Dumper::close(Task& t) {
 }
 
 void Dumper::elements() {
+  if (Task& t = tasks_.back(); t.plain) {
+    plainElements(t);
+    close(t);
+    tasks_.pop();
+    return;
+  }
   for (;;) {
     Task& t = tasks_.back();
     if (t.next == t.count) {
@@ -288,6 +298,24 @@ void Dumper::elements() {
     Value element = t.v.Index(i);
     if (element.Kind() == Kind::Interface) element = contentOf(element);
     if (!writeValue(element, depth, {sep})) return;
+  }
+}
+
+// Elements of a scalar type without a method text: each a line of annotations and the body, with
+// none of the value rule's other steps.
+void Dumper::plainElements(Task& t) {
+  const Type* type = t.v.Type()->Elem();
+  Kind k = type->Kind();
+  int depth = t.depth + 1;
+  out_.reserve(out_.size() + static_cast<size_t>(t.count) *
+                                 (static_cast<size_t>(depth) + type->String().size() + 16));
+  for (int64_t i = 0; i < t.count; ++i) {
+    blanks(depth);
+    typeAnnotation(type);
+    Value element = t.v.Index(i);
+    lengthAnnotation(element, k);
+    scalar(element, k);
+    out_ += i + 1 == t.count ? "\n" : ",\n";
   }
 }
 

@@ -27,8 +27,9 @@ bool orderedByText(Kind k) {
 // holds the methods of either receiver.
 const Method* Dumper::textMethod(const Type* t) {
   if (t == lastType_) return lastMethod_;
+  if (!MayHaveMethods(t)) return nullptr;
   auto [it, fresh] = methods_.try_emplace(t, nullptr);
-  if (fresh && MayHaveMethods(t)) {
+  if (fresh) {
     const Type* pointer = settings_.pointerMethods ? types::PointerTo(t) : nullptr;
     for (std::string_view name : {"Error", "String"}) {
       const Method* m = TextMethod(t, name);

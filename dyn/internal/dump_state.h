@@ -52,11 +52,14 @@ class StableStack {
   bool empty() const { return size_ == 0; }
   size_t size() const { return size_; }
   T& back() { return at(size_ - 1); }
+  // A slot in its initial state (T::Reset), and back (T::Release frees what the slot holds).
   T& push() {
     if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<T[]>(kChunk));
-    return at(size_++);
+    T& slot = at(size_++);
+    slot.Reset();
+    return slot;
   }
-  void pop() { at(--size_) = T(); }
+  void pop() { at(--size_).Release(); }
 
  private:
   static constexpr size_t kChunk = 64;
@@ -88,12 +91,25 @@ class Dumper {
     Op op = Op::Text;
     bool omitIndent = false;  // Value: the value continues a line
     bool tracked = false;     // containers: registered in active_
+    bool plain = false;       // Elements: scalars shown by their bodies, written in one go
     int depth = 0;
     int64_t next = 0;
     int64_t count = 0;
     std::string_view text;
     dyn::Value v;  // Value: the value; containers: the container
     Entries entries;
+
+    void Reset() {
+      op = Op::Text;
+      omitIndent = tracked = plain = false;
+      depth = 0;
+      next = count = 0;
+      text = {};
+    }
+    void Release() {
+      v = dyn::Value();
+      if (entries.capacity() != 0) Entries().swap(entries);
+    }
   };
   // dump.cpp: the value rule, pointers, containers and the work list.
   bool writeValue(const Value& v, int depth, After after);
@@ -101,6 +117,7 @@ class Dumper {
   bool body(const Value& v, Kind k, int depth, After after);
   bool container(const Value& v, Kind k, int depth, After after);
   void elements();
+  void plainElements(Task& t);
   void fields();
   void entries();
   void close(Task& t);

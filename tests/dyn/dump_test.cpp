@@ -103,6 +103,12 @@ struct Link {
 };
 DYN_STRUCT(Link, "dumptest", next);
 
+// A record whose list of records can share storage with the list that holds it.
+struct Tree {
+  dyn::Slice<Tree> kids;
+};
+DYN_STRUCT(Tree, "dumptest", kids);
+
 class Shape {
  public:
   virtual ~Shape() = default;
@@ -305,7 +311,13 @@ TEST(Dump, SharedAndCyclicPointers) {
 }
 
 TEST(Dump, InterfaceFields) {
+  Slots failed{Value(), dyn::NewError("boom")};
+  std::string a = hex(failed.Err.value().Pointer());
   expectDumps({
+      // The error's pointer type has the method; the value it leads to is shown by it.
+      {"error", failed,
+       "(dumptest.Slots) {\n Any: (interface {}) <nil>,\n Err: (*errors.errorString)(" + a +
+           ")(boom)\n}\n"},
       {"holding", Slots{5, dyn::Error()},
        "(dumptest.Slots) {\n Any: (int) 5,\n Err: (error) <nil>\n}\n"},
       {"empty", Slots{},
@@ -402,6 +414,14 @@ TEST(Dump, ValuesThatHoldThemselves) {
             "(map[string]interface {}) (len=1) {\n (string) (len=4) \"self\": "
             "(map[string]interface {}) (len=1) <already shown>\n}\n");
   m.Set("self", Value());
+
+  // Through records in a list, without a dynamic value.
+  Tree tree{dyn::Slice<Tree>::Make(1)};
+  tree.kids[0] = tree;
+  EXPECT_EQ(dumpValue(tree),
+            "(dumptest.Tree) {\n kids: ([]dumptest.Tree) (len=1 cap=1) {\n  (dumptest.Tree) {\n"
+            "   kids: ([]dumptest.Tree) (len=1 cap=1) <already shown>\n  }\n }\n}\n");
+  tree.kids[0].kids = nullptr;
 
   // The same slice twice side by side is no cycle.
   auto inner = dyn::Slice<Value>{1};
