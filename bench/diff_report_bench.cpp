@@ -99,29 +99,15 @@ void BM_EqualReportStructs(benchmark::State& state) {
   report(state, a, b);
 }
 
+// Microseconds, with the least time of the repetitions as a statistic.
+void timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", least);
+}
+
 }  // namespace
 
-BENCHMARK(BM_DumpTwoIntVectors)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", least);
-BENCHMARK(BM_EqualReportTenChanges)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", least);
-BENCHMARK(BM_EqualReportAllDiffer)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", least);
-BENCHMARK(BM_DumpTwoStructVectors)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", least);
-BENCHMARK(BM_EqualReportStructs)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", least);
+BENCHMARK(BM_DumpTwoIntVectors)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(timed);
+BENCHMARK(BM_EqualReportTenChanges)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(timed);
+BENCHMARK(BM_EqualReportAllDiffer)->Arg(10000)->Apply(timed);
+BENCHMARK(BM_DumpTwoStructVectors)->Arg(10000)->Apply(timed);
+BENCHMARK(BM_EqualReportStructs)->Arg(10000)->Apply(timed);

@@ -20,7 +20,7 @@ constexpr std::string_view kDepthLimit = "<depth limit reached>";
 
 // Elements, fields and map keys and values are written by what they hold when they are interface
 // slots that hold something.
-Value contentOf(const Value& v) {
+Value contentOf(Value v) {
   if (v.Kind() != Kind::Interface) return v;
   Value c = v.Content();
   return c.IsValid() ? c : v;
@@ -79,14 +79,8 @@ void Dumper::Run(const Value& value) {
         writeValue(v, depth, {});
         break;
       }
-      case Task::Op::Elements:
-        elements();
-        break;
-      case Task::Op::Fields:
-        fields();
-        break;
-      case Task::Op::Entries:
-        entries();
+      default:
+        contents();
         break;
     }
   }
@@ -278,15 +272,15 @@ void Dumper::close(Task& t) {
   if (t.tracked) active_.erase(keyOf(t.v));
 }
 
-void Dumper::elements() {
-  if (Task& t = tasks_.back(); t.plain) {
-    plainElements(t);
-    close(t);
-    tasks_.pop();
-    return;
-  }
+// Writes the parts of the container on top of the work list, until a part's contents need the
+// work list themselves (the rest follows when they are done) or the container is closed.
+void Dumper::contents() {
   for (;;) {
     Task& t = tasks_.back();
+    if (t.plain) {
+      plainElements(t);
+      t.next = t.count;
+    }
     if (t.next == t.count) {
       close(t);
       tasks_.pop();
@@ -295,9 +289,21 @@ void Dumper::elements() {
     int64_t i = t.next++;
     std::string_view sep = t.next == t.count ? "\n" : ",\n";
     int depth = t.depth + 1;
-    Value element = t.v.Index(i);
-    if (element.Kind() == Kind::Interface) element = contentOf(element);
-    if (!writeValue(element, depth, {sep})) return;
+    bool complete = false;
+    switch (t.op) {
+      case Task::Op::Elements:
+        complete = writeValue(contentOf(t.v.Index(i)), depth, {sep});
+        break;
+      case Task::Op::Fields:
+        complete = field(t, static_cast<int>(i), depth, sep);
+        break;
+      case Task::Op::Entries:
+        complete = entry(t.entries[static_cast<size_t>(i)], depth, sep);
+        break;
+      default:
+        break;
+    }
+    if (!complete) return;
   }
 }
 
@@ -319,60 +325,37 @@ void Dumper::plainElements(Task& t) {
   }
 }
 
-void Dumper::fields() {
-  for (;;) {
-    Task& t = tasks_.back();
-    if (t.next == t.count) {
-      close(t);
-      tasks_.pop();
-      return;
-    }
-    int i = static_cast<int>(t.next++);
-    std::string_view sep = t.next == t.count ? "\n" : ",\n";
-    int depth = t.depth + 1;
-    const Field& f = t.v.Type()->Field(i);
-    blanks(depth);
-    // An embedded field goes by its type's name without the package.
-    if (f.embedded || f.name.empty()) {
-      const Type* ft = f.type->Kind() == Kind::Pointer ? f.type->Elem() : f.type;
-      out_ += ft->Name().empty() ? ft->String() : ft->Name();
-    } else {
-      out_ += f.name;
-    }
-    out_ += ": ";
-    omitIndent_ = true;
-    if (!writeValue(contentOf(t.v.Field(i)), depth, {sep})) return;
+bool Dumper::field(const Task& t, int i, int depth, std::string_view sep) {
+  const Field& f = t.v.Type()->Field(i);
+  blanks(depth);
+  // An embedded field goes by its type's name without the package.
+  if (f.embedded || f.name.empty()) {
+    const Type* ft = f.type->Kind() == Kind::Pointer ? f.type->Elem() : f.type;
+    out_ += ft->Name().empty() ? ft->String() : ft->Name();
+  } else {
+    out_ += f.name;
   }
+  out_ += ": ";
+  omitIndent_ = true;
+  return writeValue(contentOf(t.v.Field(i)), depth, {sep});
 }
 
-void Dumper::entries() {
-  for (;;) {
-    Task& t = tasks_.back();
-    if (t.next == t.count) {
-      close(t);
-      tasks_.pop();
-      return;
-    }
-    size_t i = static_cast<size_t>(t.next++);
-    std::string_view sep = t.next == t.count ? "\n" : ",\n";
-    int depth = t.depth + 1;
-    Value key = contentOf(t.entries[i].first);
-    Value value = contentOf(t.entries[i].second);
-    // The value follows the key, which may itself be a container: queue it behind the key.
-    Task& pending = tasks_.push();
-    pending.text = sep;
-    Task& queued = tasks_.push();
-    queued.op = Task::Op::Value;
-    queued.omitIndent = true;
-    queued.depth = depth;
-    queued.v = std::move(value);
-    if (!writeValue(key, depth, {": "})) return;
-    value = std::move(tasks_.back().v);
-    tasks_.pop();
-    tasks_.pop();
-    omitIndent_ = true;
-    if (!writeValue(value, depth, {sep})) return;
-  }
+bool Dumper::entry(const std::pair<Value, Value>& e, int depth, std::string_view sep) {
+  Value key = contentOf(e.first);
+  // The value follows the key, which may itself be a container: queue it behind the key.
+  Task& pending = tasks_.push();
+  pending.text = sep;
+  Task& queued = tasks_.push();
+  queued.op = Task::Op::Value;
+  queued.omitIndent = true;
+  queued.depth = depth;
+  queued.v = contentOf(e.second);
+  if (!writeValue(key, depth, {": "})) return false;
+  Value value = std::move(tasks_.back().v);
+  tasks_.pop();
+  tasks_.pop();
+  omitIndent_ = true;
+  return writeValue(value, depth, {sep});
 }
 
 }  // namespace detail

@@ -116,10 +116,10 @@ class Dumper {
   bool pointerForm(const Value& p, int depth, After after);
   bool body(const Value& v, Kind k, int depth, After after);
   bool container(const Value& v, Kind k, int depth, After after);
-  void elements();
+  void contents();
   void plainElements(Task& t);
-  void fields();
-  void entries();
+  bool field(const Task& t, int i, int depth, std::string_view sep);
+  bool entry(const std::pair<Value, Value>& e, int depth, std::string_view sep);
   void close(Task& t);
   void finish(After after);
   void pushAfter(After after);

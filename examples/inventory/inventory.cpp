@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assert/assert.h"
-#include "dyn/regexp.h"
+#include "examples/run_checks.h"
 #include "harness/harness.h"
 
 namespace inventory {
@@ -32,10 +32,5 @@ void TestRestock(harness::T& t) {
 }  // namespace inventory
 
 int main(int argc, char** argv) {
-  harness::SetArgs(argc, argv);
-  auto match = [](std::string_view pattern, std::string_view name) {
-    auto [re, err] = dyn::Regexp::Compile(pattern);
-    return std::pair<bool, dyn::Error>(!err && re.MatchString(name), err);
-  };
-  return harness::MainStart(match, {{"TestRestock", &inventory::TestRestock}}, {}, {}).Run();
+  return examples::RunChecks(argc, argv, {{"TestRestock", &inventory::TestRestock}});
 }
