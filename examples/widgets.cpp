@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "assert/assert.h"
-#include "dyn/regexp.h"
+#include "examples/run_checks.h"
 #include "harness/harness.h"
 
 namespace widgets {
@@ -24,11 +24,5 @@ void TestWidgets(harness::T& t) {
 }  // namespace widgets
 
 int main(int argc, char** argv) {
-  harness::SetArgs(argc, argv);
-  // Selects checks by -test.run, compiled anew for each name: fine for a table this small.
-  auto match = [](std::string_view pattern, std::string_view name) {
-    auto [re, err] = dyn::Regexp::Compile(pattern);
-    return std::pair<bool, dyn::Error>(!err && re.MatchString(name), err);
-  };
-  return harness::MainStart(match, {{"TestWidgets", &widgets::TestWidgets}}, {}, {}).Run();
+  return examples::RunChecks(argc, argv, {{"TestWidgets", &widgets::TestWidgets}});
 }
