@@ -102,7 +102,7 @@ class Slice {
   template <class It>
   void assignFrom(It first, It last, size_t n) {
     *this = Make(static_cast<int64_t>(n));
-    std::transform(first, last, Data(), [](const T& x) -> T { return detail::Kept<T>::Of(x); });
+    for (T* out = Data(); first != last; ++first, ++out) *out = detail::Kept<T>::Of(*first);
   }
   std::shared_ptr<T[]> buf_;
   int64_t off_ = 0, len_ = 0, cap_ = 0;

@@ -77,16 +77,15 @@ Verdict scalarElements(const Value& a, const Value& b, int64_t n) {
   if (!p || !q) return Verdict::Unknown;
   if (n == 0) return Verdict::Equal;
   if (bytewise(k)) return verdictOf(std::memcmp(p, q, static_cast<size_t>(n) * size) == 0);
-  if (IsFloat(k) || IsComplex(k)) {
-    return detail::VisitBasicKind(k, [&](auto row) {
-      using L = typename decltype(row)::Load;
-      if constexpr (std::is_floating_point_v<L> || detail::kIsComplex<L>) {
-        return verdictOf(elementsEqual<L>(p, q, n));
-      } else {
-        return Verdict::Unknown;
-      }
-    });
-  }
+  Verdict numbers = detail::VisitBasicKind(k, [&](auto row) {
+    using L = typename decltype(row)::Load;
+    if constexpr (std::is_floating_point_v<L> || detail::kIsComplex<L>) {
+      return verdictOf(elementsEqual<L>(p, q, n));
+    } else {
+      return Verdict::Unknown;
+    }
+  });
+  if (numbers != Verdict::Unknown) return numbers;
   if (k == Kind::String && ra == &detail::kStringRep && rb == &detail::kStringRep)
     return verdictOf(stringsEqual(p, q, n));
   for (int64_t i = 0; i < n; i++)
