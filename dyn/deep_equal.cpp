@@ -396,4 +396,13 @@ bool DeepEqual(const Value& a, const Value& b) {
   return compositesEqual(a, b);
 }
 
+std::optional<bool> ContainsInPlace(const Value& sequence, const Value& element) {
+  if (sequence.Kind() != Kind::Array && sequence.Kind() != Kind::Slice) return std::nullopt;
+  const Rep* rep = sequence.Rep();
+  if (!rep->nativeContains || !element.IsValid() || element.Rep() != rep->elem() ||
+      element.Type() != sequence.Type()->Elem())
+    return std::nullopt;
+  return rep->nativeContains(sequence.Data(), element.Data());
+}
+
 }  // namespace dyn

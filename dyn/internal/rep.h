@@ -77,6 +77,10 @@ struct Rep {
   // map: the C++ == of two maps held in this rep, where it is exactly deep equality (keys and
   // values numbers, bools or std::string); null elsewhere.
   bool (*nativeEqual)(const void* a, const void* b);
+  // array, slice: whether an element is == to the object at `element`, which is held in this
+  // rep's elem rep, where that == is exactly deep equality (numbers, bools or std::string); null
+  // elsewhere. The search runs over the C++ storage, so it costs what std::find costs.
+  bool (*nativeContains)(const void* sequence, const void* element);
 };
 
 }  // namespace dyn
