@@ -3,8 +3,11 @@
 // text; or a format and its arguments). It returns true when it holds; otherwise it reports one
 // failure to the handle and returns false. It never stops the caller.
 //
-// The templates here only view their arguments as dynamic values (without copying them) and call
-// the compiled functions of namespace assert::impl, which hold all the logic.
+// The handle parameter is a Handle (handle.h), made from the caller's TestingT& at the call so
+// that the report knows the call's line. The templates here only view their arguments as dynamic
+// values (without copying them) and call the compiled functions of namespace assert::impl, which
+// hold all the logic. An operand of a C++ type that has no dynamic type (docs/types.md) fails the
+// compilation here, with one message that says how to give it one.
 #pragma once
 
 #include <array>
@@ -14,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "assert/handle.h"
 #include "assert/testing_t.h"
 #include "dyn/dyn.h"
 
@@ -52,10 +56,28 @@ bool equalInPlace(const E& expected, const A& actual) {
   }
 }
 
+// An operand or message value viewed in place. One of a C++ type without a dynamic type fails
+// here, naming the innermost part to blame in the compiler's note, before anything else is
+// instantiated for it.
+template <class T>
+dyn::Value view(const T& x) {
+  if constexpr (std::is_same_v<T, std::nullptr_t> || dyn::HasDynamicType<T>) {
+    return dyn::Value::Borrow(x);
+  } else {
+    using C = dyn::detail::CulpritOf<T>;
+    if constexpr (!dyn::HasDynamicType<C>) {
+      static_assert(dyn::HasDynamicType<C>, DYN_DETAIL_NO_DYNAMIC_TYPE);
+    } else {
+      static_assert(dyn::HeldAsItself<C>, DYN_DETAIL_NOT_HELD_AS_ITSELF);
+    }
+    return {};
+  }
+}
+
 template <class... M>
 struct Msg {
   std::array<dyn::Value, sizeof...(M)> values;
-  explicit Msg(const M&... m) : values{dyn::Value::Borrow(m)...} {}
+  explicit Msg(const M&... m) : values{view(m)...} {}
   operator MsgAndArgs() const { return values; }  // NOLINT
 };
 }  // namespace detail
@@ -72,56 +94,56 @@ DYN_NAMED(PanicTestFunc, "assert", dyn::Func<void()>);
 
 namespace impl {
 using dyn::Value;
-bool Fail(TestingT& t, std::string_view failureMessage, MsgAndArgs msgAndArgs);
-bool Equal(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
-bool EqualValues(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
-bool Exactly(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
-bool NotEqual(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
-bool IsType(TestingT& t, const Value& expectedType, const Value& object, MsgAndArgs msgAndArgs);
-bool Implements(TestingT& t, const Value& interfaceObject, const Value& object,
+bool Fail(Handle t, std::string_view failureMessage, MsgAndArgs msgAndArgs);
+bool Equal(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
+bool EqualValues(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
+bool Exactly(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
+bool NotEqual(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
+bool IsType(Handle t, const Value& expectedType, const Value& object, MsgAndArgs msgAndArgs);
+bool Implements(Handle t, const Value& interfaceObject, const Value& object,
                 MsgAndArgs msgAndArgs);
-bool Greater(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
-bool GreaterOrEqual(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
-bool Less(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
-bool LessOrEqual(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
-bool Positive(TestingT& t, const Value& e, MsgAndArgs msgAndArgs);
-bool Negative(TestingT& t, const Value& e, MsgAndArgs msgAndArgs);
-bool NotNil(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
-bool Nil(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
-bool Empty(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
-bool NotEmpty(TestingT& t, const Value& object, MsgAndArgs msgAndArgs);
-bool Len(TestingT& t, const Value& object, int length, MsgAndArgs msgAndArgs);
-bool True(TestingT& t, bool value, MsgAndArgs msgAndArgs);
-bool False(TestingT& t, bool value, MsgAndArgs msgAndArgs);
-bool Zero(TestingT& t, const Value& i, MsgAndArgs msgAndArgs);
-bool NotZero(TestingT& t, const Value& i, MsgAndArgs msgAndArgs);
-bool Contains(TestingT& t, const Value& s, const Value& contains, MsgAndArgs msgAndArgs);
-bool NotContains(TestingT& t, const Value& s, const Value& contains, MsgAndArgs msgAndArgs);
-bool Condition(TestingT& t, const Comparison& comp, MsgAndArgs msgAndArgs);
-bool Panics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs);
-bool NotPanics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs);
-bool NoError(TestingT& t, const Value& err, MsgAndArgs msgAndArgs);
-bool Error(TestingT& t, const Value& err, MsgAndArgs msgAndArgs);
-bool EqualError(TestingT& t, const Value& theError, std::string_view errString,
+bool Greater(Handle t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
+bool GreaterOrEqual(Handle t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
+bool Less(Handle t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
+bool LessOrEqual(Handle t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs);
+bool Positive(Handle t, const Value& e, MsgAndArgs msgAndArgs);
+bool Negative(Handle t, const Value& e, MsgAndArgs msgAndArgs);
+bool NotNil(Handle t, const Value& object, MsgAndArgs msgAndArgs);
+bool Nil(Handle t, const Value& object, MsgAndArgs msgAndArgs);
+bool Empty(Handle t, const Value& object, MsgAndArgs msgAndArgs);
+bool NotEmpty(Handle t, const Value& object, MsgAndArgs msgAndArgs);
+bool Len(Handle t, const Value& object, int length, MsgAndArgs msgAndArgs);
+bool True(Handle t, bool value, MsgAndArgs msgAndArgs);
+bool False(Handle t, bool value, MsgAndArgs msgAndArgs);
+bool Zero(Handle t, const Value& i, MsgAndArgs msgAndArgs);
+bool NotZero(Handle t, const Value& i, MsgAndArgs msgAndArgs);
+bool Contains(Handle t, const Value& s, const Value& contains, MsgAndArgs msgAndArgs);
+bool NotContains(Handle t, const Value& s, const Value& contains, MsgAndArgs msgAndArgs);
+bool Condition(Handle t, const Comparison& comp, MsgAndArgs msgAndArgs);
+bool Panics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs);
+bool NotPanics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs);
+bool NoError(Handle t, const Value& err, MsgAndArgs msgAndArgs);
+bool Error(Handle t, const Value& err, MsgAndArgs msgAndArgs);
+bool EqualError(Handle t, const Value& theError, std::string_view errString,
                 MsgAndArgs msgAndArgs);
-bool WithinDuration(TestingT& t, const Value& expected, const Value& actual, dyn::Duration delta,
+bool WithinDuration(Handle t, const Value& expected, const Value& actual, dyn::Duration delta,
                     MsgAndArgs msgAndArgs);
-bool InDelta(TestingT& t, const Value& expected, const Value& actual, double delta,
+bool InDelta(Handle t, const Value& expected, const Value& actual, double delta,
              MsgAndArgs msgAndArgs);
-bool InDeltaSlice(TestingT& t, const Value& expected, const Value& actual, double delta,
+bool InDeltaSlice(Handle t, const Value& expected, const Value& actual, double delta,
                   MsgAndArgs msgAndArgs);
-bool InEpsilon(TestingT& t, const Value& expected, const Value& actual, double epsilon,
+bool InEpsilon(Handle t, const Value& expected, const Value& actual, double epsilon,
                MsgAndArgs msgAndArgs);
-bool InEpsilonSlice(TestingT& t, const Value& expected, const Value& actual, double delta,
+bool InEpsilonSlice(Handle t, const Value& expected, const Value& actual, double delta,
                     MsgAndArgs msgAndArgs);
-bool Regexp(TestingT& t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs);
-bool NotRegexp(TestingT& t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs);
-bool JSONEq(TestingT& t, std::string_view expected, std::string_view actual, MsgAndArgs msgAndArgs);
+bool Regexp(Handle t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs);
+bool NotRegexp(Handle t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs);
+bool JSONEq(Handle t, std::string_view expected, std::string_view actual, MsgAndArgs msgAndArgs);
 }  // namespace impl
 
 // Reports `failureMessage` with the call-site trace and the caller's message; returns false.
 template <class... M>
-bool Fail(TestingT& t, std::string_view failureMessage, const M&... msgAndArgs) {
+bool Fail(Handle t, std::string_view failureMessage, const M&... msgAndArgs) {
   return impl::Fail(t, failureMessage, detail::Msg<M...>(msgAndArgs...));
 }
 
@@ -131,19 +153,19 @@ std::vector<std::string> CallerInfo();
 
 // Holds when `comp` returns true. A panic inside `comp` is not recovered.
 template <class F, class... M>
-bool Condition(TestingT& t, const F& comp, const M&... msgAndArgs) {
+bool Condition(Handle t, const F& comp, const M&... msgAndArgs) {
   return impl::Condition(t, Comparison(comp), detail::Msg<M...>(msgAndArgs...));
 }
 
 // Holds when `f` panics (any exception escaping it counts).
 template <class F, class... M>
-bool Panics(TestingT& t, const F& f, const M&... msgAndArgs) {
+bool Panics(Handle t, const F& f, const M&... msgAndArgs) {
   return impl::Panics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...));
 }
 
 // Holds when `f` returns normally.
 template <class F, class... M>
-bool NotPanics(TestingT& t, const F& f, const M&... msgAndArgs) {
+bool NotPanics(Handle t, const F& f, const M&... msgAndArgs) {
   return impl::NotPanics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...));
 }
 
@@ -154,36 +176,36 @@ bool ObjectsAreEqualValues(const dyn::Value& expected, const dyn::Value& actual)
 
 // The assertions over values. Each views its operands in place and calls assert::impl.
 #define ASSERT_DETAIL_M detail::Msg<M...>(msgAndArgs...)
-#define ASSERT_DETAIL_V(x) dyn::Value::Borrow(x)
+#define ASSERT_DETAIL_V(x) detail::view(x)
 
 // Equality and type.
 template <class E, class A, class... M>
-bool Equal(TestingT& t, const E& expected, const A& actual, const M&... msgAndArgs) {
+bool Equal(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
   if constexpr (detail::kEqualInPlace<E, A>) {
     if (detail::equalInPlace(expected, actual)) return true;
   }
   return impl::Equal(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
 }
 template <class E, class A, class... M>
-bool EqualValues(TestingT& t, const E& expected, const A& actual, const M&... msgAndArgs) {
+bool EqualValues(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
   return impl::EqualValues(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
 }
 template <class E, class A, class... M>
-bool Exactly(TestingT& t, const E& expected, const A& actual, const M&... msgAndArgs) {
+bool Exactly(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
   return impl::Exactly(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
 }
 template <class E, class A, class... M>
-bool NotEqual(TestingT& t, const E& expected, const A& actual, const M&... msgAndArgs) {
+bool NotEqual(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
   return impl::NotEqual(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
 }
 template <class E, class O, class... M>
-bool IsType(TestingT& t, const E& expectedType, const O& object, const M&... msgAndArgs) {
+bool IsType(Handle t, const E& expectedType, const O& object, const M&... msgAndArgs) {
   return impl::IsType(t, ASSERT_DETAIL_V(expectedType), ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
 }
 // `interfaceObject` names an interface by its type's element type, conventionally a null pointer
 // to the interface (static_cast<Shape*>(nullptr)).
 template <class I, class O, class... M>
-bool Implements(TestingT& t, const I& interfaceObject, const O& object, const M&... msgAndArgs) {
+bool Implements(Handle t, const I& interfaceObject, const O& object, const M&... msgAndArgs) {
   return impl::Implements(t, ASSERT_DETAIL_V(interfaceObject), ASSERT_DETAIL_V(object),
                           ASSERT_DETAIL_M);
 }
@@ -192,89 +214,89 @@ bool Implements(TestingT& t, const I& interfaceObject, const O& object, const M&
 // texts, which compare byte-wise), and NaN is ordered against nothing; otherwise the assertion
 // fails and says why. Positive and Negative: the sign of one integer or float (0 has neither).
 template <class E1, class E2, class... M>
-bool Greater(TestingT& t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
+bool Greater(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
   return impl::Greater(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
 }
 template <class E1, class E2, class... M>
-bool GreaterOrEqual(TestingT& t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
+bool GreaterOrEqual(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
   return impl::GreaterOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
 }
 template <class E1, class E2, class... M>
-bool Less(TestingT& t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
+bool Less(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
   return impl::Less(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
 }
 template <class E1, class E2, class... M>
-bool LessOrEqual(TestingT& t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
+bool LessOrEqual(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
   return impl::LessOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
 }
 template <class E, class... M>
-bool Positive(TestingT& t, const E& e, const M&... msgAndArgs) {
+bool Positive(Handle t, const E& e, const M&... msgAndArgs) {
   return impl::Positive(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M);
 }
 template <class E, class... M>
-bool Negative(TestingT& t, const E& e, const M&... msgAndArgs) {
+bool Negative(Handle t, const E& e, const M&... msgAndArgs) {
   return impl::Negative(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M);
 }
 
 // Nil, emptiness, length, truth, zero.
 template <class O, class... M>
-bool NotNil(TestingT& t, const O& object, const M&... msgAndArgs) {
+bool NotNil(Handle t, const O& object, const M&... msgAndArgs) {
   return impl::NotNil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
 }
 template <class O, class... M>
-bool Nil(TestingT& t, const O& object, const M&... msgAndArgs) {
+bool Nil(Handle t, const O& object, const M&... msgAndArgs) {
   return impl::Nil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
 }
 template <class O, class... M>
-bool Empty(TestingT& t, const O& object, const M&... msgAndArgs) {
+bool Empty(Handle t, const O& object, const M&... msgAndArgs) {
   return impl::Empty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
 }
 template <class O, class... M>
-bool NotEmpty(TestingT& t, const O& object, const M&... msgAndArgs) {
+bool NotEmpty(Handle t, const O& object, const M&... msgAndArgs) {
   return impl::NotEmpty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
 }
 template <class O, class... M>
-bool Len(TestingT& t, const O& object, int length, const M&... msgAndArgs) {
+bool Len(Handle t, const O& object, int length, const M&... msgAndArgs) {
   return impl::Len(t, ASSERT_DETAIL_V(object), length, ASSERT_DETAIL_M);
 }
 template <class... M>
-bool True(TestingT& t, bool value, const M&... msgAndArgs) {
+bool True(Handle t, bool value, const M&... msgAndArgs) {
   return value || impl::True(t, value, ASSERT_DETAIL_M);
 }
 template <class... M>
-bool False(TestingT& t, bool value, const M&... msgAndArgs) {
+bool False(Handle t, bool value, const M&... msgAndArgs) {
   return !value || impl::False(t, value, ASSERT_DETAIL_M);
 }
 template <class I, class... M>
-bool Zero(TestingT& t, const I& i, const M&... msgAndArgs) {
+bool Zero(Handle t, const I& i, const M&... msgAndArgs) {
   return impl::Zero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M);
 }
 template <class I, class... M>
-bool NotZero(TestingT& t, const I& i, const M&... msgAndArgs) {
+bool NotZero(Handle t, const I& i, const M&... msgAndArgs) {
   return impl::NotZero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M);
 }
 
 // Containment: a substring of a text, a key of a map, an element of an array or slice.
 template <class S, class C, class... M>
-bool Contains(TestingT& t, const S& s, const C& contains, const M&... msgAndArgs) {
+bool Contains(Handle t, const S& s, const C& contains, const M&... msgAndArgs) {
   return impl::Contains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M);
 }
 template <class S, class C, class... M>
-bool NotContains(TestingT& t, const S& s, const C& contains, const M&... msgAndArgs) {
+bool NotContains(Handle t, const S& s, const C& contains, const M&... msgAndArgs) {
   return impl::NotContains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M);
 }
 
 // Errors: the absent value, and an error whose content is a nil reference, are no error.
 template <class E, class... M>
-bool NoError(TestingT& t, const E& err, const M&... msgAndArgs) {
+bool NoError(Handle t, const E& err, const M&... msgAndArgs) {
   return impl::NoError(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M);
 }
 template <class E, class... M>
-bool Error(TestingT& t, const E& err, const M&... msgAndArgs) {
+bool Error(Handle t, const E& err, const M&... msgAndArgs) {
   return impl::Error(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M);
 }
 template <class E, class... M>
-bool EqualError(TestingT& t, const E& theError, std::string_view errString,
+bool EqualError(Handle t, const E& theError, std::string_view errString,
                 const M&... msgAndArgs) {
   return impl::EqualError(t, ASSERT_DETAIL_V(theError), errString, ASSERT_DETAIL_M);
 }
@@ -282,31 +304,31 @@ bool EqualError(TestingT& t, const E& theError, std::string_view errString,
 // Tolerance and time. Numbers are compared as 64-bit floats; the operands must be one of the
 // eleven integer and float types (not uint, uintptr, complex or named numeric types).
 template <class E, class A, class... M>
-bool WithinDuration(TestingT& t, const E& expected, const A& actual, dyn::Duration delta,
+bool WithinDuration(Handle t, const E& expected, const A& actual, dyn::Duration delta,
                     const M&... msgAndArgs) {
   return impl::WithinDuration(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
                               ASSERT_DETAIL_M);
 }
 template <class E, class A, class... M>
-bool InDelta(TestingT& t, const E& expected, const A& actual, double delta,
+bool InDelta(Handle t, const E& expected, const A& actual, double delta,
              const M&... msgAndArgs) {
   return impl::InDelta(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
                        ASSERT_DETAIL_M);
 }
 template <class E, class A, class... M>
-bool InDeltaSlice(TestingT& t, const E& expected, const A& actual, double delta,
+bool InDeltaSlice(Handle t, const E& expected, const A& actual, double delta,
                   const M&... msgAndArgs) {
   return impl::InDeltaSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
                             ASSERT_DETAIL_M);
 }
 template <class E, class A, class... M>
-bool InEpsilon(TestingT& t, const E& expected, const A& actual, double epsilon,
+bool InEpsilon(Handle t, const E& expected, const A& actual, double epsilon,
                const M&... msgAndArgs) {
   return impl::InEpsilon(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), epsilon,
                          ASSERT_DETAIL_M);
 }
 template <class E, class A, class... M>
-bool InEpsilonSlice(TestingT& t, const E& expected, const A& actual, double delta,
+bool InEpsilonSlice(Handle t, const E& expected, const A& actual, double delta,
                     const M&... msgAndArgs) {
   return impl::InEpsilonSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
                               ASSERT_DETAIL_M);
@@ -316,11 +338,11 @@ bool InEpsilonSlice(TestingT& t, const E& expected, const A& actual, double delt
 // (RE2 syntax); `str` any value, searched in its default text form. The search is unanchored. A
 // pattern that does not compile is reported as a failure naming the engine's error.
 template <class R, class S, class... M>
-bool Regexp(TestingT& t, const R& rx, const S& str, const M&... msgAndArgs) {
+bool Regexp(Handle t, const R& rx, const S& str, const M&... msgAndArgs) {
   return impl::Regexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M);
 }
 template <class R, class S, class... M>
-bool NotRegexp(TestingT& t, const R& rx, const S& str, const M&... msgAndArgs) {
+bool NotRegexp(Handle t, const R& rx, const S& str, const M&... msgAndArgs) {
   return impl::NotRegexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M);
 }
 
@@ -328,7 +350,7 @@ bool NotRegexp(TestingT& t, const R& rx, const S& str, const M&... msgAndArgs) {
 // the order of object members do not matter, the order of array elements does, numbers compare
 // as float64. The parsed values are compared by Equal, whose report shows them.
 template <class... M>
-bool JSONEq(TestingT& t, std::string_view expected, std::string_view actual,
+bool JSONEq(Handle t, std::string_view expected, std::string_view actual,
             const M&... msgAndArgs) {
   return impl::JSONEq(t, expected, actual, ASSERT_DETAIL_M);
 }

@@ -18,13 +18,13 @@ PanicResult didPanic(const PanicTestFunc& f) {
 
 namespace impl {
 
-bool Condition(TestingT& t, const Comparison& comp, MsgAndArgs msgAndArgs) {
+bool Condition(Handle t, const Comparison& comp, MsgAndArgs msgAndArgs) {
   bool result = comp();
   if (!result) Fail(t, "Condition failed!", msgAndArgs);
   return result;
 }
 
-bool Panics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
+bool Panics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
   auto [panicked, value] = didPanic(f);
   if (!panicked)
     return Fail(t, dyn::Sprintf("func %#v should panic\n\r\tPanic value:\t%v", f, value),
@@ -32,7 +32,7 @@ bool Panics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
   return true;
 }
 
-bool NotPanics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
+bool NotPanics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
   auto [panicked, value] = didPanic(f);
   if (panicked)
     return Fail(t, dyn::Sprintf("func %#v should not panic\n\r\tPanic value:\t%v", f, value),

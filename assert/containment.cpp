@@ -36,8 +36,9 @@ IncludeResult search(const dyn::Value& list, const dyn::Value& element) {
     case dyn::Kind::Slice: {
       // Elements of one C++ type whose == is deep equality are searched in their own storage.
       if (std::optional<bool> found = dyn::ContainsInPlace(list, element)) return {true, *found};
-      for (int64_t i = 0; i < list.Len(); i++)
-        if (ObjectsAreEqual(list.Index(i).Content(), element)) return {true, true};
+      dyn::Elements elements(list);
+      for (int64_t i = 0; i < elements.Len(); i++)
+        if (ObjectsAreEqual(elements[i].Content(), element)) return {true, true};
       return {true, false};
     }
     case dyn::Kind::Chan:
@@ -67,12 +68,12 @@ IncludeResult includeElement(const dyn::Value& list, const dyn::Value& element) 
 namespace impl {
 
 namespace {
-[[gnu::cold]] bool notApplicable(TestingT& t, const Value& s, MsgAndArgs msgAndArgs) {
+[[gnu::cold]] bool notApplicable(Handle t, const Value& s, MsgAndArgs msgAndArgs) {
   return Fail(t, dyn::Sprintf("\"%s\" could not be applied builtin len()", s), msgAndArgs);
 }
 }  // namespace
 
-bool Contains(TestingT& t, const Value& s, const Value& contains, MsgAndArgs msgAndArgs) {
+bool Contains(Handle t, const Value& s, const Value& contains, MsgAndArgs msgAndArgs) {
   auto [ok, found] = includeElement(s, contains);
   if (!ok) return notApplicable(t, s, msgAndArgs);
   if (!found)
@@ -80,7 +81,7 @@ bool Contains(TestingT& t, const Value& s, const Value& contains, MsgAndArgs msg
   return true;
 }
 
-bool NotContains(TestingT& t, const Value& s, const Value& contains, MsgAndArgs msgAndArgs) {
+bool NotContains(Handle t, const Value& s, const Value& contains, MsgAndArgs msgAndArgs) {
   auto [ok, found] = includeElement(s, contains);
   if (!ok) return notApplicable(t, s, msgAndArgs);
   if (found)

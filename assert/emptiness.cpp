@@ -42,8 +42,14 @@ bool pointsToZeroTime(const dyn::Value& pointer) {
   return pointer.Elem().As<dyn::Time>().IsZero();
 }
 
-// Whether `i` is absent or deeply equal to the zero value of its own type.
-bool isZero(const dyn::Value& i) { return !i.IsValid() || dyn::DeepEqual(i, dyn::Zero(i.Type())); }
+// Whether `i` is absent or deeply equal to the zero value of its own type. A type that has no zero
+// value (a C++ class without a default constructor) has no value that is zero.
+bool isZero(const dyn::Value& i) {
+  if (!i.IsValid()) return true;
+  const dyn::Rep* canonical = i.Type()->CanonicalRep();
+  if (!canonical || !canonical->construct) return false;
+  return dyn::DeepEqual(i, dyn::Zero(i.Type()));
+}
 
 }  // namespace
 
@@ -85,29 +91,29 @@ LenResult getLen(const dyn::Value& x) {
 
 namespace impl {
 
-bool NotNil(TestingT& t, const Value& object, MsgAndArgs msgAndArgs) {
+bool NotNil(Handle t, const Value& object, MsgAndArgs msgAndArgs) {
   if (!isNil(object)) return true;
   return Fail(t, "Expected value not to be nil.", msgAndArgs);
 }
 
-bool Nil(TestingT& t, const Value& object, MsgAndArgs msgAndArgs) {
+bool Nil(Handle t, const Value& object, MsgAndArgs msgAndArgs) {
   if (isNil(object)) return true;
   return Fail(t, dyn::Sprintf("Expected nil, but got: %#v", object), msgAndArgs);
 }
 
-bool Empty(TestingT& t, const Value& object, MsgAndArgs msgAndArgs) {
+bool Empty(Handle t, const Value& object, MsgAndArgs msgAndArgs) {
   bool pass = isEmpty(object);
   if (!pass) Fail(t, dyn::Sprintf("Should be empty, but was %v", object), msgAndArgs);
   return pass;
 }
 
-bool NotEmpty(TestingT& t, const Value& object, MsgAndArgs msgAndArgs) {
+bool NotEmpty(Handle t, const Value& object, MsgAndArgs msgAndArgs) {
   bool pass = !isEmpty(object);
   if (!pass) Fail(t, dyn::Sprintf("Should NOT be empty, but was %v", object), msgAndArgs);
   return pass;
 }
 
-bool Len(TestingT& t, const Value& object, int length, MsgAndArgs msgAndArgs) {
+bool Len(Handle t, const Value& object, int length, MsgAndArgs msgAndArgs) {
   auto [ok, l] = getLen(object);
   if (!ok)
     return Fail(t, dyn::Sprintf("\"%s\" could not be applied builtin len()", object), msgAndArgs);
@@ -118,22 +124,22 @@ bool Len(TestingT& t, const Value& object, int length, MsgAndArgs msgAndArgs) {
   return true;
 }
 
-bool True(TestingT& t, bool value, MsgAndArgs msgAndArgs) {
+bool True(Handle t, bool value, MsgAndArgs msgAndArgs) {
   if (!value) return Fail(t, "Should be true", msgAndArgs);
   return true;
 }
 
-bool False(TestingT& t, bool value, MsgAndArgs msgAndArgs) {
+bool False(Handle t, bool value, MsgAndArgs msgAndArgs) {
   if (value) return Fail(t, "Should be false", msgAndArgs);
   return true;
 }
 
-bool Zero(TestingT& t, const Value& i, MsgAndArgs msgAndArgs) {
+bool Zero(Handle t, const Value& i, MsgAndArgs msgAndArgs) {
   if (isZero(i)) return true;
   return Fail(t, dyn::Sprintf("Should be zero, but was %v", i), msgAndArgs);
 }
 
-bool NotZero(TestingT& t, const Value& i, MsgAndArgs msgAndArgs) {
+bool NotZero(Handle t, const Value& i, MsgAndArgs msgAndArgs) {
   if (isZero(i)) return Fail(t, dyn::Sprintf("Should not be zero, but was %v", i), msgAndArgs);
   return true;
 }

@@ -25,7 +25,7 @@ dyn::Value typeName(const dyn::Type* type) {
 // Two unequal operands that print alike differ in what their literal does not show: their types
 // (uint 0 and uint64 0 both print 0x0) or a value no literal tells apart (NaN). Each is then
 // printed with its type, "uint(0x0)", so that the report explains itself.
-[[gnu::cold, gnu::noinline]] bool notEqual(TestingT& t, const dyn::Value& expected,
+[[gnu::cold, gnu::noinline]] bool notEqual(Handle t, const dyn::Value& expected,
                                            const dyn::Value& actual, bool withDiff,
                                            MsgAndArgs msgAndArgs) {
   std::string diffText = withDiff ? diff(expected, actual) : "";
@@ -64,17 +64,17 @@ bool ObjectsAreEqualValues(const dyn::Value& expected, const dyn::Value& actual)
 
 namespace impl {
 
-bool Equal(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
+bool Equal(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
   if (ObjectsAreEqual(expected, actual)) return true;
   return notEqual(t, expected, actual, true, msgAndArgs);
 }
 
-bool EqualValues(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
+bool EqualValues(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
   if (ObjectsAreEqualValues(expected, actual)) return true;
   return notEqual(t, expected, actual, false, msgAndArgs);
 }
 
-bool Exactly(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
+bool Exactly(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
   const dyn::Type* aType = expected.Type();
   const dyn::Type* bType = actual.Type();
   if (aType != bType) {
@@ -86,13 +86,13 @@ bool Exactly(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs
   return Equal(t, expected, actual, msgAndArgs);
 }
 
-bool NotEqual(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
+bool NotEqual(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
   if (ObjectsAreEqual(expected, actual))
     return Fail(t, dyn::Sprintf("Should not be: %#v\n", actual), msgAndArgs);
   return true;
 }
 
-bool IsType(TestingT& t, const Value& expectedType, const Value& object, MsgAndArgs msgAndArgs) {
+bool IsType(Handle t, const Value& expectedType, const Value& object, MsgAndArgs msgAndArgs) {
   // Types are interned, so identity of the descriptors is equality of the types; two absent
   // values both have the null type.
   if (object.Type() != expectedType.Type()) {
@@ -104,7 +104,7 @@ bool IsType(TestingT& t, const Value& expectedType, const Value& object, MsgAndA
   return true;
 }
 
-bool Implements(TestingT& t, const Value& interfaceObject, const Value& object,
+bool Implements(Handle t, const Value& interfaceObject, const Value& object,
                 MsgAndArgs msgAndArgs) {
   // A caller's mistake in naming the interface, or an absent object, is reported like any other
   // failure rather than thrown: the assertion never stops the caller.

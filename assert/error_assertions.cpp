@@ -17,13 +17,13 @@ constexpr std::string_view kExpectedAnError = "An error is expected but got nil.
 
 // A value that is neither nil nor an error cannot be judged as one; saying so beats printing it
 // as if it were an error's text.
-bool failNotAnError(TestingT& t, const dyn::Value& err, MsgAndArgs msgAndArgs) {
+bool failNotAnError(Handle t, const dyn::Value& err, MsgAndArgs msgAndArgs) {
   return impl::Fail(t, dyn::Sprintf("Expected an error value, but got %T: %#v", err, err),
                     msgAndArgs);
 }
 
 // NotNil with the composed message; the caller's message goes in as a value, never as a format.
-bool notNilError(TestingT& t, const dyn::Value& err, const std::string& message) {
+bool notNilError(Handle t, const dyn::Value& err, const std::string& message) {
   std::array<dyn::Value, 2> composed = {dyn::Value(kExpectedAnError), dyn::Value(message)};
   return impl::NotNil(t, err, composed);
 }
@@ -44,20 +44,20 @@ std::optional<std::string> errorText(const dyn::Value& err, dyn::Value& panicVal
 
 namespace impl {
 
-bool NoError(TestingT& t, const Value& err, MsgAndArgs msgAndArgs) {
+bool NoError(Handle t, const Value& err, MsgAndArgs msgAndArgs) {
   if (isNil(err)) return true;
   if (!dyn::IsError(err)) return failNotAnError(t, err, msgAndArgs);
   return impl::Fail(t, dyn::Sprintf("Received unexpected error %q", err), msgAndArgs);
 }
 
 // The caller's message is composed only on the failure paths: a passing assertion formats nothing.
-bool Error(TestingT& t, const Value& err, MsgAndArgs msgAndArgs) {
+bool Error(Handle t, const Value& err, MsgAndArgs msgAndArgs) {
   if (isNil(err)) return notNilError(t, err, messageFromMsgAndArgs(msgAndArgs));
   if (!dyn::IsError(err)) return failNotAnError(t, err, msgAndArgs);
   return true;
 }
 
-bool EqualError(TestingT& t, const Value& theError, std::string_view errString,
+bool EqualError(Handle t, const Value& theError, std::string_view errString,
                 MsgAndArgs msgAndArgs) {
   if (isNil(theError)) return notNilError(t, theError, messageFromMsgAndArgs(msgAndArgs));
   if (!dyn::IsError(theError)) return failNotAnError(t, theError, msgAndArgs);

@@ -50,9 +50,9 @@ Exchange exchange(const http::HandlerFunc& handler, std::string_view method, std
   return x;
 }
 
-bool fail(TestingT& t, const std::string& text) { return impl::Fail(t, text, MsgAndArgs()); }
+bool fail(Handle t, const std::string& text) { return impl::Fail(t, text, MsgAndArgs()); }
 
-bool failPanicked(TestingT& t, const Exchange& x) {
+bool failPanicked(Handle t, const Exchange& x) {
   return fail(t, dyn::Sprintf("Handler panicked on %s %q: %v", x.method, x.target, x.panicValue));
 }
 
@@ -67,7 +67,7 @@ constexpr StatusClass kRedirect{"redirect", "300 to 307",
                                 [](int c) { return c >= 300 && c <= 307; }};
 constexpr StatusClass kError{"error", "400 or above", [](int c) { return c >= 400; }};
 
-bool statusIn(const StatusClass& status, TestingT& t, const http::HandlerFunc& handler,
+bool statusIn(const StatusClass& status, Handle t, const http::HandlerFunc& handler,
               std::string_view method, std::string_view url, const http::Values& values) {
   Exchange x = exchange(handler, method, url, values, Recover::Yes);
   if (x.buildError) {
@@ -86,7 +86,7 @@ struct BodySearch {
 };
 
 // Searches the body the handler wrote; a handler that panicked is reported here instead.
-BodySearch searchBody(TestingT& t, const Exchange& x, const dyn::Value& str) {
+BodySearch searchBody(Handle t, const Exchange& x, const dyn::Value& str) {
   if (x.panicked) {
     failPanicked(t, x);
     return {false, true};

@@ -24,6 +24,11 @@ std::string messageFromMsgAndArgs(const M&... msgAndArgs) {
 // one). Lines of any length are kept whole.
 std::string indentMessageLines(std::string_view message, int tabs);
 
+// The call-site trace of CallerInfo, where a caller without debug info of its own (no file and
+// line in its frame) is named by `callSite`, the position of the assertion call it made, unless
+// that lies in the package as well.
+std::vector<std::string> callerInfo(const std::source_location& callSite);
+
 // Blanks as wide as the position prefix ("assertions.cpp:123:      ") of the caller's position.
 std::string getWhitespaceString(std::source_location where = std::source_location::current());
 

@@ -67,7 +67,7 @@ const char* nanNote(Order o) { return o == kUnordered ? ": NaN is never ordered"
 
 // Holds when e1 stands to e2 in one of the orders `accepted`; otherwise reports that e1 is not
 // `relation` e2, or why the two cannot be ordered at all.
-bool ordered(TestingT& t, const dyn::Value& e1, const dyn::Value& e2, unsigned accepted,
+bool ordered(Handle t, const dyn::Value& e1, const dyn::Value& e2, unsigned accepted,
              const char* relation, MsgAndArgs msgAndArgs) {
   if (e1.Type() != e2.Type()) {
     return impl::Fail(t,
@@ -91,7 +91,7 @@ bool ordered(TestingT& t, const dyn::Value& e1, const dyn::Value& e2, unsigned a
 }
 
 // Holds when e stands to the zero of its type in the order `accepted`.
-bool hasSign(TestingT& t, const dyn::Value& e, unsigned accepted, const char* sign,
+bool hasSign(Handle t, const dyn::Value& e, unsigned accepted, const char* sign,
              MsgAndArgs msgAndArgs) {
   Scale s = scaleOf(e.Kind());
   if (s == Scale::None || s == Scale::Text) {
@@ -110,27 +110,27 @@ bool hasSign(TestingT& t, const dyn::Value& e, unsigned accepted, const char* si
 
 namespace impl {
 
-bool Greater(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs) {
+bool Greater(Handle t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs) {
   return ordered(t, e1, e2, kGreater, "greater than", msgAndArgs);
 }
 
-bool GreaterOrEqual(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs) {
+bool GreaterOrEqual(Handle t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs) {
   return ordered(t, e1, e2, kGreater | kEqual, "greater than or equal to", msgAndArgs);
 }
 
-bool Less(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs) {
+bool Less(Handle t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs) {
   return ordered(t, e1, e2, kLess, "less than", msgAndArgs);
 }
 
-bool LessOrEqual(TestingT& t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs) {
+bool LessOrEqual(Handle t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs) {
   return ordered(t, e1, e2, kLess | kEqual, "less than or equal to", msgAndArgs);
 }
 
-bool Positive(TestingT& t, const Value& e, MsgAndArgs msgAndArgs) {
+bool Positive(Handle t, const Value& e, MsgAndArgs msgAndArgs) {
   return hasSign(t, e, kGreater, "positive", msgAndArgs);
 }
 
-bool Negative(TestingT& t, const Value& e, MsgAndArgs msgAndArgs) {
+bool Negative(Handle t, const Value& e, MsgAndArgs msgAndArgs) {
   return hasSign(t, e, kLess, "negative", msgAndArgs);
 }
 

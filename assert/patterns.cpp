@@ -22,7 +22,7 @@ bool search(const dyn::Regexp& re, const dyn::Value& str) {
 }
 
 // The report of a pattern that cannot be searched with, shared by both assertions.
-bool failPattern(TestingT& t, const dyn::Value& rx, const dyn::Error& err, MsgAndArgs msgAndArgs) {
+bool failPattern(Handle t, const dyn::Value& rx, const dyn::Error& err, MsgAndArgs msgAndArgs) {
   return impl::Fail(t, dyn::Sprintf("Invalid pattern \"%v\": %s", rx, err.Message()), msgAndArgs);
 }
 
@@ -41,21 +41,21 @@ MatchResult matchRegexp(const dyn::Value& rx, const dyn::Value& str) {
 
 namespace impl {
 
-bool Regexp(TestingT& t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs) {
+bool Regexp(Handle t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs) {
   auto [match, err] = matchRegexp(rx, str);
   if (err) return failPattern(t, rx, err, msgAndArgs);
   if (!match) impl::Fail(t, dyn::Sprintf("Expect \"%v\" to match \"%v\"", str, rx), msgAndArgs);
   return match;
 }
 
-bool NotRegexp(TestingT& t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs) {
+bool NotRegexp(Handle t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs) {
   auto [match, err] = matchRegexp(rx, str);
   if (err) return failPattern(t, rx, err, msgAndArgs);
   if (match) impl::Fail(t, dyn::Sprintf("Expect \"%v\" to NOT match \"%v\"", str, rx), msgAndArgs);
   return !match;
 }
 
-bool JSONEq(TestingT& t, std::string_view expected, std::string_view actual,
+bool JSONEq(Handle t, std::string_view expected, std::string_view actual,
             MsgAndArgs msgAndArgs) {
   auto [expectedValue, expectedErr] = dyn::ParseJSON(expected);
   if (expectedErr) {

@@ -30,12 +30,12 @@ std::optional<dyn::Time> toTime(const dyn::Value& x) {
   return v.As<dyn::Time>();
 }
 
-using ElementAssertion = bool (*)(TestingT&, const dyn::Value&, const dyn::Value&, double,
+using ElementAssertion = bool (*)(Handle, const dyn::Value&, const dyn::Value&, double,
                                   MsgAndArgs);
 
 // Applies `assertion` to every position of `actual`, with the element of `actual` as the expected
 // operand and no caller's message; stops at the first failure.
-bool elementWise(TestingT& t, const dyn::Value& expectedList, const dyn::Value& actualList,
+bool elementWise(Handle t, const dyn::Value& expectedList, const dyn::Value& actualList,
                  double tolerance, MsgAndArgs msgAndArgs, ElementAssertion assertion) {
   dyn::Value expected = expectedList.Content();
   dyn::Value actual = actualList.Content();
@@ -54,15 +54,16 @@ bool elementWise(TestingT& t, const dyn::Value& expectedList, const dyn::Value& 
                                    m, n),
                       msgAndArgs);
   }
+  dyn::Elements actualElements(actual), expectedElements(expected);
   for (int64_t i = 0; i < n; i++) {
-    if (!assertion(t, actual.Index(i).Content(), expected.Index(i).Content(), tolerance, {}))
+    if (!assertion(t, actualElements[i].Content(), expectedElements[i].Content(), tolerance, {}))
       return false;
   }
   return true;
 }
 
 // The failure of a difference beyond its tolerance, for instants and numbers alike.
-bool failMaxDifference(TestingT& t, const dyn::Value& expected, const dyn::Value& actual,
+bool failMaxDifference(Handle t, const dyn::Value& expected, const dyn::Value& actual,
                        const dyn::Value& delta, const dyn::Value& dt, MsgAndArgs msgAndArgs) {
   return impl::Fail(
       t,
@@ -96,7 +97,7 @@ double calcEpsilonDelta(const dyn::Value& expected, const dyn::Value& actual, do
 
 namespace impl {
 
-bool WithinDuration(TestingT& t, const Value& expected, const Value& actual, dyn::Duration delta,
+bool WithinDuration(Handle t, const Value& expected, const Value& actual, dyn::Duration delta,
                     MsgAndArgs msgAndArgs) {
   std::optional<dyn::Time> e = toTime(expected);
   std::optional<dyn::Time> a = toTime(actual);
@@ -112,7 +113,7 @@ bool WithinDuration(TestingT& t, const Value& expected, const Value& actual, dyn
   return true;
 }
 
-bool InDelta(TestingT& t, const Value& expected, const Value& actual, double delta,
+bool InDelta(Handle t, const Value& expected, const Value& actual, double delta,
              MsgAndArgs msgAndArgs) {
   auto [af, aok] = toFloat(expected);
   auto [bf, bok] = toFloat(actual);
@@ -128,18 +129,18 @@ bool InDelta(TestingT& t, const Value& expected, const Value& actual, double del
   return true;
 }
 
-bool InEpsilon(TestingT& t, const Value& expected, const Value& actual, double epsilon,
+bool InEpsilon(Handle t, const Value& expected, const Value& actual, double epsilon,
                MsgAndArgs msgAndArgs) {
   return impl::InDelta(t, expected, actual, calcEpsilonDelta(expected, actual, epsilon),
                        msgAndArgs);
 }
 
-bool InDeltaSlice(TestingT& t, const Value& expected, const Value& actual, double delta,
+bool InDeltaSlice(Handle t, const Value& expected, const Value& actual, double delta,
                   MsgAndArgs msgAndArgs) {
   return elementWise(t, expected, actual, delta, msgAndArgs, &InDelta);
 }
 
-bool InEpsilonSlice(TestingT& t, const Value& expected, const Value& actual, double delta,
+bool InEpsilonSlice(Handle t, const Value& expected, const Value& actual, double delta,
                     MsgAndArgs msgAndArgs) {
   return elementWise(t, expected, actual, delta, msgAndArgs, &InEpsilon);
 }

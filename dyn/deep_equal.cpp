@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dyn/internal/format_printer.h"
 #include "dyn/internal/scalar.h"
 
 namespace dyn {
@@ -35,11 +36,11 @@ enum class Verdict { Unequal, Equal, Unknown };
 Verdict verdictOf(bool equal) { return equal ? Verdict::Equal : Verdict::Unequal; }
 
 // The elements of an array or slice as one C++ array, or null when the rep does not lay them out
-// contiguously (every rep of the mapping table does; the check keeps any other on the general
-// path).
+// contiguously (node-based containers, std::deque; the check keeps any other rep on the general
+// path as well).
 const char* contiguousElements(const Value& v, int64_t n, size_t size) {
   const Rep* r = v.Rep();
-  if (!r->address || !r->index) return nullptr;
+  if (!r->address || !r->index || r->gather) return nullptr;
   auto* first = static_cast<const char*>(r->address(v.Data()));
   if (n == 0) return first;
   if (static_cast<const char*>(r->index(v.Data(), 0)) != first ||
@@ -241,8 +242,38 @@ class Comparison {
     if (a.Type()->Kind() == Kind::Array && a.CanAddr() && b.CanAddr() &&
         seen(a.Data(), b.Data(), a.Type()))
       return true;
+    if (a.Rep() == b.Rep() && a.Rep()->nativeEqual)
+      return a.Rep()->nativeEqual(a.Data(), b.Data());
+    Elements ea(a), eb(b);
     for (int64_t i = 0; i < n; i++)
-      if (!equal(a.Index(i), b.Index(i), depth + 1)) return false;
+      if (!equal(ea[i], eb[i], depth + 1)) return false;
+    return true;
+  }
+
+  // Slices of which at least one is a set (std::unordered_set): equal when their elements pair up
+  // one to one, whatever their order. Deep equality is an equivalence on the elements that equal
+  // anything, so pairing each element with the first unpaired equal one decides. Scalars are
+  // sorted first and compared in order, which is the same for them and costs n log n.
+  bool unorderedElements(const Value& a, const Value& b, int64_t n, int depth) {
+    if (a.Rep() == b.Rep() && a.Rep()->nativeEqual)
+      return a.Rep()->nativeEqual(a.Data(), b.Data());
+    bool scalars = IsBasic(a.Type()->Elem()->Kind());
+    std::vector<Value> xs = detail::SortedElements(a, scalars);
+    std::vector<Value> ys = detail::SortedElements(b, scalars);
+    if (scalars) {
+      for (int64_t i = 0; i < n; i++)
+        if (!equal(xs[i], ys[i], depth + 1)) return false;
+      return true;
+    }
+    std::vector<bool> paired(static_cast<size_t>(n), false);
+    for (const Value& x : xs) {
+      bool found = false;
+      for (size_t j = 0; j < ys.size() && !found; j++) {
+        if (paired[j] || !equal(x, ys[j], depth + 1)) continue;
+        paired[j] = found = true;
+      }
+      if (!found) return false;
+    }
     return true;
   }
 
@@ -255,12 +286,16 @@ class Comparison {
     if (n == 0 || pa == pb) return true;
     // The element storage identifies a slice wherever its header lives.
     if (!IsBasic(a.Type()->Elem()->Kind()) && seen(pa, pb, a.Type(), n)) return true;
+    if (a.Rep()->unordered || b.Rep()->unordered) return unorderedElements(a, b, n, depth);
     return sequences(a, b, n, depth);
   }
 
   bool structs(const Value& a, const Value& b, int depth) {
     bool addressable = a.CanAddr() && b.CanAddr();
     if (addressable && a.Data() == b.Data()) return true;
+    // A class known by its own == (the types are identical, so the C++ classes are).
+    if (a.Rep()->nativeEqual && a.Rep() == b.Rep())
+      return a.Rep()->nativeEqual(a.Data(), b.Data());
     const Type* t = a.Type();
     auto fa = a.Rep()->fields(), fb = b.Rep()->fields();
     int n = t->NumField();

@@ -244,11 +244,14 @@ bool Dumper::container(const Value& v, Kind k, int depth, After after) {
     finish(after);
     return true;
   }
-  // A map's entries are listed from a snapshot taken now, in the order they are written.
+  // A map's entries are listed from a snapshot taken now, in the order they are written; so are
+  // the elements of a node-based container, which Index would reach by walking the nodes.
   Entries list;
   if (k == Kind::Map) {
     list = mapEntries(v);
     n = static_cast<int64_t>(list.size());
+  } else if (k == Kind::Slice && v.Rep()->gather) {
+    list = elementEntries(v);
   }
   pushAfter(after);
   Task& task = tasks_.push();
@@ -264,6 +267,10 @@ bool Dumper::container(const Value& v, Kind k, int depth, After after) {
   task.v = v;
   task.entries = std::move(list);
   return false;
+}
+
+Value Dumper::element(const Task& t, int64_t i) {
+  return t.entries.empty() ? t.v.Index(i) : t.entries[static_cast<size_t>(i)].first;
 }
 
 void Dumper::close(Task& t) {
@@ -292,7 +299,7 @@ void Dumper::contents() {
     bool complete = false;
     switch (t.op) {
       case Task::Op::Elements:
-        complete = writeValue(contentOf(t.v.Index(i)), depth, {sep});
+        complete = writeValue(contentOf(element(t, i)), depth, {sep});
         break;
       case Task::Op::Fields:
         complete = field(t, static_cast<int>(i), depth, sep);
@@ -318,9 +325,9 @@ void Dumper::plainElements(Task& t) {
   for (int64_t i = 0; i < t.count; ++i) {
     blanks(depth);
     typeAnnotation(type);
-    Value element = t.v.Index(i);
-    lengthAnnotation(element, k);
-    scalar(element, k);
+    Value e = element(t, i);
+    lengthAnnotation(e, k);
+    scalar(e, k);
     out_ += i + 1 == t.count ? "\n" : ",\n";
   }
 }

@@ -1,5 +1,5 @@
-// Method texts in the dump, and the order of map entries, which for some keys is the order of
-// their method texts.
+// Method texts in the dump, and the order of map entries and of the elements of an unordered set,
+// which for some keys is the order of their method texts.
 #include <algorithm>
 
 #include "dyn/format.h"
@@ -103,15 +103,30 @@ Dumper::Entries Dumper::mapEntries(const Value& map) {
     return entries;
   }
   entries = SortedMapEntries(map);
-  if (!settings_.methods || !orderedByText(map.Type()->Key()->Kind())) return entries;
-  // Keys of other kinds are ordered by their method texts when every key has one.
+  sortByMethodTexts(entries, map.Type()->Key()->Kind());
+  return entries;
+}
+
+Dumper::Entries Dumper::elementEntries(const Value& sequence) {
+  Entries entries;
+  std::vector<Value> elements = ElementsInKeyOrder(sequence);
+  entries.reserve(elements.size());
+  for (Value& e : elements) entries.emplace_back(std::move(e), Value());
+  if (sequence.Rep()->unordered) sortByMethodTexts(entries, sequence.Type()->Elem()->Kind());
+  return entries;
+}
+
+// Keys (or set elements) of kinds without an order of their own are ordered by their method
+// texts when every one has one.
+void Dumper::sortByMethodTexts(Entries& entries, Kind k) {
+  if (!settings_.methods || !orderedByText(k)) return;
   std::vector<std::pair<std::string, size_t>> texts;
   texts.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     bool found = false;
     std::string text;
     Value panicValue;
-    if (!methodText(entries[i].first, found, text, panicValue)) return entries;
+    if (!methodText(entries[i].first, found, text, panicValue)) return;
     texts.emplace_back(std::move(text), i);
   }
   std::stable_sort(texts.begin(), texts.end(),
@@ -119,7 +134,7 @@ Dumper::Entries Dumper::mapEntries(const Value& map) {
   Entries sorted;
   sorted.reserve(entries.size());
   for (const auto& t : texts) sorted.push_back(std::move(entries[t.second]));
-  return sorted;
+  entries = std::move(sorted);
 }
 
 }  // namespace dyn::detail

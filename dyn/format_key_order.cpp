@@ -88,6 +88,22 @@ bool walksInOrder(const Value& map) {
 
 }  // namespace
 
+std::vector<Value> SortedElements(const Value& sequence, bool sort) {
+  Elements elements(sequence);
+  std::vector<Value> out;
+  out.reserve(static_cast<size_t>(elements.Len()));
+  for (int64_t i = 0; i < elements.Len(); ++i) out.push_back(elements[i]);
+  if (sort) {
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Value& x, const Value& y) { return compareKeys(x, y) < 0; });
+  }
+  return out;
+}
+
+std::vector<Value> ElementsInKeyOrder(const Value& sequence) {
+  return SortedElements(sequence, sequence.Rep()->unordered);
+}
+
 std::vector<std::pair<Value, Value>> SortedMapEntries(const Value& map) {
   std::vector<std::pair<Value, Value>> entries;
   entries.reserve(static_cast<size_t>(map.Len()));

@@ -3,7 +3,10 @@
 // "&" and what they point to.
 #include <utf8proc.h>
 
+#include <algorithm>
+
 #include "dyn/internal/format_printer.h"
+#include "dyn/internal/text_method.h"
 #include "text/utf8.h"
 
 namespace dyn::detail {
@@ -30,12 +33,17 @@ std::string_view ByteContents(const Value& list, std::string& scratch) {
   int64_t n = list.Len();
   if (n == 0) return {};
   const Rep* rep = list.Rep();
-  const char* first = static_cast<const char*>(rep->index(list.Data(), 0));
-  const char* last = static_cast<const char*>(rep->index(list.Data(), n - 1));
-  if (last - first == n - 1) return {first, static_cast<size_t>(n)};
+  if (!rep->gather) {
+    const char* first = static_cast<const char*>(rep->index(list.Data(), 0));
+    const char* last = static_cast<const char*>(rep->index(list.Data(), n - 1));
+    if (last - first == n - 1) return {first, static_cast<size_t>(n)};
+  }
+  Elements elements(list);
   scratch.resize(static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i)
-    scratch[i] = *static_cast<const char*>(rep->index(list.Data(), i));
+  for (int64_t i = 0; i < n; ++i) scratch[i] = *static_cast<const char*>(elements[i].Data());
+  if (rep->unordered) std::sort(scratch.begin(), scratch.end(), [](char a, char b) {
+    return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+  });
   return scratch;
 }
 
@@ -155,9 +163,13 @@ void Printer::printList(const Value& v, char32_t verb, int depth, bool hidden) {
     }
   }
   buf_.push_back(f_.sharpV ? '{' : '[');
+  // Elements in nodes are listed once (in key order for an unordered set); others by index.
+  std::vector<Value> listed;
+  if (v.Rep()->gather) listed = ElementsInKeyOrder(v);
   for (int64_t i = 0; i < n; ++i) {
     if (i > 0) buf_ += f_.sharpV ? ", " : " ";
-    printValue(v.Index(i), verb, depth + 1, hidden);
+    printValue(listed.empty() ? v.Index(i) : listed[static_cast<size_t>(i)], verb, depth + 1,
+               hidden);
   }
   if (tracked) path_ = visit.outer;
   buf_.push_back(f_.sharpV ? '}' : ']');
@@ -192,6 +204,20 @@ void Printer::printMap(const Value& v, char32_t verb, int depth, bool hidden) {
 
 void Printer::printStruct(const Value& v, char32_t verb, int depth, bool hidden) {
   const Type* t = v.Type();
+  // A class known by its own == (mapping_user.h) has no fields, only its text: it shows that
+  // under every verb, also where it is reached through a field not visible outside its package.
+  if (v.Rep()->nativeEqual) {
+    if (const Method* m = TextMethod(t, "String")) {
+      std::string text;
+      Value panicValue;
+      if (RunContained([&] { text = m->invoke(v, {}).at(0).String(); }, panicValue)) {
+        fmtS(text);
+      } else {
+        printPanic(v, panicValue, verb, "String");
+      }
+      return;
+    }
+  }
   if (f_.sharpV) buf_ += t->String();
   buf_.push_back('{');
   int n = v.NumField();

@@ -55,6 +55,9 @@ bool KeysEqual(const Value& x, const Value& y) {
               if (!KeysEqual(a.Index(i), b.Index(i))) return false;
             return true;
           case Kind::Struct:
+            // A class known by its own == (its hash is its type's: it has no fields to hash).
+            if (a.Rep()->nativeEqual && a.Rep() == b.Rep())
+              return a.Rep()->nativeEqual(a.Data(), b.Data());
             for (int i = 0; i < a.NumField(); i++)
               if (!KeysEqual(a.Field(i), b.Field(i))) return false;
             return true;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "dyn/internal/mapping.h"
+#include "dyn/internal/type_name.h"
 
 namespace dyn::detail {
 
@@ -191,10 +192,21 @@ template <class T>
 struct StructMapping : InPlaceMapping<T, &StructRep<T>::value> {};
 
 // Named scalars and other named types over an existing mapped C++ type ------------------------
+// A C++ enum that is not registered is a named type over its underlying integer type, named after
+// the C++ type (mapping_user.h).
+template <class T>
+NamedDesc DescribeNamed() {
+  if constexpr (HasNamed<T>) {
+    return dynNamed(static_cast<T*>(nullptr));
+  } else {
+    return NamedDesc{CppName<T>::Pkg(), CppName<T>::Name(),
+                     &StorageRepOf<std::underlying_type_t<T>>};
+  }
+}
 template <class T>
 struct NamedRep {
   static const NamedDesc& desc() {
-    static const NamedDesc d = dynNamed(static_cast<T*>(nullptr));
+    static const NamedDesc d = DescribeNamed<T>();
     return d;
   }
   static const Type* type() {
@@ -244,6 +256,9 @@ struct InterfaceMapping {
 };
 
 struct NoMapping {};
+// C++ types that are not registered: enums, and classes compared by their own == (mapping_user.h).
+template <class T>
+struct UnregisteredMapping;
 
 template <class T>
 struct FallbackMapping
@@ -251,9 +266,43 @@ struct FallbackMapping
           HasStruct<T>, StructMapping<T>,
           std::conditional_t<HasNamed<T>, NamedMapping<T>,
                              std::conditional_t<HasInterface<T>, InterfaceMapping<T>,
-                                                std::conditional_t<FunctionObject<T>,
-                                                                   LambdaMapping<T>, NoMapping>>>> {
+                                                std::conditional_t<MappedFunctionObject<T>,
+                                                                   LambdaMapping<T>,
+                                                                   UnregisteredMapping<T>>>>> {
 };
+
+// Compile-time checks of the registration macros. The static_asserts stand in templates, so the
+// compiler's note names the struct and the field they are about:
+//   note: 'dyn::detail::kFieldOfStruct<geo::Point, dyn::detail::MacroArgument<3>{"yy"}, false>'
+//   evaluates to false
+template <size_t N>
+struct MacroArgument {
+  char text[N];
+  constexpr MacroArgument(const char (&s)[N]) {  // NOLINT: made from the macro's string literal
+    for (size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+template <class T, MacroArgument Field, bool Exists>
+constexpr bool kFieldOfStruct = Exists;
+template <class T, bool Found>
+constexpr bool kRegisteredInItsNamespace = Found;
+
+template <class T, MacroArgument Field, bool Exists>
+constexpr bool FieldExists() {
+  static_assert(kFieldOfStruct<T, Field, Exists>,
+                "dyn: DYN_STRUCT lists a field that the struct does not have (the note below "
+                "names both)");
+  return Exists;
+}
+// True, once the check itself has passed: the macro's static_assert adds no second error.
+template <class T, bool Found>
+constexpr bool RegisteredInItsNamespace() {
+  static_assert(kRegisteredInItsNamespace<T, Found>,
+                "dyn: a DYN_ registration macro is written outside the namespace that declares "
+                "the type (the note below names it): write it in that namespace, next to the "
+                "type, where argument-dependent lookup finds it");
+  return true;
+}
 
 }  // namespace dyn::detail
 
@@ -272,9 +321,16 @@ struct FallbackMapping
   macro(ctx, first) __VA_OPT__(DYN_DETAIL_FOR_EACH_AGAIN DYN_DETAIL_PARENS(macro, ctx, __VA_ARGS__))
 #define DYN_DETAIL_FOR_EACH_AGAIN() DYN_DETAIL_FOR_EACH_STEP
 
-#define DYN_DETAIL_FIELD(T, f)                           \
-  ::dyn::detail::FieldDesc{#f, __builtin_offsetof(T, f), \
-                           &::dyn::detail::StorageRepOf<decltype(T::f)>, false},
+// A field that T lacks fails FieldExists alone: the descriptor is made only for fields that exist.
+#define DYN_DETAIL_FIELD(T, f)                                                                 \
+  []<class X = T>() {                                                                          \
+    if constexpr (::dyn::detail::FieldExists<X, #f, requires { &X::f; }>()) {                  \
+      return ::dyn::detail::FieldDesc{#f, __builtin_offsetof(X, f),                            \
+                                      &::dyn::detail::StorageRepOf<decltype(X::f)>, false};    \
+    } else {                                                                                   \
+      return ::dyn::detail::FieldDesc{};                                                       \
+    }                                                                                          \
+  }(),
 #define DYN_DETAIL_VALUE_METHOD(T, m) ::dyn::detail::MethodThunk<&T::m, false>::desc(#m),
 #define DYN_DETAIL_POINTER_METHOD(T, m) ::dyn::detail::MethodThunk<&T::m, true>::desc(#m),
 #define DYN_DETAIL_IFACE_METHOD(T, m) \
@@ -288,7 +344,8 @@ struct FallbackMapping
         pkg, #T, {DYN_DETAIL_FOR_EACH(DYN_DETAIL_FIELD, T, __VA_ARGS__)});                \
     return desc;                                                                          \
   }                                                                                       \
-  _Pragma("GCC diagnostic pop") static_assert(true)
+  _Pragma("GCC diagnostic pop")                                                           \
+      static_assert(::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasStruct<T>>())
 
 #define DYN_FRIEND(T) friend const ::dyn::detail::StructDesc& dynDescribe(T*)
 
@@ -296,13 +353,15 @@ struct FallbackMapping
   [[maybe_unused]] inline std::vector<::dyn::detail::MethodDesc> dynValueMethods(T*) { \
     return {DYN_DETAIL_FOR_EACH(DYN_DETAIL_VALUE_METHOD, T, __VA_ARGS__)};             \
   }                                                                                    \
-  static_assert(true)
+  static_assert(                                                                       \
+      ::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasValueMethods<T>>())
 
 #define DYN_POINTER_METHODS(T, ...)                                                      \
   [[maybe_unused]] inline std::vector<::dyn::detail::MethodDesc> dynPointerMethods(T*) { \
     return {DYN_DETAIL_FOR_EACH(DYN_DETAIL_POINTER_METHOD, T, __VA_ARGS__)};             \
   }                                                                                      \
-  static_assert(true)
+  static_assert(                                                                         \
+      ::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasPointerMethods<T>>())
 
 #define DYN_NAMED(T, pkg, Underlying)                                                 \
   static_assert(sizeof(T) == sizeof(Underlying) && alignof(T) == alignof(Underlying), \
@@ -310,12 +369,16 @@ struct FallbackMapping
   [[maybe_unused]] inline ::dyn::detail::NamedDesc dynNamed(T*) {                     \
     return {pkg, #T, &::dyn::detail::StorageRepOf<Underlying>};                       \
   }                                                                                   \
-  static_assert(true)
+  static_assert(::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasNamed<T>>())
 
 #define DYN_INTERFACE(T, pkg, ...)                                                    \
   [[maybe_unused]] inline ::dyn::detail::InterfaceDesc dynInterface(T*) {             \
     return {pkg, #T, {DYN_DETAIL_FOR_EACH(DYN_DETAIL_IFACE_METHOD, T, __VA_ARGS__)}}; \
   }                                                                                   \
-  static_assert(true)
+  static_assert(                                                                      \
+      ::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasInterface<T>>())
 
+#include "dyn/internal/mapping_std.h"
+#include "dyn/internal/mapping_std_shapes.h"
+#include "dyn/internal/mapping_user.h"
 #include "dyn/internal/value_templates.h"

@@ -173,13 +173,14 @@ Value Value::part(const dyn::Type* type, const dyn::Rep* rep, const void* storag
 // into its storage, and a Value's own bytes move with it.
 bool Value::fitsInline(const dyn::Rep* rep) {
   return rep->trivial && rep->size <= sizeof inline_ && rep->align <= kInlineAlign &&
-         !rep->fields && !rep->index;
+         !rep->fields && !rep->index && !rep->held;
 }
 
 // The value is published (type, owner) only once its storage is constructed, so a constructor
 // that throws leaves nothing to destroy.
 Value Value::own(const dyn::Rep* rep, const dyn::Type* type, const void* src) {
   const dyn::Type* t = type ? type : rep->type();
+  if (src ? !rep->copy : !rep->construct) return ownCanonical(rep, t, src);
   auto init = [&](void* at) {
     if (src) {
       rep->copy(at, src);
@@ -197,6 +198,18 @@ Value Value::own(const dyn::Rep* rep, const dyn::Type* type, const void* src) {
   }
   v.type_ = t;
   v.rep_ = rep;
+  return v;
+}
+
+// A C++ object that cannot be copied (or made) in its own rep is made in the canonical storage of
+// its type, filled through that rep's assign from a view of the object.
+Value Value::ownCanonical(const dyn::Rep* rep, const dyn::Type* type, const void* src) {
+  const dyn::Rep* into = type->CanonicalRep();
+  if (!into || into == rep || !into->construct || (src && !into->assign))
+    Panic(RuntimeError("dyn: a value of type " + type->String() + " held as C++ type " +
+                       rep->cppName + " cannot be " + (src ? "copied" : "made")));
+  Value v = NewOf(into, type);
+  if (src) into->assign(const_cast<void*>(v.Data()), FromStorage(type, rep, src, nullptr, false));
   return v;
 }
 
@@ -349,15 +362,38 @@ Value Value::Elem() const {
       return FromStorage(type_->Elem(), rep_->elem(), target, owner_, true);
     }
     case dyn::Kind::Interface:
-      return *static_cast<const Value*>(Data());
+      return content();
     default:
       KindPanic("Elem", *this);
   }
 }
 
 Value Value::Content() const {
-  if (Kind() == dyn::Kind::Interface) return *static_cast<const Value*>(Data());
+  if (Kind() == dyn::Kind::Interface) return content();
   return *this;
+}
+
+Value Value::content() const {
+  if (!rep_->held) return *static_cast<const Value*>(Data());
+  const dyn::Rep* r = nullptr;
+  const void* held = rep_->held(Data(), &r);
+  if (!held) return Value();
+  return part(r->type(), r, held, addressable_);
+}
+
+Elements::Elements(const Value& sequence) : sequence_(sequence), len_(sequence.Len()) {
+  const dyn::Rep* r = sequence.Rep();
+  if (r->gather && len_ > 0) {
+    scattered_.resize(static_cast<size_t>(len_));
+    r->gather(sequence.Data(), scattered_.data());
+  }
+}
+
+Value Elements::operator[](int64_t i) const {
+  if (scattered_.empty()) return sequence_.Index(i);
+  if (i < 0 || i >= len_) detail::IndexPanic(i, len_);
+  return sequence_.part(sequence_.Type()->Elem(), sequence_.Rep()->elem(),
+                        scattered_[static_cast<size_t>(i)], true);
 }
 
 bool Value::IsNil() const {

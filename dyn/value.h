@@ -101,7 +101,10 @@ class Value {
                            detail::Block* owner, bool addressable);
   // A fresh zero value of rep `rep` in owned storage, viewed as `type` (rep->type() when null).
   static Value NewOf(const dyn::Rep* rep, const dyn::Type* type = nullptr);
-  // A copy of the object at `src` (held in rep `rep`), in storage of its own.
+  // A copy of the object at `src` (held in rep `rep`), in storage of its own. A C++ object that
+  // cannot be copied (a std::unique_ptr, a view such as std::span) is copied into the canonical
+  // storage of its type instead (a raw pointer, a dyn::Slice); where there is none, NewOf and
+  // CopyOf panic.
   static Value CopyOf(const dyn::Rep* rep, const void* src, const dyn::Type* type = nullptr);
 
   bool IsValid() const { return type_ != nullptr; }
@@ -129,7 +132,8 @@ class Value {
   int NumField() const;
   Value Field(int i) const;
 
-  // Pointer target (the absent value for a nil pointer), or what an interface value holds.
+  // Pointer target (the absent value for a nil pointer), or what an interface value holds (the
+  // object a std::optional or std::variant slot holds, viewed in place).
   Value Elem() const;
   // What an interface value holds; any other value itself. Elements of []interface {} and fields
   // of interface type are interface values: this is the value "with its own dynamic type".
@@ -174,8 +178,12 @@ class Value {
   detail::Block* Owner() const { return owner_; }
 
  private:
+  friend class Elements;
   // A value of `rep` in storage of its own, copied from `src` (made zero when null).
   static Value own(const dyn::Rep* rep, const dyn::Type* type, const void* src);
+  static Value ownCanonical(const dyn::Rep* rep, const dyn::Type* type, const void* src);
+  // What an interface value holds.
+  Value content() const;
   static bool fitsInline(const dyn::Rep* rep);
   // A part of this value (element, field, map entry) at `storage`: kept alive by the same owner,
   // read-only when this value is.
@@ -194,6 +202,21 @@ class Value {
   // Viewed from a const C++ object (Borrow): none of its parts is addressable, the elements of
   // its slices included, since a pointer to one would allow writing to the object.
   bool readOnly_ = false;
+};
+
+// The elements of an array or slice by index, each in constant time. Index(i) of a node-based
+// container (std::list, std::set, ...) walks i nodes; here their addresses are gathered once, so a
+// loop over every element costs what a loop over a vector costs. Valid while `sequence` lives.
+class Elements {
+ public:
+  explicit Elements(const Value& sequence);
+  int64_t Len() const { return len_; }
+  Value operator[](int64_t i) const;
+
+ private:
+  Value sequence_;
+  int64_t len_;
+  std::vector<const void*> scattered_;  // the element addresses of a node-based container
 };
 
 inline Value ValueOf(const Value& v) { return v; }

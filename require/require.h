@@ -17,17 +17,31 @@
 // of this directory are left out of the call-site trace, so the report names the caller's line.
 #pragma once
 
+#include <source_location>
+
 #include "assert/assertions.h"
 #include "assert/http_assertions.h"
 #include "require/testing_t.h"
 
 namespace require {
 
+// The handle of a require function and where it was called, handed on to the assert function as
+// the assert::Handle of the same call (assert/handle.h).
+struct Handle {
+  Handle(TestingT& t,  // NOLINT(google-explicit-constructor): converted at every call
+         std::source_location where = std::source_location::current())
+      : t(t), where(where) {}
+  operator assert::Handle() const { return assert::Handle(t, where); }  // NOLINT
+  operator assert::TestingT&() const { return t; }                      // NOLINT: HTTP functions
+  TestingT& t;
+  std::source_location where;
+};
+
 // One function per assertion of assert, with the same name and parameters.
-#define REQUIRE_DETAIL_FORWARD(name)                 \
-  template <class... A>                              \
-  void name(TestingT& t, const A&... arguments) {    \
-    if (!assert::name(t, arguments...)) t.FailNow(); \
+#define REQUIRE_DETAIL_FORWARD(name)                   \
+  template <class... A>                                \
+  void name(Handle t, const A&... arguments) {         \
+    if (!assert::name(t, arguments...)) t.t.FailNow(); \
   }
 REQUIRE_DETAIL_FORWARD(Fail)
 REQUIRE_DETAIL_FORWARD(Implements)

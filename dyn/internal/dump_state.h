@@ -97,6 +97,8 @@ class Dumper {
     int64_t count = 0;
     std::string_view text;
     dyn::Value v;  // Value: the value; containers: the container
+    // Entries: the map's entries in the order written; Elements of a node-based container: its
+    // elements (first of each pair) in that order.
     Entries entries;
 
     void Reset() {
@@ -121,6 +123,7 @@ class Dumper {
   bool field(const Task& t, int i, int depth, std::string_view sep);
   bool entry(const std::pair<Value, Value>& e, int depth, std::string_view sep);
   void close(Task& t);
+  static Value element(const Task& t, int64_t i);
   void finish(After after);
   void pushAfter(After after);
   ContainerKey keyOf(const Value& v) const;
@@ -144,6 +147,8 @@ class Dumper {
   bool methodText(const Value& v, bool& found, std::string& text, Value& panicValue);
   bool writeMethodText(const Value& v);
   Entries mapEntries(const Value& map);
+  Entries elementEntries(const Value& sequence);
+  void sortByMethodTexts(Entries& entries, Kind k);
 
   std::string& out_;
   const DumpSettings& settings_;

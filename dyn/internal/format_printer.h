@@ -34,8 +34,14 @@ struct FormatFlags {
 // interface-typed keys by their content's type name, then by content (nil first).
 std::vector<std::pair<Value, Value>> SortedMapEntries(const Value& map);
 
-// The bytes of a slice or array of 8-bit unsigned elements: a view of its storage, or of
-// `scratch` filled with them.
+// The elements of an array or slice, in the key order above when `sort`, else in their own.
+std::vector<Value> SortedElements(const Value& sequence, bool sort = true);
+// The elements of an array or slice in the order they are shown: their own order, or for a set
+// whose order means nothing (std::unordered_set) the key order above.
+std::vector<Value> ElementsInKeyOrder(const Value& sequence);
+
+// The bytes of a slice or array of 8-bit unsigned elements, in the order they are shown: a view
+// of its storage, or of `scratch` filled with them.
 std::string_view ByteContents(const Value& list, std::string& scratch);
 
 class Printer {

@@ -109,6 +109,43 @@ constexpr bool kNativeComparable = std::is_arithmetic_v<T> || std::is_same_v<T, 
 template <class T>
 constexpr bool kTrivial = std::is_trivially_copyable_v<T>&& std::is_trivially_destructible_v<T>;
 
+// Whether a T can be copied: std::is_copy_constructible, which standard containers declare
+// whatever their elements, refined by the elements of a container. A value of a type that cannot
+// be copied (a std::unique_ptr, a container of them) is copied into its type's canonical storage.
+template <class T>
+constexpr bool kCopyable = std::is_copy_constructible_v<T>;
+template <class T>
+requires requires(const T& c) {
+  typename T::value_type;
+  c.begin();
+}
+constexpr bool kCopyable<T> =
+    std::is_copy_constructible_v<T> && kCopyable<std::remove_const_t<typename T::value_type>>;
+
+// Views of elements held elsewhere (std::span, std::initializer_list: mapping_std.h). The platform
+// never makes or copies one: a view of its own would view nothing, a copy the same elements, which
+// may not outlive it. Their dynamic types are made and copied in other storage (a dyn::Slice).
+template <class T>
+constexpr bool kView = false;
+
+// The zero value and the copy of a T, null where T has no default constructor or no copy.
+template <class T>
+constexpr void (*constructorOf())(void*) {
+  if constexpr (std::is_default_constructible_v<Storage<T>> && !kView<T>) {
+    return &constructOf<T>;
+  } else {
+    return nullptr;
+  }
+}
+template <class T>
+constexpr void (*copierOf())(void*, const void*) {
+  if constexpr (kCopyable<Storage<T>> && !kView<T>) {
+    return &copyOf<T>;
+  } else {
+    return nullptr;
+  }
+}
+
 // The base of every rep: lifecycle of T, everything else null.
 template <class T>
 constexpr Rep BaseRep(const Type* (*type)()) {
@@ -117,8 +154,8 @@ constexpr Rep BaseRep(const Type* (*type)()) {
              .size = sizeof(T),
              .align = alignof(T),
              .trivial = kTrivial<T>,
-             .construct = &constructOf<T>,
-             .copy = &copyOf<T>,
+             .construct = constructorOf<T>(),
+             .copy = copierOf<T>(),
              .destroy = &destroyOf<T>,
              .assign = nullptr,
              .elem = nullptr,
@@ -142,7 +179,10 @@ constexpr Rep BaseRep(const Type* (*type)()) {
              .send = nullptr,
              .recv = nullptr,
              .nativeEqual = nullptr,
-             .nativeContains = nullptr};
+             .nativeContains = nullptr,
+             .gather = nullptr,
+             .unordered = false,
+             .held = nullptr};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // The composite rows of the mapping table (mapping.h): pointers, sequences, maps, functions,
-// channels, interfaces, and the types registered with register.h. Included by mapping.h only.
+// channels, interfaces, the standard library's other value types (mapping_std.h,
+// mapping_std_shapes.h), and the types registered with register.h or known by their own ==
+// (mapping_user.h). Included by mapping.h only.
 #pragma once
 
 #include <atomic>
@@ -26,6 +28,16 @@ const Type* typeOf() {
   return RepOf<T>()->type();
 }
 
+// The C++ type in which the platform holds a value of E's dynamic type when it makes one itself
+// (the type's canonical storage, Type::CanonicalRep): E, except where E stands for a value of
+// another C++ type (a std::unique_ptr for a raw pointer: mapping_std.h).
+template <class E>
+struct CanonicalElemOf {
+  using type = E;
+};
+template <class E>
+using CanonicalElem = typename CanonicalElemOf<E>::type;
+
 // Converting a Value to a C++ object of a mapped type: the object itself when the storage is a T,
 // else a copy made through the rep (the value's type must be T's type).
 template <class T>
@@ -34,12 +46,23 @@ T FromValue(const Value& v);
 // Calling C++ callables with dynamic arguments and results -------------------------------------
 [[noreturn]] void ArgumentCountPanic(size_t want, size_t got);
 
+// A C++ function that returns a std::tuple or std::pair (or another tuple-like type that has no
+// dynamic type of its own) has several results: func() (int, string).
+template <class R>
+constexpr bool kTupleOrPair = false;
+template <class... T>
+constexpr bool kTupleOrPair<std::tuple<T...>> = true;
+template <class A, class B>
+constexpr bool kTupleOrPair<std::pair<A, B>> = true;
+template <class R>
+constexpr bool kMultipleResults =
+    kTupleOrPair<R> || (requires { std::tuple_size<R>::value; } && !std::is_array_v<R> &&
+                        !requires { Mapping<R>::kMapped; });
+
 template <class R>
 std::vector<Value> resultsOf(R&& r) {
   using D = std::remove_cvref_t<R>;
-  if constexpr (
-      requires { std::tuple_size<D>::value; } && !std::is_array_v<D> &&
-      !requires { Mapping<D>::kMapped; }) {
+  if constexpr (kMultipleResults<D>) {
     std::vector<Value> out;
     std::apply([&](auto&&... xs) { (out.emplace_back(Value(xs)), ...); }, r);
     return out;
@@ -66,8 +89,7 @@ template <class R>
 std::vector<const Type*> resultTypes() {
   if constexpr (std::is_void_v<R>) {
     return {};
-  } else if constexpr (
-      requires { std::tuple_size<R>::value; } && !requires { Mapping<R>::kMapped; }) {
+  } else if constexpr (kMultipleResults<R>) {
     return []<size_t... I>(std::index_sequence<I...>) {
       return std::vector<const Type*>{typeOf<std::tuple_element_t<I, R>>()...};
     }

@@ -12,11 +12,23 @@ namespace dyn {
 namespace detail {
 
 // Sequences ----------------------------------------------------------------------------------
+// Per container: Elem, kArray; for slices len, cap, isNil and, where a slice of n zero elements
+// can be made, make. Elements that lie one after another have data(s); others (kScattered:
+// std::deque, std::list, std::set, ...) have at(s, i), in constant time or walking nodes, and
+// where no make can serve, fill(s, from), which rebuilds the container from a value of its type.
+// kUnordered: the order of the elements means nothing (std::unordered_set). mapping_std.h and
+// mapping_std_shapes.h add the standard containers beyond std::vector and std::array.
 template <class S>
-struct SeqTraits;  // per container: element type, length, data, nil, make
+struct SeqTraits;
+// The flags of SeqTraits, as most containers have them.
+struct SeqFlags {
+  static constexpr bool kScattered = false;
+  static constexpr bool kUnordered = false;
+  static constexpr bool kNativeEqual = false;  // == of two is deep equality (numbers, texts)
+};
 
 template <class E>
-struct SeqTraits<std::vector<E>> {
+struct SeqTraits<std::vector<E>> : SeqFlags {
   using Elem = E;
   static constexpr bool kArray = false;
   static int64_t len(const std::vector<E>& s) { return static_cast<int64_t>(s.size()); }
@@ -30,7 +42,7 @@ struct SeqTraits<std::vector<E>> {
   }
 };
 template <class E>
-struct SeqTraits<Slice<E>> {
+struct SeqTraits<Slice<E>> : SeqFlags {
   using Elem = E;
   static constexpr bool kArray = false;
   static int64_t len(const Slice<E>& s) { return s.Len(); }
@@ -40,14 +52,14 @@ struct SeqTraits<Slice<E>> {
   static void make(Slice<E>& s, int64_t len, int64_t cap) { s = Slice<E>::Make(len, cap); }
 };
 template <class E, size_t N>
-struct SeqTraits<std::array<E, N>> {
+struct SeqTraits<std::array<E, N>> : SeqFlags {
   using Elem = E;
   static constexpr bool kArray = true;
   static constexpr int64_t kLen = N;
   static E* data(const std::array<E, N>& s) { return const_cast<E*>(s.data()); }
 };
 template <class E, size_t N>
-struct SeqTraits<E[N]> {
+struct SeqTraits<E[N]> : SeqFlags {
   using Elem = E;
   static constexpr bool kArray = true;
   static constexpr int64_t kLen = N;
@@ -60,7 +72,19 @@ template <class S>
 struct SeqRep {
   using Tr = SeqTraits<S>;
   using E = typename Tr::Elem;
+  static constexpr bool kContiguous = requires(const S& s) { Tr::data(s); };
+  // Slices of elements without a default constructor cannot be made with n of them, only filled.
+  static constexpr bool kMakeable =
+      requires(S& s) { Tr::make(s, 0, 0); } && std::is_default_constructible_v<E>;
+  static constexpr bool kFillable = requires(S& s, const Value& from) { Tr::fill(s, from); };
   static const S& self(const void* p) { return *static_cast<const S*>(p); }
+  static const E* at(const S& s, int64_t i) {
+    if constexpr (kContiguous) {
+      return Tr::data(s) + i;
+    } else {
+      return Tr::at(s, i);
+    }
+  }
   static const Type* type() {
     if constexpr (Tr::kArray) {
       return onceType([] { return types::ArrayOf(Tr::kLen, typeOf<E>(), canonical()); });
@@ -69,10 +93,11 @@ struct SeqRep {
     }
   }
   static const Rep* canonical() {
+    using C = CanonicalElem<E>;
     if constexpr (Tr::kArray) {
-      return &SeqRep<std::array<E, Tr::kLen>>::value;
+      return &SeqRep<std::array<C, Tr::kLen>>::value;
     } else {
-      return &SeqRep<Slice<E>>::value;
+      return &SeqRep<Slice<C>>::value;
     }
   }
   static int64_t len(const void* p) {
@@ -83,10 +108,15 @@ struct SeqRep {
     }
   }
   static void assign(void* at, const Value& from) {
-    int64_t n = from.Len();
-    if constexpr (!Tr::kArray) Tr::make(*static_cast<S*>(at), n, n);
-    E* d = Tr::data(*static_cast<S*>(at));
-    for (int64_t i = 0; i < n && i < len(at); i++) RepOf<E>()->assign(d + i, from.Index(i));
+    if constexpr (kFillable) {
+      Tr::fill(*static_cast<S*>(at), from);
+    } else {
+      int64_t n = from.Len();
+      if constexpr (!Tr::kArray) Tr::make(*static_cast<S*>(at), n, n);
+      Elements elements(from);
+      for (int64_t i = 0; i < n && i < len(at); i++)
+        RepOf<E>()->assign(const_cast<E*>(SeqRep::at(self(at), i)), elements[i]);
+    }
   }
   static constexpr Rep make() {
     Rep r = BaseRep<S>(&type);
@@ -103,21 +133,43 @@ struct SeqRep {
     r.index = [](const void* p, int64_t i) -> void* {
       int64_t n = len(p);
       if (i < 0 || i >= n) IndexPanic(i, n);
-      return Tr::data(self(p)) + i;
+      return const_cast<E*>(at(self(p), i));
     };
-    r.address = [](const void* p) -> const void* { return Tr::data(self(p)); };
+    r.address = [](const void* p) -> const void* {
+      if constexpr (kContiguous) {
+        return Tr::data(self(p));
+      } else {
+        return len(p) > 0 ? at(self(p), 0) : nullptr;
+      }
+    };
     if constexpr (!Tr::kArray) {
       r.isNil = [](const void* p) { return Tr::isNil(self(p)); };
-      r.makeSlice = [](void* at, int64_t n, int64_t c) { Tr::make(*static_cast<S*>(at), n, c); };
+      if constexpr (kMakeable) {
+        r.makeSlice = [](void* at, int64_t n, int64_t c) { Tr::make(*static_cast<S*>(at), n, c); };
+      }
     }
-    r.assign = &assign;
-    if constexpr (kNativeComparable<E>) {
+    if constexpr (!kView<S> && (kMakeable || kFillable || Tr::kArray)) r.assign = &assign;
+    if constexpr (kNativeComparable<E> && kContiguous) {
       r.nativeContains = [](const void* p, const void* element) {
         const E* first = Tr::data(self(p));
         const E* last = first + len(p);
         return std::find(first, last, *static_cast<const E*>(element)) != last;
       };
+    } else if constexpr (kNativeComparable<E>) {
+      r.nativeContains = [](const void* p, const void* element) {
+        const S& s = self(p);
+        return std::find(s.begin(), s.end(), *static_cast<const E*>(element)) != s.end();
+      };
+      if constexpr (Tr::kNativeEqual) {
+        r.nativeEqual = [](const void* a, const void* b) { return self(a) == self(b); };
+      }
     }
+    if constexpr (Tr::kScattered) {
+      r.gather = [](const void* p, const void** out) {
+        for (const E& e : self(p)) *out++ = &e;
+      };
+    }
+    r.unordered = Tr::kUnordered;
     return r;
   }
   static constexpr Rep value = make();

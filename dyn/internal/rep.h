@@ -74,13 +74,25 @@ struct Rep {
   void (*send)(const void* chan, const Value& v);
   Value (*recv)(const void* chan);
 
-  // map: the C++ == of two maps held in this rep, where it is exactly deep equality (keys and
-  // values numbers, bools or std::string); null elsewhere.
+  // The C++ == of two values held in this rep, where it decides deep equality: maps and node-based
+  // sequences of numbers, bools or std::string, and the C++ classes compared by their own ==
+  // (mapping_user.h); null elsewhere.
   bool (*nativeEqual)(const void* a, const void* b);
   // array, slice: whether an element is == to the object at `element`, which is held in this
   // rep's elem rep, where that == is exactly deep equality (numbers, bools or std::string); null
   // elsewhere. The search runs over the C++ storage, so it costs what std::find costs.
   bool (*nativeContains)(const void* sequence, const void* element);
+
+  // slice whose elements do not lie one after another (std::deque, std::list, std::set, ...):
+  // writes the addresses of its len elements, in order, to `out`. Index works as well, but may
+  // walk nodes. Every other array and slice rep holds its elements contiguously.
+  void (*gather)(const void* sequence, const void** out);
+  // slice whose order means nothing (std::unordered_set): it compares as a set and is listed in
+  // key order wherever it is shown.
+  bool unordered;
+  // interface slot that is not a dyn::Value (std::optional, std::variant): the C++ object it
+  // holds, with that object's rep in `rep`; null when it holds nothing.
+  const void* (*held)(const void* slot, const Rep** rep);
 };
 
 }  // namespace dyn

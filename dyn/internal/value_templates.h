@@ -3,6 +3,7 @@
 
 #include <type_traits>
 
+#include "dyn/internal/unmapped.h"
 #include "dyn/register.h"
 
 namespace dyn {
@@ -28,6 +29,8 @@ requires(!std::is_same_v<std::remove_cvref_t<T>, Value> &&
   }
   if constexpr (detail::kInterfaceObject<D>) {
     *this = detail::InterfaceContent(x);
+  } else if constexpr (requires { M::kSlot; }) {
+    *this = Borrow(x).Owned();
   } else if constexpr (std::is_same_v<S, D>) {
     *this = CopyOf(M::rep(), &x);
   } else {
@@ -40,32 +43,48 @@ template <class T>
 Value Value::Borrow(const T& x) {
   using D = std::remove_cvref_t<T>;
   using M = detail::Mapping<D>;
-  static_assert(
-      requires { M::kMapped; }, "this C++ type has no dynamic type (see dyn/mapping.h)");
-  if constexpr (requires { M::absent(x); }) {
-    if (M::absent(x)) return Value();
-  }
   if constexpr (std::is_same_v<D, std::nullptr_t>) {
     return Value();
-  } else if constexpr (detail::kInterfaceObject<D>) {
-    return detail::InterfaceContent(x);
-  } else if constexpr (requires { M::kTextView; }) {
-    std::string_view view = M::view(x);
-    Value v = CopyOf(&detail::kStringViewRep, &view);
-    v.borrowed_ = true;
-    return v;
-  } else if constexpr (std::is_same_v<typename M::Stored, D>) {
-    Value v = FromStorage(M::rep()->type(), M::rep(), &x, nullptr, false);
-    v.readOnly_ = true;
-    return v;
+  } else if constexpr (!detail::Mapped<D>) {
+    using C = detail::CulpritOf<D>;
+    if constexpr (!HasDynamicType<C>) {
+      static_assert(HasDynamicType<C>, DYN_DETAIL_NO_DYNAMIC_TYPE);
+    } else {
+      static_assert(HeldAsItself<C>, DYN_DETAIL_NOT_HELD_AS_ITSELF);
+    }
+    return Value();
   } else {
-    return Value(x);
+    if constexpr (requires { M::absent(x); }) {
+      if (M::absent(x)) return Value();
+    }
+    if constexpr (detail::kInterfaceObject<D>) {
+      return detail::InterfaceContent(x);
+    } else if constexpr (requires { M::kSlot; }) {
+      // A std::optional or std::variant is what it holds, viewed in place.
+      Value slot = FromStorage(M::rep()->type(), M::rep(), &x, nullptr, false);
+      slot.readOnly_ = true;
+      Value held = slot.Content();
+      while (held.Kind() == dyn::Kind::Interface) held = held.Content();
+      return held;
+    } else if constexpr (requires { M::kTextView; }) {
+      std::string_view view = M::view(x);
+      Value v = CopyOf(&detail::kStringViewRep, &view);
+      v.borrowed_ = true;
+      return v;
+    } else if constexpr (std::is_same_v<typename M::Stored, D>) {
+      Value v = FromStorage(M::rep()->type(), M::rep(), &x, nullptr, false);
+      v.readOnly_ = true;
+      return v;
+    } else {
+      return Value(x);
+    }
   }
 }
 
 template <class T>
 const T& Value::As() const {
   using D = std::remove_cvref_t<T>;
+  static_assert(detail::InPlace<D>, "this C++ type is converted, not held as itself");
   if (rep_ != detail::RepOf<D>()) detail::AsPanic(*this, typeid(D).name());
   return *static_cast<const D*>(Data());
 }
@@ -105,10 +124,16 @@ T FromValue(const Value& v) {
                   "a parameter or element of this C++ type cannot be filled from a Value");
     const Rep* r = RepOf<T>();
     if (v.Rep() == r) return *static_cast<const T*>(v.Data());
-    if (v.Type() != r->type()) ArgumentTypePanic(v, r->type());
-    T out{};
-    r->assign(&out, v);
-    return out;
+    // A std::optional or std::variant slot takes what it holds: its assign checks the type.
+    if (v.Type() != r->type() && !r->held) ArgumentTypePanic(v, r->type());
+    if constexpr (std::is_default_constructible_v<T>) {
+      T out{};
+      r->assign(&out, v);
+      return out;
+    } else {
+      // Without a default constructor there is no object to fill: only a T itself will do.
+      AsPanic(v, r->cppName);
+    }
   }
 }
 }  // namespace detail

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assert/testing_t.h"
+#include "require/testing_t.h"
 
 namespace widgets {
 
@@ -31,5 +32,10 @@ struct GuardTrace {
   int checkLine;
 };
 GuardTrace TestTraceAcrossGeneratedFrame();
+
+// Checks compiled without debug info (no_debug_info_check.cpp): each fails once and returns the
+// line of its assertion call.
+int TestWithoutDebugInfo(assert::TestingT& t);
+int TestRequireWithoutDebugInfo(require::TestingT& t);
 
 }  // namespace widgets

@@ -75,3 +75,36 @@ TEST(WidgetsReport, TheTraceStopsAtAGeneratedFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handle for require: records the report and that the check was ended.
+class EndingT final : public require::TestingT {
+ public:
+  void Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) override {
+    reports.push_back(dyn::Sprintf(format.text, args));
+  }
+  void FailNow() override { ended = true; }
+  std::vector<std::string> reports;
+  bool ended = false;
+};
+
+// Compiled without -g, the check's frame has no file or line: the trace takes them from the
+// position each assertion call recorded.
+TEST(WidgetsReport, ACheckWithoutDebugInfoIsNamedByItsCall) {
+  asserttest::RecordingT t;
+  int line = widgets::TestWithoutDebugInfo(t);
+  ASSERT_EQ(t.reports.size(), 1u);
+  EXPECT_EQ(asserttest::section(t.reports[0], "\r\tError Trace:\t"),
+            "no_debug_info_check.cpp:" + std::to_string(line))
+      << t.reports[0];
+  EndingT r;
+  line = widgets::TestRequireWithoutDebugInfo(r);
+  ASSERT_EQ(r.reports.size(), 1u);
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(asserttest::section(r.reports[0], "\r\tError Trace:\t"),
+            "no_debug_info_check.cpp:" + std::to_string(line))
+      << r.reports[0];
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The rows of the mapping table for a user's C++ types that are not registered (register.h):
+//
+//   enum geo::Color               -> geo.Color, a named integer type over the enum's underlying
+//                                    type, printed as its number; DYN_NAMED(Color, ...) still
+//                                    registers it with a package, a name and methods of its own
+//   class geo::Point with ==      -> geo.Point, a named type compared by its own operator== (in
+//                                    DeepEqual, so in ObjectsAreEqual and Contains), printed by
+//                                    its operator<< under every verb and in the dump (through the
+//                                    methods String and GoString, which it gets), or as
+//                                    "geo.Point{...}" when it has no operator<<
+//
+// The package and name come from the C++ name (type_name.h): namespaces and enclosing classes are
+// the package, anonymous namespaces left out. A registered type is never one of these, and
+// neither are the standard library's own classes, whose == is declared for element types that
+// may not have one: a std::vector<Point> is a sequence of Point, and where Point has no dynamic
+// type, that is the error. A class with neither a registration nor an operator== has no dynamic
+// type (unmapped.h says how to give it one).
+//
+// A class compared by its own == shows nothing but its text: it has no fields for the dump, its
+// == decides equality however its state is laid out, and it prints its text even where a field
+// of it is not visible outside its package. It is held as itself, so it can be an element, key,
+// field or content of any other value. Without a default constructor its type has no zero value
+// (Zero panics, the Zero assertion says it is not zero); without a copy constructor, values of it
+// can be viewed (every assertion does) but not copied.
+#pragma once
+
+#include <atomic>
+#include <concepts>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "dyn/internal/type_name.h"
+#include "dyn/register.h"
+
+namespace dyn::detail {
+
+template <class T>
+concept EqualityComparable = requires(const T& a, const T& b) {
+  { a == b } -> std::convertible_to<bool>;
+};
+template <class T>
+concept Streamable = requires(std::ostream& os, const T& x) {
+  os << x;
+};
+// A user's class known by its own ==.
+template <class T>
+concept OpaqueValue = std::is_class_v<T> && !std::is_abstract_v<T> && !CppName<T>::kStandard &&
+                      EqualityComparable<T>;
+
+// The text `write` gives an object (through a std::ostringstream: user_types.cpp).
+std::string StreamText(void (*write)(std::ostream& os, const void* object), const void* object);
+// The method type func() string.
+const Type* TextFuncType();
+// Adds the methods String and GoString, both `text`, to a named type being made.
+void AddTextMethods(Type& shell, MethodInvoker text);
+
+template <class T>
+struct OpaqueRep {
+  static const T& self(const void* p) { return *static_cast<const T*>(p); }
+  static const Type* type() {
+    static std::atomic<const Type*> done{nullptr};
+    if (const Type* t = done.load(std::memory_order_acquire)) return t;
+    const Type* t = NamedType(&value, Kind::Struct, CppName<T>::Pkg(), CppName<T>::Name(), &value,
+                              [](Type& shell) { AddTextMethods(shell, &text); });
+    done.store(t, std::memory_order_release);
+    return t;
+  }
+  static std::vector<Value> text(const Value& receiver, std::span<const Value>) {
+    const T& object = self(ReceiverObject(receiver, false, &value));
+    if constexpr (Streamable<T>) {
+      return {Value(StreamText([](std::ostream& os, const void* p) { os << self(p); }, &object))};
+    } else {
+      return {Value(type()->String() + "{...}")};
+    }
+  }
+  static constexpr Rep make() {
+    Rep r = BaseRep<T>(&type);
+    r.cppName = CppName<T>::Name();
+    r.pointer = &pointerRepOf<T>;
+    r.fields = [] { return std::span<const FieldRep>(); };
+    r.nativeEqual = [](const void* a, const void* b) { return static_cast<bool>(self(a) == self(b)); };
+    r.assign = [](void* at, const Value& from) {
+      if constexpr (std::is_copy_assignable_v<T>) {
+        if (from.Rep() == &value) {
+          *static_cast<T*>(at) = self(from.Data());
+          return;
+        }
+      }
+      AssignPanic(from, CppName<T>::Name());
+    };
+    return r;
+  }
+  static constexpr Rep value = make();
+};
+
+template <class T>
+struct OpaqueMapping : InPlaceMapping<T, &OpaqueRep<T>::value> {};
+
+template <class T>
+struct UnregisteredMapping
+    : std::conditional_t<std::is_enum_v<T>, NamedMapping<T>,
+                         std::conditional_t<OpaqueValue<T>, OpaqueMapping<T>, NoMapping>> {};
+
+}  // namespace dyn::detail
