@@ -36,8 +36,9 @@ namespace dyn {
 namespace detail {
 
 // Node-based sequences -------------------------------------------------------------------------
+// The members first: most types fail there, before their name is looked at.
 template <class S>
-concept NodeSequence = CppName<S>::kStandard && requires(const S& s) {
+concept NodeSequence = requires(const S& s) {
   typename S::value_type;
   typename S::const_iterator;
   s.begin();
@@ -46,7 +47,8 @@ concept NodeSequence = CppName<S>::kStandard && requires(const S& s) {
 } && !requires { typename S::mapped_type; } &&
                        !std::random_access_iterator<typename S::const_iterator> &&
                        std::is_same_v<decltype(*std::declval<typename S::const_iterator>()),
-                                      const typename S::value_type&>;
+                                      const typename S::value_type&> &&
+                       CppName<S>::kStandard;
 
 template <class S>
 requires NodeSequence<S> struct SeqTraits<S> : SeqFlags {
@@ -82,10 +84,10 @@ template <class T>
 constexpr bool kMonostate = CppName<T>::kFull == "std::monostate";
 
 template <class V>
-concept VariantShape = CppName<V>::kStandard && requires(const V& v) {
+concept VariantShape = requires(const V& v) {
   v.index();
   v.valueless_by_exception();
-};
+} && CppName<V>::kStandard;
 
 template <class V, class... A>
 struct VariantRep {

@@ -1,0 +1,21 @@
+# Compiles SOURCE, which must not compile, and checks the compiler's report: its first error line
+# contains ERROR, one of its lines contains NOTE, and it has fewer than 10 lines.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${COMPILER} -std=c++20 -fsyntax-only -I${ROOT} ${SOURCE}
+                RESULT_VARIABLE status ERROR_VARIABLE report OUTPUT_VARIABLE out)
+if(status EQUAL 0)
+  message(FATAL_ERROR "${SOURCE} compiled, but must not")
+endif()
+string(REGEX MATCH "[^\n]*error:[^\n]*" first "${report}")
+string(FIND "${first}" "${ERROR}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "first error line:\n${first}\nwant it to contain:\n${ERROR}\n\n${report}")
+endif()
+string(FIND "${report}" "${NOTE}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "no line contains:\n${NOTE}\n\n${report}")
+endif()
+string(REGEX MATCHALL "\n" breaks "${report}")
+list(LENGTH breaks lines)
+if(lines GREATER_EQUAL 10)
+  message(FATAL_ERROR "${lines} lines of errors, want fewer than 10:\n${report}")
+endif()
