@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "assert/testing_t.h"
-#include "dyn/dyn.h"
+#include "dyn/containers.h"
+#include "dyn/time.h"
+#include "dyn/value.h"
 
 namespace assert {
 
@@ -68,7 +70,18 @@ struct PanicTestFunc : dyn::Func<void()> {
   using dyn::Func<void()>::Func;
   PanicTestFunc(const dyn::Func<void()>& f) : dyn::Func<void()>(f) {}  // NOLINT
 };
-DYN_NAMED(PanicTestFunc, "assert", dyn::Func<void()>);
+}  // namespace assert
+
+// The named type assert.PanicTestFunc over func(), registered in compiled code (assertions.cpp)
+// so that this header needs no registration machinery.
+template <>
+struct dyn::detail::Mapping<assert::PanicTestFunc> {
+  static constexpr bool kMapped = true;
+  using Stored = assert::PanicTestFunc;
+  static const Rep* rep();
+};
+
+namespace assert {
 
 namespace impl {
 using dyn::Value;

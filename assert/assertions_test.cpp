@@ -11,6 +11,7 @@
 #include "assert/assertions_test.h"
 #include "assert/internal.h"
 #include "dyn/regexp.h"
+#include "dyn/register.h"
 
 namespace assert {
 

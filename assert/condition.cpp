@@ -1,8 +1,12 @@
 // Condition and the panic assertions.
 #include "assert/assertions.h"
 #include "assert/internal.h"
+#include "dyn/panic.h"
+#include "dyn/register.h"
 
 namespace assert {
+
+DYN_NAMED(PanicTestFunc, "assert", dyn::Func<void()>);
 
 PanicResult didPanic(const PanicTestFunc& f) {
   try {
@@ -42,3 +46,7 @@ bool NotPanics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
 
 }  // namespace impl
 }  // namespace assert
+
+const dyn::Rep* dyn::detail::Mapping<assert::PanicTestFunc>::rep() {
+  return NamedRep<assert::PanicTestFunc>::rep();
+}

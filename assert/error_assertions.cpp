@@ -8,6 +8,8 @@
 
 #include "assert/assertions.h"
 #include "assert/internal.h"
+#include "dyn/error.h"
+#include "dyn/panic.h"
 
 namespace assert {
 

@@ -3,6 +3,7 @@
 // "&" and what they point to.
 #include <utf8proc.h>
 
+#include "dyn/complex.h"
 #include "dyn/internal/format_printer.h"
 #include "text/utf8.h"
 

@@ -20,7 +20,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "dyn/internal/mapping.h"
+#include "dyn/value.h"
 
 namespace dyn::detail {
 
@@ -79,18 +79,6 @@ inline StructDesc MakeStructDesc(const char* pkg, const char* name, std::vector<
   return d;
 }
 
-template <class T>
-concept HasStruct = requires(T* p) {
-  dynDescribe(p);
-};
-template <class T>
-concept HasNamed = requires(T* p) {
-  dynNamed(p);
-};
-template <class T>
-concept HasInterface = requires(T* p) {
-  dynInterface(p);
-};
 template <class T>
 concept HasValueMethods = requires(T* p) {
   dynValueMethods(p);
@@ -172,11 +160,7 @@ template <class T>
 struct StructRep {
   static const StructDesc& desc() { return dynDescribe(static_cast<T*>(nullptr)); }
   static const Type* type() {
-    static std::atomic<const Type*> done{nullptr};
-    if (auto* t = done.load(std::memory_order_acquire)) return t;
-    const Type* t = RegisterStruct(&value, desc(), MethodsOf<T>(), &value);
-    done.store(t, std::memory_order_release);
-    return t;
+    return onceType([] { return RegisterStruct(&value, desc(), MethodsOf<T>(), &value); });
   }
   static constexpr Rep make() {
     Rep r = BaseRep<T>(&type);
@@ -198,12 +182,9 @@ struct NamedRep {
     return d;
   }
   static const Type* type() {
-    static std::atomic<const Type*> done{nullptr};
-    if (auto* t = done.load(std::memory_order_acquire)) return t;
-    const Type* t =
-        RegisterNamed(reinterpret_cast<const void*>(&type), desc(), MethodsOf<T>(), rep());
-    done.store(t, std::memory_order_release);
-    return t;
+    return onceType([] {
+      return RegisterNamed(reinterpret_cast<const void*>(&type), desc(), MethodsOf<T>(), rep());
+    });
   }
   static const Rep* rep() {
     static const Rep r = [] {
@@ -227,12 +208,10 @@ struct NamedMapping {
 template <class T>
 struct InterfaceTypeRep {
   static const Type* type() {
-    static std::atomic<const Type*> done{nullptr};
-    if (auto* t = done.load(std::memory_order_acquire)) return t;
-    static const InterfaceDesc d = dynInterface(static_cast<T*>(nullptr));
-    const Type* t = RegisterInterface(reinterpret_cast<const void*>(&type), d, &value);
-    done.store(t, std::memory_order_release);
-    return t;
+    return onceType([] {
+      return RegisterInterface(reinterpret_cast<const void*>(&type),
+                               dynInterface(static_cast<T*>(nullptr)), &value);
+    });
   }
   static constexpr Rep value = InterfaceRep<&type>::make();
 };
@@ -241,18 +220,6 @@ struct InterfaceMapping {
   static constexpr bool kMapped = true;
   using Stored = Value;
   static const Rep* rep() { return &InterfaceTypeRep<T>::value; }
-};
-
-struct NoMapping {};
-
-template <class T>
-struct FallbackMapping
-    : std::conditional_t<
-          HasStruct<T>, StructMapping<T>,
-          std::conditional_t<HasNamed<T>, NamedMapping<T>,
-                             std::conditional_t<HasInterface<T>, InterfaceMapping<T>,
-                                                std::conditional_t<FunctionObject<T>,
-                                                                   LambdaMapping<T>, NoMapping>>>> {
 };
 
 }  // namespace dyn::detail
@@ -317,5 +284,3 @@ struct FallbackMapping
     return {pkg, #T, {DYN_DETAIL_FOR_EACH(DYN_DETAIL_IFACE_METHOD, T, __VA_ARGS__)}}; \
   }                                                                                   \
   static_assert(true)
-
-#include "dyn/internal/value_templates.h"

@@ -1,7 +1,10 @@
 #include "dyn/time.h"
 
+#include <chrono>
 #include <ctime>
 #include <ostream>
+
+#include "dyn/chrono.h"
 
 namespace dyn {
 namespace {
@@ -151,11 +154,6 @@ Time Time::FromUnix(int64_t sec, int64_t nsec) {
   return t.Local();
 }
 
-Time Time::FromSystemClock(std::chrono::system_clock::time_point tp) {
-  int64_t ns = Duration(tp.time_since_epoch()).Nanoseconds();
-  return FromUnix(floorDiv(ns, nanosPerSecond), floorMod(ns, nanosPerSecond));
-}
-
 Time Time::FromDate(int year, int month, int day, int hour, int minute, int second,
                     int64_t nanosecond, int32_t offset, std::string_view abbreviation) {
   int64_t month0 = static_cast<int64_t>(month) - 1;
@@ -247,6 +245,6 @@ std::string Time::String() const {
 
 std::ostream& operator<<(std::ostream& os, const Time& t) { return os << t.String(); }
 
-Time Now() { return Time::FromSystemClock(std::chrono::system_clock::now()); }
+Time Now() { return FromSystemClock(std::chrono::system_clock::now()); }
 
 }  // namespace dyn

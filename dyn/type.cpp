@@ -10,8 +10,10 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "dyn/complex.h"
 #include "dyn/error.h"
 #include "dyn/internal/scalar.h"
+#include "dyn/register.h"
 #include "dyn/value.h"
 
 namespace dyn {

@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "dyn/complex.h"
 #include "dyn/error.h"
 #include "dyn/internal/scalar.h"
 #include "dyn/panic.h"
@@ -15,7 +16,7 @@ namespace detail {
 
 Block* Block::allocate(const Rep* rep) {
   void* mem = ::operator new(storageOffset(rep) + rep->size, std::align_val_t(alignment(rep)));
-  return new (mem) Block{{0}, rep};
+  return new (mem) Block{0, rep};
 }
 
 void Block::deallocate(Block* b) noexcept {
@@ -25,7 +26,7 @@ void Block::deallocate(Block* b) noexcept {
 }
 
 void Block::Release() noexcept {
-  if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  if (CountDown(refs)) {
     rep->destroy(storage());
     deallocate(this);
   }
@@ -255,8 +256,8 @@ bool Value::Bool() const { return scalarAs<bool, BoolLoad>(*this, "Bool"); }
 int64_t Value::Int() const { return scalarAs<int64_t, SignedLoad>(*this, "Int"); }
 uint64_t Value::Uint() const { return scalarAs<uint64_t, UnsignedLoad>(*this, "Uint"); }
 double Value::Float() const { return scalarAs<double, std::is_floating_point>(*this, "Float"); }
-std::complex<double> Value::Complex() const {
-  return scalarAs<std::complex<double>, ComplexLoad>(*this, "Complex");
+std::complex<double> detail::ComplexOf(const Value& v) {
+  return scalarAs<std::complex<double>, ComplexLoad>(v, "Complex");
 }
 
 std::string_view Value::String() const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "dyn/chrono.h"
 #include "dyn/error.h"
 #include "harness/check_thread.h"
 #include "harness/harness.h"
@@ -38,8 +39,8 @@ class Runner {
  public:
   Runner(const Options& options, const MatchString& match) : options_(options), match_(match) {
     if (options.timeout.Nanoseconds() > 0)
-      deadline_ = detail::Deadline{std::chrono::steady_clock::now() + options.timeout.ToChrono(),
-                                   options.timeout};
+      deadline_ = detail::Deadline{
+          std::chrono::steady_clock::now() + dyn::ToChrono(options.timeout), options.timeout};
   }
 
   // Whether `pattern` (given as -`flag`) selects `name`; a pattern the matcher rejects ends the

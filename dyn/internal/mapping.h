@@ -4,34 +4,40 @@
 //   bool, int, unsigned, int8_t, short, long, ... -> bool, int, uint, int8, int16, int64, ...
 //   char, unsigned char, char8_t, std::byte -> uint8; char16_t -> uint16; char32_t -> int32
 //   dyn::Int32, dyn::Uint32, dyn::Uintptr -> int32, uint32, uintptr
-//   float, double, std::complex<float/double> -> float32, float64, complex64, complex128
+//   float, double -> float32, float64
 //   std::string, std::string_view, const char*, literals -> string (a null char* -> absent)
 //   T* -> *T, void* -> unsafe.Pointer
 //   std::vector<T>, dyn::Slice<T> -> []T; std::array<T, N>, T[N] -> [N]T
 //   std::map, std::unordered_map, dyn::Map -> map[K]V
 //   dyn::Func, std::function, function pointers, lambdas -> func(A...) R
-//   dyn::Chan<T>, dyn::RecvChan<T>, dyn::SendChan<T> -> chan T, <-chan T, chan<- T
 //   dyn::Value -> interface {} as an element type; dyn::Error -> error
 //   registered types (register.h) -> their named or unnamed types
+//   dyn::Duration, dyn::Time -> time.Duration, time.Time (time.h)
+//
+// Rows whose C++ types come with costly standard headers are in headers of their own, which the
+// files that use those types include (each says why):
+//
+//   std::complex<float/double> -> complex64, complex128 (dyn/complex.h)
+//   std::chrono::duration, std::chrono::system_clock::time_point -> time.Duration, time.Time
+//     (dyn/chrono.h)
+//   dyn::Chan<T>, dyn::RecvChan<T>, dyn::SendChan<T> -> chan T, <-chan T, chan<- T (dyn/chan.h)
+//
+// The table itself, in every file that forms a dynamic value, stays with the standard headers
+// that the assertions' signatures need anyway.
 //
 // `int` is the type of integer literals and is held in a C++ int (32 bits): converting to int
 // truncates to 32 bits. Anything not in the table is a compile error naming the C++ type.
 #pragma once
 
 #include <array>
-#include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <new>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
-#include <vector>
 
 #include "dyn/containers.h"
 #include "dyn/internal/rep.h"
@@ -198,8 +204,15 @@ struct InPlaceMapping {
   static const Rep* rep() { return R; }
 };
 
+// The rep is named only inside rep(), so that it is made only for the scalar types a file forms
+// values of: the table's two dozen scalar rows, each with its rep and the rep of a pointer to it,
+// would otherwise be made in every file that includes the table.
 template <class T, Kind K>
-struct ScalarMapping : InPlaceMapping<T, &ScalarRep<T, K>::value> {};
+struct ScalarMapping {
+  static constexpr bool kMapped = true;
+  using Stored = T;
+  static const Rep* rep() { return &ScalarRep<T, K>::value; }
+};
 
 template <>
 struct Mapping<bool> : ScalarMapping<bool, Kind::Bool> {};
@@ -243,10 +256,6 @@ template <>
 struct Mapping<float> : ScalarMapping<float, Kind::Float32> {};
 template <>
 struct Mapping<double> : ScalarMapping<double, Kind::Float64> {};
-template <>
-struct Mapping<std::complex<float>> : ScalarMapping<std::complex<float>, Kind::Complex64> {};
-template <>
-struct Mapping<std::complex<double>> : ScalarMapping<std::complex<double>, Kind::Complex128> {};
 template <>
 struct Mapping<void*> : ScalarMapping<void*, Kind::UnsafePointer> {};
 template <>

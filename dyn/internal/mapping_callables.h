@@ -1,5 +1,4 @@
-// The function, channel and interface rows of the mapping table. Included by mapping_composite.h
-// only.
+// The function and interface rows of the mapping table. Included by mapping_composite.h only.
 #pragma once
 
 #include <functional>
@@ -113,61 +112,6 @@ struct LambdaMapping {
   static const Rep* rep() { return &FuncRep<Stored>::value; }
   static Stored convert(const T& f) { return Stored(f); }
 };
-
-// Channels -----------------------------------------------------------------------------------
-template <class C>
-struct ChanTraits;
-template <class T>
-struct ChanTraits<Chan<T>> {
-  using Elem = T;
-  static constexpr ChanDir kDir = ChanDir::Both;
-};
-template <class T>
-struct ChanTraits<RecvChan<T>> {
-  using Elem = T;
-  static constexpr ChanDir kDir = ChanDir::Recv;
-};
-template <class T>
-struct ChanTraits<SendChan<T>> {
-  using Elem = T;
-  static constexpr ChanDir kDir = ChanDir::Send;
-};
-template <class C>
-struct ChanRep {
-  using T = typename ChanTraits<C>::Elem;
-  static const C& self(const void* p) { return *static_cast<const C*>(p); }
-  static const Type* type() {
-    static const Type* t = types::ChanOf(ChanTraits<C>::kDir, typeOf<T>(), &value);
-    return t;
-  }
-  static constexpr Rep make() {
-    Rep r = BaseRep<C>(&type);
-    r.pointer = &pointerRepOf<C>;
-    r.elem = &RepOf<T>;
-    r.len = [](const void* p) { return self(p).Len(); };
-    r.cap = [](const void* p) { return self(p).Cap(); };
-    r.isNil = [](const void* p) { return self(p).IsNil(); };
-    r.address = [](const void* p) { return self(p).Identity(); };
-    if constexpr (ChanTraits<C>::kDir != ChanDir::Recv) {
-      r.send = [](const void* p, const Value& v) { self(p).Send(FromValue<T>(v)); };
-    }
-    if constexpr (ChanTraits<C>::kDir != ChanDir::Send) {
-      r.recv = [](const void* p) { return Value(self(p).Recv()); };
-    }
-    r.assign = [](void* at, const Value& from) {
-      if (from.Rep() != &value) AssignPanic(from, "a channel of another C++ type");
-      *static_cast<C*>(at) = self(from.Data());
-    };
-    return r;
-  }
-  static constexpr Rep value = make();
-};
-template <InPlace T>
-struct Mapping<Chan<T>> : InPlaceMapping<Chan<T>, &ChanRep<Chan<T>>::value> {};
-template <InPlace T>
-struct Mapping<RecvChan<T>> : InPlaceMapping<RecvChan<T>, &ChanRep<RecvChan<T>>::value> {};
-template <InPlace T>
-struct Mapping<SendChan<T>> : InPlaceMapping<SendChan<T>, &ChanRep<SendChan<T>>::value> {};
 
 // Interfaces: the storage of an interface-typed slot is a dyn::Value -------------------------
 void AssignInterface(void* at, const Value& from);

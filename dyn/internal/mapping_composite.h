@@ -1,16 +1,15 @@
 // The composite rows of the mapping table (mapping.h): pointers, sequences, maps, functions,
-// channels, interfaces, and the types registered with register.h. Included by mapping.h only.
+// interfaces, and the types registered with register.h. Included by mapping.h only.
 #pragma once
 
-#include <atomic>
-#include <functional>
-#include <map>
-#include <memory>
+#include <cstddef>
+#include <span>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "dyn/internal/atomic_word.h"
 #include "dyn/internal/mapping.h"
 
 namespace dyn {
@@ -94,10 +93,10 @@ struct Signature<R(A...)> {
 // one per rep, so each rep has its own cache.
 template <class Make>
 const Type* onceType(Make make) {
-  static std::atomic<const Type*> done{nullptr};
-  if (const Type* t = done.load(std::memory_order_acquire)) return t;
+  static constinit const Type* done = nullptr;
+  if (const Type* t = LoadAcquire(done)) return t;
   const Type* t = make();
-  done.store(t, std::memory_order_release);
+  StoreRelease(done, t);
   return t;
 }
 
@@ -160,5 +159,6 @@ requires(InPlace<T> || std::is_abstract_v<T>) struct Mapping<const T*> {
 
 #include "dyn/internal/mapping_callables.h"
 #include "dyn/internal/mapping_maps.h"
+#include "dyn/internal/mapping_registered.h"
 #include "dyn/internal/mapping_sequences.h"
-#include "dyn/register.h"
+#include "dyn/internal/value_templates.h"

@@ -1,9 +1,11 @@
-// Definitions of Value's templates, which need the whole mapping table. Included by register.h.
+// Definitions of Value's templates, which need the whole mapping table. Included by
+// mapping_composite.h, after the rows.
 #pragma once
 
 #include <type_traits>
+#include <typeinfo>
 
-#include "dyn/register.h"
+#include "dyn/internal/mapping.h"
 
 namespace dyn {
 
@@ -41,7 +43,10 @@ Value Value::Borrow(const T& x) {
   using D = std::remove_cvref_t<T>;
   using M = detail::Mapping<D>;
   static_assert(
-      requires { M::kMapped; }, "this C++ type has no dynamic type (see dyn/mapping.h)");
+      requires { M::kMapped; },
+      "this C++ type has no dynamic type (the table: dyn/internal/mapping.h): register a type "
+      "of your own with dyn/register.h; for std::chrono values, std::complex numbers and "
+      "channels include dyn/chrono.h, dyn/complex.h or dyn/chan.h");
   if constexpr (requires { M::absent(x); }) {
     if (M::absent(x)) return Value();
   }
@@ -136,5 +141,3 @@ Value New(T object) {
 }
 
 }  // namespace dyn
-
-#include "dyn/time_types.h"

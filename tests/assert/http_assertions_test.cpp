@@ -9,6 +9,7 @@
 
 #include "assert/forward_assertions.h"
 #include "assert/internal.h"
+#include "dyn/panic.h"
 #include "recording_t.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "assert/assert.h"
 #include "assert/internal.h"
+#include "dyn/panic.h"
 #include "recording_t.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "widgets/widgets_check.h"
 
 #include "assert/assertions.h"
+#include "dyn/panic.h"
 
 namespace widgets {
 
