@@ -41,20 +41,20 @@ std::string PanicText() {
 }
 
 CheckLife::CheckLife(T& t) : t_(t) {
-  std::lock_guard<std::mutex> lock(t.mu_);
-  t.checkThread_ = std::this_thread::get_id();
+  std::lock_guard<std::mutex> lock(t.state_->mu);
+  t.state_->checkThread = std::this_thread::get_id();
 }
 
 CheckLife::~CheckLife() {
-  std::lock_guard<std::mutex> lock(t_.mu_);
-  t_.checkThread_ = std::thread::id();
+  std::lock_guard<std::mutex> lock(t_.state_->mu);
+  t_.state_->checkThread = std::thread::id();
 }
 
 void CheckLife::RunStoppable(T& t, const std::function<void()>& body, const char* what) {
-  int before = t.stopsThrown_;
+  int before = t.state_->stopsThrown;
   int arrived = 0;
   auto audit = [&] {
-    int swallowed = t.stopsThrown_ - before - arrived;
+    int swallowed = t.state_->stopsThrown - before - arrived;
     if (swallowed <= 0) return;
     std::string text = std::string("FailNow did not end the ") + what +
                        ": the dyn::Stop it throws was caught and not rethrown, so the code after "
@@ -77,12 +77,12 @@ void CheckLife::RunStoppable(T& t, const std::function<void()>& body, const char
 
 void CheckLife::RunCleanups(T& t) {
   for (;;) {
-    T::Registered cleanup;
+    T::State::Registered cleanup;
     {
-      std::lock_guard<std::mutex> lock(t.mu_);
-      if (t.cleanups_.empty()) return;
-      cleanup = std::move(t.cleanups_.back());
-      t.cleanups_.pop_back();
+      std::lock_guard<std::mutex> lock(t.state_->mu);
+      if (t.state_->cleanups.empty()) return;
+      cleanup = std::move(t.state_->cleanups.back());
+      t.state_->cleanups.pop_back();
     }
     try {
       RunStoppable(t, cleanup.fn, "cleanup");
@@ -95,19 +95,25 @@ void CheckLife::RunCleanups(T& t) {
 
 }  // namespace detail
 
-T::~T() { detail::CheckLife::RunCleanups(*this); }
+T::T() : state_(new State) {}
+T::T(std::string name) : name_(std::move(name)), state_(new State) {}
+
+T::~T() {
+  detail::CheckLife::RunCleanups(*this);
+  delete state_;
+}
 
 void T::Cleanup(std::function<void()> f, std::source_location where) {
-  std::lock_guard<std::mutex> lock(mu_);
-  cleanups_.push_back({std::move(f), where});
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->cleanups.push_back({std::move(f), where});
 }
 
 void T::FailNow() {
   std::thread::id checkThread;
   {
-    std::lock_guard<std::mutex> lock(mu_);
-    failed_ = true;
-    checkThread = checkThread_;
+    std::lock_guard<std::mutex> lock(state_->mu);
+    state_->failed = true;
+    checkThread = state_->checkThread;
   }
   if (checkThread == std::thread::id()) return;  // no running check to end
   if (checkThread != std::this_thread::get_id()) {
@@ -117,7 +123,7 @@ void T::FailNow() {
            "check: the check is marked failed and that thread goes on\n");
     return;
   }
-  stopsThrown_++;
+  state_->stopsThrown++;
   throw detail::FailNowStop();
 }
 

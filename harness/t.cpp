@@ -1,6 +1,9 @@
 #include "harness/t.h"
 
+#include <mutex>
 #include <string_view>
+
+#include "harness/internal/check_life.h"
 
 namespace harness {
 
@@ -58,24 +61,24 @@ void T::errorAt(const std::source_location& where, const std::vector<dyn::Value>
 
 void T::record(const std::source_location& where, std::string_view text) {
   std::string decorated = decorate(where, text);
-  std::lock_guard<std::mutex> lock(mu_);
-  output_ += decorated;
-  failed_ = true;
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->output += decorated;
+  state_->failed = true;
 }
 
 void T::Fail() {
-  std::lock_guard<std::mutex> lock(mu_);
-  failed_ = true;
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->failed = true;
 }
 
 bool T::Failed() const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return failed_;
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->failed;
 }
 
 std::string T::Output() const {
-  std::lock_guard<std::mutex> lock(mu_);
-  return output_;
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->output;
 }
 
 }  // namespace harness

@@ -29,10 +29,8 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <source_location>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -63,9 +61,9 @@ class T final : public require::TestingT {
  public:
   // A detached handle: it belongs to no running check and nobody prints its reports, but it
   // records them (Failed, Output) like any other handle.
-  T() = default;
+  T();
   // The handle of the check `name`.
-  explicit T(std::string name) : name_(std::move(name)) {}
+  explicit T(std::string name);
   T(const T&) = delete;
   T& operator=(const T&) = delete;
   // Runs the cleanups that are still registered (those of a detached handle).
@@ -107,18 +105,12 @@ class T final : public require::TestingT {
   void record(const std::source_location& where, std::string_view text);
 
   friend class detail::CheckLife;
-  struct Registered {
-    std::function<void()> fn;
-    std::source_location where;
-  };
+  // The lock and what it guards, the cleanups and the check's thread among it (check_life.h):
+  // kept out of this header, which every check's file includes, with <mutex> and <thread>.
+  struct State;
 
   const std::string name_;
-  mutable std::mutex mu_;
-  bool failed_ = false;
-  std::string output_;
-  std::vector<Registered> cleanups_;
-  std::thread::id checkThread_;  // the running check's thread; none when detached or ended
-  int stopsThrown_ = 0;          // by FailNow; only the check's thread touches it
+  State* const state_;  // owned
 };
 
 }  // namespace harness

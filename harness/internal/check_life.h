@@ -4,12 +4,31 @@
 
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <source_location>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dyn/panic.h"
 #include "harness/t.h"
 
-namespace harness::detail {
+namespace harness {
+
+struct T::State {
+  struct Registered {
+    std::function<void()> fn;
+    std::source_location where;
+  };
+  std::mutex mu;
+  bool failed = false;
+  std::string output;
+  std::vector<Registered> cleanups;
+  std::thread::id checkThread;  // the running check's thread; none when detached or ended
+  int stopsThrown = 0;          // by FailNow; only the check's thread touches it
+};
+
+namespace detail {
 
 // What T::FailNow throws to end the check.
 struct FailNowStop final : dyn::Stop {};
@@ -45,4 +64,5 @@ bool ThreadExiting();
 // what(), "unknown exception" otherwise. Call only inside a catch block.
 std::string PanicText();
 
-}  // namespace harness::detail
+}  // namespace detail
+}  // namespace harness
