@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <ostream>
+#include <stdexcept>
 
 #include "dyn/chrono.h"
 
@@ -145,6 +146,8 @@ std::string Duration::String() const {
 }
 
 std::ostream& operator<<(std::ostream& os, Duration d) { return os << d.String(); }
+
+void detail::DivisionByZero() { throw std::domain_error("integer divide by zero"); }
 
 Time Time::FromUnix(int64_t sec, int64_t nsec) {
   __int128 total = static_cast<__int128>(sec) + floorDiv(nsec, nanosPerSecond) + unixToInternal;

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -20,6 +19,9 @@
 namespace dyn {
 namespace detail {
 struct StructDesc;
+// Throws std::domain_error("integer divide by zero") (time.cpp, so that this header needs no
+// <stdexcept>).
+[[noreturn]] void DivisionByZero();
 // The std::chrono durations that convert to Duration (kIsDuration, Nanoseconds); given in
 // dyn/chrono.h.
 template <class D>
@@ -64,7 +66,7 @@ class Duration {
   friend constexpr Duration operator/(Duration a, int64_t k) { return Duration(divide(a.ns_, k)); }
   friend constexpr int64_t operator/(Duration a, Duration b) { return divide(a.ns_, b.ns_); }
   friend constexpr Duration operator%(Duration a, Duration b) {
-    if (b.ns_ == 0) throw std::domain_error("integer divide by zero");
+    if (b.ns_ == 0) detail::DivisionByZero();
     return Duration(b.ns_ == -1 ? 0 : a.ns_ % b.ns_);
   }
   constexpr Duration& operator+=(Duration b) { return *this = *this + b; }
@@ -74,7 +76,7 @@ class Duration {
   static constexpr uint64_t bits(Duration d) { return static_cast<uint64_t>(d.ns_); }
   static constexpr Duration wrap(uint64_t v) { return Duration(static_cast<int64_t>(v)); }
   static constexpr int64_t divide(int64_t a, int64_t k) {
-    if (k == 0) throw std::domain_error("integer divide by zero");
+    if (k == 0) detail::DivisionByZero();
     return k == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / k;
   }
 

@@ -109,6 +109,8 @@ template <class T>
 const Rep* pointerRepOf();
 
 // Key and value types whose C++ == is exactly deep equality (NaN unequal, +0 == -0 for floats).
+// Sequences of them are searched in compiled code (native_search.cpp instantiates the search for
+// each of them).
 template <class T>
 constexpr bool kNativeComparable = std::is_arithmetic_v<T> || std::is_same_v<T, std::string>;
 
@@ -182,18 +184,12 @@ const Type* basicTypeOf() {
   return BasicType(K);
 }
 
+// The rep of a scalar row. The rows are a fixed set, so their reps (with the reps of pointers to
+// them that they name) are made once, in compiled code, for every row (basic_reps.cpp), rather
+// than in every file that forms a scalar value.
 template <class T, Kind K>
 struct ScalarRep {
-  static constexpr Rep make() {
-    Rep r = BaseRep<T>(&basicTypeOf<K>);
-    r.pointer = &pointerRepOf<T>;
-    r.assign = [](void* at, const Value& from) { AssignBytes(at, from, sizeof(T)); };
-    if constexpr (K == Kind::UnsafePointer) {
-      r.address = [](const void* p) -> const void* { return *static_cast<void* const*>(p); };
-    }
-    return r;
-  }
-  static constexpr Rep value = make();
+  static const Rep value;
 };
 
 // The mapping of a C++ type held as itself, by the constant rep that describes it.
@@ -204,15 +200,8 @@ struct InPlaceMapping {
   static const Rep* rep() { return R; }
 };
 
-// The rep is named only inside rep(), so that it is made only for the scalar types a file forms
-// values of: the table's two dozen scalar rows, each with its rep and the rep of a pointer to it,
-// would otherwise be made in every file that includes the table.
 template <class T, Kind K>
-struct ScalarMapping {
-  static constexpr bool kMapped = true;
-  using Stored = T;
-  static const Rep* rep() { return &ScalarRep<T, K>::value; }
-};
+struct ScalarMapping : InPlaceMapping<T, &ScalarRep<T, K>::value> {};
 
 template <>
 struct Mapping<bool> : ScalarMapping<bool, Kind::Bool> {};
@@ -262,32 +251,10 @@ template <>
 struct Mapping<const void*> : ScalarMapping<const void*, Kind::UnsafePointer> {};
 
 // Strings ------------------------------------------------------------------------------------
-constexpr Rep makeStringRep() {
-  Rep r = BaseRep<std::string>(&basicTypeOf<Kind::String>);
-  r.cppName = "std::string";
-  r.pointer = &pointerRepOf<std::string>;
-  r.assign = [](void* at, const Value& from) {
-    *static_cast<std::string*>(at) = std::string(from.String());
-  };
-  r.text = [](const void* p) { return std::string_view(*static_cast<const std::string*>(p)); };
-  r.len = [](const void* p) {
-    return static_cast<int64_t>(static_cast<const std::string*>(p)->size());
-  };
-  return r;
-}
-inline constexpr Rep kStringRep = makeStringRep();
-
-// A view of text owned elsewhere; only ever held by a borrowing Value.
-constexpr Rep makeStringViewRep() {
-  Rep r = BaseRep<std::string_view>(&basicTypeOf<Kind::String>);
-  r.cppName = "std::string_view";
-  r.text = [](const void* p) { return *static_cast<const std::string_view*>(p); };
-  r.len = [](const void* p) {
-    return static_cast<int64_t>(static_cast<const std::string_view*>(p)->size());
-  };
-  return r;
-}
-inline constexpr Rep kStringViewRep = makeStringViewRep();
+// std::string, and a view of text owned elsewhere, which only a borrowing Value ever holds. Made
+// once (basic_reps.cpp), as the scalars' are.
+extern const Rep kStringRep;
+extern const Rep kStringViewRep;
 
 template <>
 struct Mapping<std::string> {

@@ -127,20 +127,21 @@ struct InterfaceRep {
   }
   static constexpr Rep value = make();
 };
-inline const Type* emptyInterfaceType() { return types::EmptyInterface(); }
-inline const Type* errorInterfaceType() { return types::ErrorInterface(); }
+// The reps of interface {} and error: InterfaceRep's, made once (basic_reps.cpp).
+extern const Rep kEmptyInterfaceRep;
+extern const Rep kErrorInterfaceRep;
 
 template <>
 struct Mapping<Value> {
   static constexpr bool kMapped = true;
   using Stored = Value;
-  static const Rep* rep() { return &InterfaceRep<&emptyInterfaceType>::value; }
+  static const Rep* rep() { return &kEmptyInterfaceRep; }
 };
 template <>
 struct Mapping<Error> {
   static constexpr bool kMapped = true;
   using Stored = Error;
-  static const Rep* rep() { return &InterfaceRep<&errorInterfaceType>::value; }
+  static const Rep* rep() { return &kErrorInterfaceRep; }
 };
 
 }  // namespace detail

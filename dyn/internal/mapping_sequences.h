@@ -2,7 +2,6 @@
 // Included by mapping_composite.h only.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -55,6 +54,12 @@ struct SeqTraits<E[N]> {
 };
 
 [[noreturn]] void IndexPanic(int64_t i, int64_t len);
+
+// Whether [first, last) holds an element == x: std::find, compiled once for each arithmetic type
+// and std::string (native_search.cpp), the element types whose == is exactly deep equality, so
+// that the files that form values need no <algorithm>.
+template <class E>
+bool ContainsNatively(const E* first, const E* last, const E& x);
 
 template <class S>
 struct SeqRep {
@@ -114,8 +119,7 @@ struct SeqRep {
     if constexpr (kNativeComparable<E>) {
       r.nativeContains = [](const void* p, const void* element) {
         const E* first = Tr::data(self(p));
-        const E* last = first + len(p);
-        return std::find(first, last, *static_cast<const E*>(element)) != last;
+        return ContainsNatively(first, first + len(p), *static_cast<const E*>(element));
       };
     }
     return r;
