@@ -10,7 +10,9 @@ namespace {
 
 // doctest's macros name ::doctest, which inside namespace assert would be this adapter's own.
 void addFailCheck(const assert::FrameworkReport& report) {
-  DOCTEST_ADD_FAIL_CHECK_AT(report.file, report.line, report.text.c_str());
+  const ::doctest::String text(report.text.data(),
+                               static_cast<::doctest::String::size_type>(report.text.size()));
+  DOCTEST_ADD_FAIL_CHECK_AT(report.file, report.line, text);
 }
 
 }  // namespace
