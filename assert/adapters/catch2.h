@@ -20,10 +20,13 @@
 // a method registered with METHOD_AS_TEST_CASE or REGISTER_TEST_CASE, which carries the user's own
 // name, or from a fixture's constructor, has an empty trace, still at its call site.
 //
-// Catch2's assertions may not be used from several threads at once; this handle serialises its
-// own reports, so a test case's threads may report through it while the test case's own thread
-// uses no Catch2 macro. The handle holds no state: make one per test case, or share one.
-// Link `assert::catch2`; the test program provides Catch2's implementation as usual
+// Catch2's assertions may not be used from several threads at once. This handle serialises the
+// reports made through it, so a test case's threads may report through it as long as nothing else
+// uses Catch2 meanwhile. Passing assertions are not counted: the package tells a handle of
+// failures only. The handle holds no state: make one per test case, or share one.
+// Link `assert::catch2`; that also compiles the test sources without sibling calls
+// (-fno-optimize-sibling-calls), so a test case whose last statement is an assertion keeps the
+// frame its trace ends at. The test program provides Catch2's implementation as usual
 // (CATCH_CONFIG_MAIN or CATCH_CONFIG_RUNNER in one source file), built with the same
 // CATCH_CONFIG_ options as this adapter (none).
 #pragma once

@@ -19,10 +19,15 @@
 // runner frames are never listed. A report from a fixture's constructor has a trace that ends at
 // the TEST_CASE_FIXTURE line.
 //
-// Reports from several threads are as safe as doctest's own assertions (which are). The handle
-// holds no state: make one per test case, or share one. Link `assert::doctest`; the test program
-// provides doctest's implementation as usual (DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN or
-// DOCTEST_CONFIG_IMPLEMENT in one source file).
+// doctest's console and XML reporters show the report; its JUnit reporter leaves out the messages
+// of ADD_FAIL_CHECK_AT (doctest's own FAIL_CHECK too). Reports from several threads are as safe as
+// doctest's own assertions (which are). Passing assertions are not counted: the package tells a
+// handle of failures only. The handle holds no state: make one per test case, or share one.
+//
+// Link `assert::doctest`; that also compiles the test sources without sibling calls
+// (-fno-optimize-sibling-calls), so a test case whose last statement is an assertion keeps the
+// frame its trace ends at. The test program provides doctest's implementation as usual
+// (DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN or DOCTEST_CONFIG_IMPLEMENT in one source file).
 #pragma once
 
 #include <vector>

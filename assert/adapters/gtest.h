@@ -20,7 +20,9 @@
 // calls for some other purpose) has an empty trace, still at its call site.
 //
 // Reports from several threads are safe where GoogleTest's assertions are (on POSIX systems). The
-// handle holds no state: make one per test, or share one. Link `assert::gtest`.
+// handle holds no state: make one per test, or share one. Link `assert::gtest`; that also compiles
+// the test sources without sibling calls (-fno-optimize-sibling-calls), so a test whose last
+// statement is an assertion keeps the frame its trace ends at.
 #pragma once
 
 #include <vector>
