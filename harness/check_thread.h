@@ -18,11 +18,22 @@ struct Deadline {
   dyn::Duration timeout;  // for the message when it passes
 };
 
-// Runs fn(t) on a new thread and waits for it; returns the elapsed seconds. When fn panics, prints
-// t's FAIL line and output on standard output and the panic report on standard error, and exits
-// with status 2. When the deadline passes first, reports the time-out and exits with status 2.
-double RunOnThread(T& t, const std::function<void(T&)>& fn,
-                   const std::optional<Deadline>& deadline);
+// How an entry ended the run: a panic escaped it, or the deadline passed while it ran.
+struct AbnormalEnd {
+  bool timedOut = false;
+  std::string
+      reason;  // the report's first line without "panic: ": "boom", "test timed out after 1s"
+  std::string report;  // the whole report for standard error
+};
+// Reports an abnormal end wherever the run reports (standard output, report files) before the
+// process ends; t is already marked failed.
+using AbnormalEndHandler = std::function<void(T& t, double seconds, const AbnormalEnd& end)>;
+
+// Runs fn(t) on a new thread and waits for it; returns the elapsed seconds. When fn panics, or
+// the deadline passes first, hands the end to onAbnormalEnd, writes the report on standard error
+// and exits with status 2.
+double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<Deadline>& deadline,
+                   const AbnormalEndHandler& onAbnormalEnd);
 
 // "--- <word>: <name> (<seconds>s)\n" and the output, as one text.
 std::string ResultLine(const char* word, const std::string& name, double seconds,
