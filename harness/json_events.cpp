@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "text/utf8.h"
 
@@ -10,31 +11,14 @@ namespace harness::detail {
 namespace {
 
 void appendEscapedByte(std::string& out, unsigned char c) {
-  switch (c) {
-    case '"':
-      out += "\\\"";
+  static constexpr std::pair<char, const char*> kShort[] = {
+      {'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\f', "\\f"},
+      {'\n', "\\n"}, {'\r', "\\r"},  {'\t', "\\t"}};
+  for (auto [plain, escaped] : kShort)
+    if (c == static_cast<unsigned char>(plain)) {
+      out += escaped;
       return;
-    case '\\':
-      out += "\\\\";
-      return;
-    case '\b':
-      out += "\\b";
-      return;
-    case '\f':
-      out += "\\f";
-      return;
-    case '\n':
-      out += "\\n";
-      return;
-    case '\r':
-      out += "\\r";
-      return;
-    case '\t':
-      out += "\\t";
-      return;
-    default:
-      break;
-  }
+    }
   if (c < 0x20) {
     char code[8];
     std::snprintf(code, sizeof code, "\\u%04x", c);

@@ -25,6 +25,25 @@ bool xmlChar(char32_t r) {
   return r == '\t' || r == '\n' || r == '\r' || (r >= 0x20 && r != 0xFFFE && r != 0xFFFF);
 }
 
+// How `r` is written in character data or in an attribute value; nullptr where it stands for
+// itself. ">" is escaped everywhere, so "]]>", which character data may not hold, never appears. A
+// carriage return is always a reference, since a parser would turn a literal one into a newline; so
+// are a tab and a newline in an attribute, which a parser would turn into blanks.
+const char* xmlEscape(char32_t r, bool attribute) {
+  struct Escape {
+    char32_t rune;
+    const char* text;
+    const char* attribute;
+  };
+  static constexpr Escape kEscapes[] = {{'&', "&amp;", "&amp;"},  {'<', "&lt;", "&lt;"},
+                                        {'>', "&gt;", "&gt;"},    {'\r', "&#13;", "&#13;"},
+                                        {'"', nullptr, "&quot;"}, {'\t', nullptr, "&#9;"},
+                                        {'\n', nullptr, "&#10;"}};
+  for (const Escape& e : kEscapes)
+    if (r == e.rune) return attribute ? e.attribute : e.text;
+  return nullptr;
+}
+
 std::string seconds(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", s);
@@ -143,31 +162,11 @@ std::string XMLEscape(std::string_view text, bool attribute) {
       appendHexBytes(out, bytes);
       continue;
     }
-    switch (r.rune) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;  // "]]>" may not appear in character data
-      case '\r':
-        out += "&#13;";
-        break;
-      case '"':
-        out += attribute ? "&quot;" : "\"";
-        break;
-      case '\t':
-        out += attribute ? "&#9;" : "\t";
-        break;
-      case '\n':
-        out += attribute ? "&#10;" : "\n";
-        break;
-      default:
-        out.append(bytes);
-    }
+    const char* escaped = xmlEscape(r.rune, attribute);
+    if (escaped)
+      out += escaped;
+    else
+      out.append(bytes);
   }
   return out;
 }
