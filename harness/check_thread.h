@@ -21,8 +21,8 @@ struct Deadline {
 // How an entry ended the run: a panic escaped it, or the deadline passed while it ran.
 struct AbnormalEnd {
   bool timedOut = false;
-  std::string
-      reason;  // the report's first line without "panic: ": "boom", "test timed out after 1s"
+  // The report's first line without "panic: ": "boom", "test timed out after 1s".
+  std::string reason;
   std::string report;  // the whole report for standard error
 };
 // Reports an abnormal end wherever the run reports (standard output, report files) before the

@@ -6,6 +6,9 @@
 //     return harness::MainStart(matchString, {{"TestEqual", TestEqual}}, {}, {}).Run();
 //   }
 //
+// main.h offers a ready main with a pattern matcher over RE2, and registry.h checks that
+// register themselves, so that a file of checks needs neither a table nor a main.
+//
 // What a run prints. Standard output: with -test.v, "=== RUN   <name>" before each selected check
 // and "--- PASS: <name> (0.00s)" after a passing one; "--- FAIL: <name> (0.00s)" after a failing
 // one in any mode, followed by the check's decorated reports (t.h); then the verdict "PASS" or

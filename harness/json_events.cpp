@@ -36,7 +36,10 @@ class JSONEvents final : public Report {
   }
 
   void CheckEnded(const CheckEnd& end) override {
-    std::string text = ResultLine(end.failed ? "FAIL" : "PASS", end.name, end.seconds, end.output);
+    // As in the text lines, a check that timed out has no result line: it never ended.
+    std::string text;
+    if (!end.abnormal || !end.abnormal->timedOut)
+      text = ResultLine(end.failed ? "FAIL" : "PASS", end.name, end.seconds, end.output);
     if (end.abnormal) text += end.abnormal->report;
     output(&end.name, text);
     event(end.failed ? "fail" : "pass", &end.name, end.seconds, std::nullopt);

@@ -23,7 +23,8 @@
 // name; one test case per entry run, in run order (each pass of -test.count adds its own). A
 // failure holds the entry's reports as the text lines show them. A panic or the time-out is an
 // error (type "panic" or "timeout") holding the reports and the report that goes to standard
-// error; the selected entries that never started are skipped. Times are seconds.
+// error; the entries of its pass that never started are skipped (later passes of -test.count go
+// unlisted). Times are seconds.
 //
 // The files are opened, and emptied, when the run starts, so a path that cannot be written ends
 // the run before any check runs.

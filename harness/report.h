@@ -25,8 +25,8 @@ struct CheckEnd {
 struct RunEnd {
   bool passed = false;
   double seconds = 0;
-  // An entry ended the run abnormally: no verdict, and `notRun` lists the selected entries that
-  // never started, in the order they would have run.
+  // An entry ended the run abnormally: no verdict, and `notRun` lists the entries of its pass
+  // that never started, in the order they would have run.
   bool aborted = false;
   std::vector<std::string> notRun;
 };

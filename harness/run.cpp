@@ -81,16 +81,17 @@ class Runner {
     for (auto& r : reports_) r->Line(text);
   }
 
-  // Runs `entries` `passes` times, the benchmarks after each pass, and ends the run in the
-  // reports; returns whether every entry passed.
-  bool run(const std::vector<Check>& entries, size_t passes,
-           const std::vector<Benchmark>& benchmarks) {
+  // Runs `entries` once per -test.cpu entry and -test.count, the benchmarks after each pass, and
+  // ends the run in the reports; returns whether every entry passed.
+  bool run(const std::vector<Check>& entries, const std::vector<Benchmark>& benchmarks) {
     entries_ = &entries;
-    passes_ = passes;
     bool passed = true;
-    for (pass_ = 0; pass_ < passes; pass_++) {
-      for (next_ = 0; next_ < entries.size(); next_++) passed = entry(entries[next_]) && passed;
-      for (const Benchmark& b : benchmarks) benchmark(b);
+    size_t cpuPasses = options_.cpu.empty() ? 1 : options_.cpu.size();
+    for (size_t cpu = 0; cpu < cpuPasses; cpu++) {
+      for (unsigned long pass = 0; pass < options_.count; pass++) {
+        for (next_ = 0; next_ < entries.size(); next_++) passed = entry(entries[next_]) && passed;
+        for (const Benchmark& b : benchmarks) benchmark(b);
+      }
     }
     end({passed, elapsed(), false, {}});
     return passed;
@@ -124,12 +125,11 @@ class Runner {
     };
   }
 
-  // The entries after the one running now, in this pass and the passes still to come.
+  // The entries of this pass after the one running now. Passes still to come go unmentioned:
+  // -test.count may ask for any number of them.
   std::vector<std::string> notRun() const {
     std::vector<std::string> names;
-    for (size_t pass = pass_; pass < passes_; pass++)
-      for (size_t i = pass == pass_ ? next_ + 1 : 0; i < entries_->size(); i++)
-        names.push_back((*entries_)[i].name);
+    for (size_t i = next_ + 1; i < entries_->size(); i++) names.push_back((*entries_)[i].name);
     return names;
   }
 
@@ -150,16 +150,35 @@ class Runner {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::vector<std::unique_ptr<detail::Report>> reports_;
   const std::vector<Check>* entries_ = nullptr;
-  size_t passes_ = 0, pass_ = 0, next_ = 0;
+  size_t next_ = 0;  // the entry of the pass running now
 };
 
-// The JUnit files the run writes: -test.junit's and XML_OUTPUT_FILE's, once each.
-std::vector<std::string> junitPaths(const Options& options) {
+// The checks and examples that -test.run selects, in table order.
+std::vector<Check> selectedEntries(const Runner& run, const std::string& pattern,
+                                   const std::vector<Check>& tests,
+                                   const std::vector<Example>& examples) {
+  std::vector<Check> entries;
+  for (const Check& c : tests)
+    if (run.selects("test.run", pattern, c.name)) entries.push_back(c);
+  for (const Example& e : examples)
+    if (run.selects("test.run", pattern, e.name))
+      entries.push_back({e.name, [fn = e.fn](T&) { fn(); }});
+  return entries;
+}
+
+// The lines or the JSON events on standard output, and the JUnit files (-test.junit's and
+// XML_OUTPUT_FILE's, once each); a file that cannot be opened ends the process.
+void addReports(Runner& run, const Options& options, const std::string& program) {
+  run.addReport(options.json ? detail::NewJSONEvents() : detail::NewTextReport(options.verbose));
   std::vector<std::string> paths;
   if (!options.junit.empty()) paths.push_back(options.junit);
   const char* env = std::getenv("XML_OUTPUT_FILE");
   if (env && *env && options.junit != env) paths.emplace_back(env);
-  return paths;
+  if (paths.empty()) return;
+  std::string complaint;
+  auto junit = detail::OpenJUnitReport(paths, suiteName(program), complaint);
+  if (!junit) badInput(complaint);
+  run.addReport(std::move(junit));
 }
 
 }  // namespace
@@ -211,23 +230,10 @@ int M::Run() {
   }
   detail::Shard shard;
   if (std::string complaint = detail::ReadShard(shard); !complaint.empty()) badInput(complaint);
-
-  std::vector<Check> entries;
-  for (const Check& c : tests_)
-    if (run.selects("test.run", options.run, c.name)) entries.push_back(c);
-  for (const Example& e : examples_)
-    if (run.selects("test.run", options.run, e.name))
-      entries.push_back({e.name, [fn = e.fn](T&) { fn(); }});
-
-  run.addReport(options.json ? detail::NewJSONEvents() : detail::NewTextReport(options.verbose));
-  if (std::vector<std::string> paths = junitPaths(options); !paths.empty()) {
-    std::string complaint;
-    auto junit = detail::OpenJUnitReport(paths, suiteName(program), complaint);
-    if (!junit) badInput(complaint);
-    run.addReport(std::move(junit));
-  }
+  std::vector<Check> entries = selectedEntries(run, options.run, tests_, examples_);
   if (std::string complaint = detail::TouchShardStatusFile(); !complaint.empty())
     badInput(complaint);
+  addReports(run, options, program);
 
   detail::KeepShard(entries, shard);
   if (options.shuffle) {
@@ -235,8 +241,7 @@ int M::Run() {
     run.line("-test.shuffle " + std::to_string(seed) + "\n");
     detail::Shuffle(entries, seed);
   }
-  size_t passes = (options.cpu.empty() ? 1 : options.cpu.size()) * options.count;
-  return run.run(entries, passes, benchmarks_) ? 0 : 1;
+  return run.run(entries, benchmarks_) ? 0 : 1;
 }
 
 }  // namespace harness

@@ -131,16 +131,16 @@ TEST(JUnitReport, APanicIsAnErrorAndWhatNeverRanIsSkipped) {
   EXPECT_EQ(r.err.rfind("panic: boom\n\ncheck TestPanicking:\n", 0), 0u) << r.err;
   READ_BACK_OR_SKIP(fields, dir.Path("r.xml"));
   const size_t headerFields = header("", "", "", "").size();
-  ASSERT_EQ(fields.size(), headerFields + 6 * 6) << r.err;
+  ASSERT_EQ(fields.size(), headerFields + 3 * 6) << r.err;
   // The error holds the check's reports, then the panic report of standard error.
   std::string& text = fields[headerFields + 6 + 5];
   EXPECT_EQ(text.rfind(at(kBeforePanicLine) + "before the panic\n" + r.err, 0), 0u) << text;
   text = "";
   std::vector<std::string> skipped = {"skipped", "not run: the run ended before it", "", ""};
-  EXPECT_EQ(fields, join({header("6", "0", "1", "4"), testCase("TestPasses", kPass),
+  // The rest of the pass is skipped; the second pass of -test.count goes unlisted.
+  EXPECT_EQ(fields, join({header("3", "0", "1", "1"), testCase("TestPasses", kPass),
                           testCase("TestPanicking", {"error", "panic: boom", "panic", ""}),
-                          testCase("TestNever", skipped), testCase("TestPasses", skipped),
-                          testCase("TestPanicking", skipped), testCase("TestNever", skipped)}));
+                          testCase("TestNever", skipped)}));
 }
 
 TEST(JUnitReport, ATimeOutIsAnError) {
