@@ -2,6 +2,7 @@
 // the test runs this program again with one scenario selected and reads GoogleTest's console
 // output and XML file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -67,7 +68,8 @@ std::string readFile(const std::string& path) {
 TEST(GtestAdapter, ReportsOneNonFatalFailureWithTheWholeReport) {
   for (const adaptertest::Scenario& s : scenarios()) {
     SCOPED_TRACE(s.name);
-    const std::string xml = ::testing::TempDir() + "gtest_adapter_" + s.name + ".xml";
+    const std::string xml =
+        ::testing::TempDir() + "gtest_adapter_" + std::to_string(getpid()) + "_" + s.name + ".xml";
     adaptertest::ChildRun run =
         adaptertest::RunSelf({"--gtest_also_run_disabled_tests", "--gtest_filter=" + s.name,
                               "--gtest_output=xml:" + xml});

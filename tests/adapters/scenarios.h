@@ -26,7 +26,8 @@ struct Site {
 bool ExpectSum(assert::TestingT& t, int a, int b);
 extern const Site kExpectSumSite;
 
-// Operands a scenario compares with Equal in the test case itself: two unequal lists.
+// Operands a scenario compares with Equal in the test case itself: two unequal lists, whose report
+// ends with the diff of their dumps.
 extern const std::vector<int> kWantCounts;
 extern const std::vector<int> kGotCounts;
 
