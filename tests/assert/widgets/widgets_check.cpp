@@ -21,6 +21,11 @@ InnerLines TestWidgetsInLambda(assert::TestingT& t) {
   return lines;
 }
 
+void TestWidgetsLastStatement(assert::TestingT& t, int& line) {
+  line = __LINE__ + 1;
+  assert::Equal(t, 1, 2);
+}
+
 template <class X>
 [[gnu::noinline]] dyn::Value failInTemplate(assert::TestingT& t, const X& x, int& line) {
   line = __LINE__ + 1;

@@ -66,6 +66,18 @@ TEST(WidgetsReport, TraceNamesTheInnerFunctionAndTheCheckAndStopsThere) {
   }
 }
 
+// Code that links the package is built without sibling calls, so a check whose last statement is
+// an assertion keeps its frame, and the trace still names it.
+TEST(WidgetsReport, AnAssertionAsTheChecksLastStatementIsTraced) {
+  asserttest::RecordingT t;
+  int line = 0;
+  widgets::TestWidgetsLastStatement(t, line);
+  ASSERT_EQ(t.reports.size(), 1u);
+  EXPECT_NE(t.reports[0].find("\r\tError Trace:\twidgets_check.cpp:" + std::to_string(line) + "\n"),
+            std::string::npos)
+      << t.reports[0];
+}
+
 TEST(WidgetsReport, TheTraceStopsAtAGeneratedFrame) {
   auto got = widgets::TestTraceAcrossGeneratedFrame();
   // The guard's own frame, then the platform's panic plumbing (left out), then the generated
