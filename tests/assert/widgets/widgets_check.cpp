@@ -21,9 +21,15 @@ InnerLines TestWidgetsInLambda(assert::TestingT& t) {
   return lines;
 }
 
-void TestWidgetsLastStatement(assert::TestingT& t, int& line) {
+[[gnu::noinline]] void failWithEqual(assert::TestingT& t, int& line) {
   line = __LINE__ + 1;
   assert::Equal(t, 1, 2);
+  asm volatile("" ::: "memory");  // keeps this frame: the call above is no sibling call
+}
+
+void TestWidgetsLastStatement(assert::TestingT& t, int& inner, int& call) {
+  call = __LINE__ + 1;
+  failWithEqual(t, inner);
 }
 
 template <class X>
