@@ -93,8 +93,7 @@ const Method* textMethod(const Type* t, std::string_view name) {
 }
 
 const Type* plainBytesType() {
-  static const Type* t = types::SliceOf(types::Basic(Kind::Uint8));
-  return t;
+  return onceType([] { return types::SliceOf(types::Basic(Kind::Uint8)); });
 }
 
 // Calls a func() string method, containing a panic: returns false with the panic value then.
