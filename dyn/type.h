@@ -113,12 +113,13 @@ inline bool Identical(const Type* a, const Type* b) { return a == b; }
 //
 // A type is complete when it is published and never changes after, its canonical rep included, so
 // any thread may read it without a lock. The canonical rep of a new type depends only on the type:
-// *T and []T take the C++ pointer and the dyn::Slice of T's own canonical storage (where T's rep
-// names them: anything but pointers and sequences more than two levels deep); other types take
+// *T takes the C++ pointer to T's own canonical storage (for any T but a pointer), and []T the
+// dyn::Slice of it (for T a basic type, an interface or a registered type); other types take
 // `canonical`, which the C++ mapping gives as the rep of the type's canonical C++ form
-// (mapping_canonical.h). A type first made here without one, and not of that derivable shape, has
-// no canonical rep, and Zero panics for it. An unnamed struct type takes the storage of the first
-// registered struct of its shape.
+// (mapping_canonical.h). A type first made here without one, and not of those shapes, has no
+// canonical rep for good, and Zero panics for it: code that makes values of a type it builds here
+// passes the rep. An unnamed struct type takes the storage of the first registered struct of its
+// shape.
 namespace types {
 const Type* Basic(Kind k);  // bool, int, ..., string, unsafe.Pointer
 const Type* SliceOf(const Type* elem, const Rep* canonical = nullptr);

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,7 +73,6 @@ DYN_STRUCT(Tree, "walk", kids, gate);
 
 namespace {
 
-using dyn::Kind;
 using dyn::TypeOf;
 using dyn::Value;
 namespace types = dyn::types;
@@ -83,33 +81,24 @@ namespace types = dyn::types;
 TEST(TypeInit, ATypeReachedThroughItsOwnPartsFirst) {
   struct Case {
     const char* name;
-    const dyn::Type* (*first)();
+    const dyn::Type* first;
     const char* want;
-    const dyn::Type* (*whole)();
   };
+  // Each case's type is asked for here for the first time, in this order.
   const Case cases[] = {
-      {"func field", [] { return TypeOf<std::function<void(typetest::Visitor*)>>(); },
-       "func(*walk.Visitor)", [] { return TypeOf<typetest::Visitor>(); }},
-      {"chan field", [] { return TypeOf<dyn::Chan<typetest::Pipe*>>(); }, "chan *walk.Pipe",
-       [] { return TypeOf<typetest::Pipe>(); }},
-      {"method of a struct", [] { return TypeOf<typetest::Link>(); }, "walk.Link",
-       [] { return TypeOf<typetest::Link>(); }},
-      {"method of a named type", [] { return TypeOf<typetest::Meters>(); }, "walk.Meters",
-       [] { return TypeOf<typetest::Meters>(); }},
+      {"func field", TypeOf<std::function<void(typetest::Visitor*)>>(), "func(*walk.Visitor)"},
+      {"chan field", TypeOf<dyn::Chan<typetest::Pipe*>>(), "chan *walk.Pipe"},
+      {"method of a struct", TypeOf<typetest::Link>(), "walk.Link"},
+      {"method of a named type", TypeOf<typetest::Meters>(), "walk.Meters"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const dyn::Type* t = c.first();
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->String(), c.want);
-    EXPECT_NE(c.whole()->String(), "");
-  }
-  EXPECT_EQ(TypeOf<typetest::Visitor>()->Field(0).type,
-            (TypeOf<std::function<void(typetest::Visitor*)>>()));
-  const dyn::Method* next = TypeOf<typetest::Link>()->MethodByName("Next");
+  for (const auto& c : cases) EXPECT_EQ(c.first->String(), c.want) << c.name;
+
+  EXPECT_EQ(TypeOf<typetest::Visitor>()->Field(0).type, cases[0].first);
+  EXPECT_EQ(TypeOf<typetest::Pipe>()->Field(0).type, cases[1].first);
+  const dyn::Method* next = cases[2].first->MethodByName("Next");
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->func->String(), "func() *walk.Link");
-  const dyn::Method* plus = TypeOf<typetest::Meters>()->MethodByName("Plus");
+  const dyn::Method* plus = cases[3].first->MethodByName("Plus");
   ASSERT_NE(plus, nullptr);
   EXPECT_EQ(plus->func->String(), "func(walk.Meters) walk.Meters");
 }
