@@ -37,10 +37,8 @@ std::string messageFromMsgAndArgs(MsgAndArgs msgAndArgs) {
   const dyn::Value& first = msgAndArgs[0];
   bool firstIsText = first.IsValid() && first.Kind() == dyn::Kind::String;
   if (msgAndArgs.size() == 1) return firstIsText ? std::string(first.String()) : dyn::Sprint(first);
-  if (!firstIsText)
-    return dyn::SprintSpaced(std::vector<dyn::Value>(msgAndArgs.begin(), msgAndArgs.end()));
-  return dyn::Sprintf(first.String(),
-                      std::vector<dyn::Value>(msgAndArgs.begin() + 1, msgAndArgs.end()));
+  if (!firstIsText) return dyn::SprintSpaced(msgAndArgs);
+  return dyn::Sprintf(first.String(), msgAndArgs.subspan(1));
 }
 
 std::string indentMessageLines(std::string_view message, int tabs) {

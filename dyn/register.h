@@ -109,8 +109,8 @@ struct MethodThunk {
   using Tr = MemberTraits<decltype(M)>;
   using C = typename Tr::Class;
   static const Type* funcType() {
-    static const Type* t = Signature<typename Tr::Sig>::type(nullptr);
-    return t;
+    using Canon = Canonical<Func<typename Tr::Sig>>;
+    return onceType([] { return Signature<typename Tr::Sig>::type(&FuncRep<Canon>::value); });
   }
   static std::vector<Value> invoke(const Value& receiver, std::span<const Value> args) {
     C* self = static_cast<C*>(ReceiverObject(receiver, Pointer, RepOf<C>()));
@@ -172,15 +172,12 @@ template <class T>
 struct StructRep {
   static const StructDesc& desc() { return dynDescribe(static_cast<T*>(nullptr)); }
   static const Type* type() {
-    static std::atomic<const Type*> done{nullptr};
-    if (auto* t = done.load(std::memory_order_acquire)) return t;
-    const Type* t = RegisterStruct(&value, desc(), MethodsOf<T>(), &value);
-    done.store(t, std::memory_order_release);
-    return t;
+    return onceType([] { return RegisterStruct(&value, desc(), MethodsOf<T>(), &value); });
   }
   static constexpr Rep make() {
     Rep r = BaseRep<T>(&type);
     r.pointer = &pointerRepOf<T>;
+    r.slice = &sliceRepOf<T>;
     r.fields = [] { return std::span<const FieldRep>(desc().fieldReps); };
     r.assign = [](void* at, const Value& from) { AssignStruct(at, from, desc().fieldReps); };
     return r;
@@ -198,12 +195,9 @@ struct NamedRep {
     return d;
   }
   static const Type* type() {
-    static std::atomic<const Type*> done{nullptr};
-    if (auto* t = done.load(std::memory_order_acquire)) return t;
-    const Type* t =
-        RegisterNamed(reinterpret_cast<const void*>(&type), desc(), MethodsOf<T>(), rep());
-    done.store(t, std::memory_order_release);
-    return t;
+    return onceType([] {
+      return RegisterNamed(reinterpret_cast<const void*>(&type), desc(), MethodsOf<T>(), rep());
+    });
   }
   static const Rep* rep() {
     static const Rep r = [] {
@@ -211,6 +205,7 @@ struct NamedRep {
       x.type = &type;
       x.cppName = cppNameOf<T>();
       x.pointer = &pointerRepOf<T>;
+      x.slice = &sliceRepOf<T>;
       return x;
     }();
     return &r;
@@ -227,12 +222,10 @@ struct NamedMapping {
 template <class T>
 struct InterfaceTypeRep {
   static const Type* type() {
-    static std::atomic<const Type*> done{nullptr};
-    if (auto* t = done.load(std::memory_order_acquire)) return t;
-    static const InterfaceDesc d = dynInterface(static_cast<T*>(nullptr));
-    const Type* t = RegisterInterface(reinterpret_cast<const void*>(&type), d, &value);
-    done.store(t, std::memory_order_release);
-    return t;
+    return onceType([] {
+      return RegisterInterface(reinterpret_cast<const void*>(&type),
+                               dynInterface(static_cast<T*>(nullptr)), &value);
+    });
   }
   static constexpr Rep value = InterfaceRep<&type>::make();
 };

@@ -17,7 +17,7 @@ namespace {
 
 std::string valueText(const dyn::Value& v) {
   try {
-    return dyn::Sprintf("%v", std::vector<dyn::Value>{v});
+    return dyn::Sprintf("%v", v);
   } catch (...) {
     return "(a value of type " + (v.IsValid() ? v.Type()->String() : std::string("<nil>")) +
            " that cannot be printed)";

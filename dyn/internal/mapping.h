@@ -101,6 +101,12 @@ template <class T>
 struct PointerRep;
 template <class T>
 const Rep* pointerRepOf();
+template <class T>
+const Rep* sliceRepOf();  // the rep of dyn::Slice<T> (mapping_sequences.h)
+// The same for the canonical scalars, std::string and dyn::Value, instantiated once
+// (slice_reps.cpp) instead of in every file that maps a scalar.
+template <class T>
+const Rep* basicSliceRep();
 
 // Key and value types whose C++ == is exactly deep equality (NaN unequal, +0 == -0 for floats).
 template <class T>
@@ -124,6 +130,7 @@ constexpr Rep BaseRep(const Type* (*type)()) {
              .elem = nullptr,
              .key = nullptr,
              .pointer = nullptr,
+             .slice = nullptr,
              .fields = nullptr,
              .len = nullptr,
              .cap = nullptr,
@@ -168,6 +175,45 @@ const Rep* RepOf() {
   return Mapping<std::remove_cvref_t<T>>::rep();
 }
 
+// Elements are viewed in place, so an element type must be held as itself.
+template <class T>
+concept InPlace = Mapped<T> && std::is_same_v<typename Mapping<T>::Stored, T>;
+
+// The C++ storage the platform itself uses for the values of a dynamic type: every C++ type of one
+// dynamic type has the same canonical form (long long and long are both int64, held as long;
+// std::vector<E> and dyn::Slice<E> are both []E, held as dyn::Slice). The reps offer their type the
+// rep of this form, so the storage of a type does not depend on which C++ type made it first.
+template <class T>
+struct CanonicalOf {
+  using type = T;
+};
+template <class T>
+using Canonical = typename CanonicalOf<T>::type;
+template <class T>
+constexpr bool kCanonical = std::is_same_v<T, Canonical<T>>;
+template <class U>
+struct CanonicalIs {
+  using type = U;
+};
+template <>
+struct CanonicalOf<long long> : CanonicalIs<long> {};
+template <>
+struct CanonicalOf<unsigned long long> : CanonicalIs<unsigned long> {};
+template <>
+struct CanonicalOf<char> : CanonicalIs<unsigned char> {};
+template <>
+struct CanonicalOf<char8_t> : CanonicalIs<unsigned char> {};
+template <>
+struct CanonicalOf<std::byte> : CanonicalIs<unsigned char> {};
+template <>
+struct CanonicalOf<char16_t> : CanonicalIs<unsigned short> {};
+template <>
+struct CanonicalOf<char32_t> : CanonicalIs<Int32> {};
+template <>
+struct CanonicalOf<const void*> : CanonicalIs<void*> {};
+template <>
+struct CanonicalOf<void*> : CanonicalIs<void*> {};
+
 // Scalars ------------------------------------------------------------------------------------
 const Type* BasicType(Kind k);  // type.cpp
 
@@ -181,6 +227,7 @@ struct ScalarRep {
   static constexpr Rep make() {
     Rep r = BaseRep<T>(&basicTypeOf<K>);
     r.pointer = &pointerRepOf<T>;
+    if constexpr (kCanonical<T>) r.slice = &basicSliceRep<T>;
     r.assign = [](void* at, const Value& from) { AssignBytes(at, from, sizeof(T)); };
     if constexpr (K == Kind::UnsafePointer) {
       r.address = [](const void* p) -> const void* { return *static_cast<void* const*>(p); };
@@ -257,6 +304,7 @@ constexpr Rep makeStringRep() {
   Rep r = BaseRep<std::string>(&basicTypeOf<Kind::String>);
   r.cppName = "std::string";
   r.pointer = &pointerRepOf<std::string>;
+  r.slice = &basicSliceRep<std::string>;
   r.assign = [](void* at, const Value& from) {
     *static_cast<std::string*>(at) = std::string(from.String());
   };
