@@ -47,7 +47,9 @@ def fmt_count(n):
 
 
 def fmt_ratio(r):
-    return "—" if r is None else f"{r:.2f}x" if r < 10 else f"{r:.0f}x"
+    if r is None:
+        return "—"
+    return f"{r:.2f}x" if r < 10 else f"{r:.1f}x" if r < 100 else f"{r:.0f}x"
 
 
 def verdict(met):
@@ -128,6 +130,25 @@ def summary_rows(s, c):
     fail10, fail100 = times.get("fail_vector_10K", {}), times.get("fail_vector_100K", {})
     dump10 = value(times, "dump_vectors_10K", "ours")
     dump100 = value(times, "dump_vectors_100K", "ours")
+    growth_i = ratio(value(instr, "fail_vector_100K", "ours"),
+                     value(instr, "fail_vector_10K", "ours"))
+    faults = s.get("page_faults", {})
+    faults10 = value(faults, "fail_vector_10K", "ours")
+    faults100 = value(faults, "fail_vector_100K", "ours")
+    growth_cause = ""
+    if growth_i is not None:
+        growth_cause = f"By instructions it grows {fmt_ratio(growth_i)} (callgrind)"
+        if faults10 is not None and faults100 is not None:
+            growth_cause += (f", so the rest is memory: page faults per report grow from "
+                             f"{faults10:,.0f} to {faults100:,.0f}, the report's large buffers "
+                             "being fresh pages each time")
+        growth_cause += "."
+
+    def judge_growth(ours):
+        text, met = at_most(15, ratio(ours, value(fail10, "ours")), "the 10,000-element report")
+        if growth_i is not None:
+            text += f" (by instructions {fmt_ratio(growth_i)})"
+        return text, met
 
     rows = [
         runtime_row("passing `Equal`, two ints: instructions per assertion (callgrind)",
@@ -160,9 +181,8 @@ def summary_rows(s, c):
                     judge=lambda ours: at_most(3, ratio(ours, dump10), "dumping the two vectors",
                                                "no dumper in this build")),
         runtime_row("the same, 100,000-element vectors", fail100, fmt_time, "dumping both",
-                    base=dump100, goal="≤ 15x the 10,000-element report",
-                    judge=lambda ours: at_most(15, ratio(ours, value(fail10, "ours")),
-                                               "the 10,000-element report")),
+                    base=dump100, goal="≤ 15x the 10,000-element report", judge=judge_growth,
+                    cause=growth_cause),
         first_report_row(s.get("first_report", {})),
         whole_run_row(s.get("whole_run_s", {})),
     ]
@@ -281,6 +301,13 @@ def runtime_details(s):
                 for case in side_bench.COUNTED_CASES if case in instr]
         lines += ["", "Instructions per assertion (per element for `contains_vector_1M`), "
                   "callgrind inside `CountLoop`, loop included:", ""]
+        lines += table(head, rows)
+    faults = s.get("page_faults", {})
+    rows = [[case, *(spread(faults[case].get(v), fmt_count) for v in variants)]
+            for case in side_bench.TIMED_CASES
+            if case in faults and any((value(faults, case, v) or 0) >= 1 for v in variants)]
+    if rows:
+        lines += ["", "Minor page faults per assertion, where any variant has one or more:", ""]
         lines += table(head, rows)
     return lines
 
@@ -429,7 +456,7 @@ def write_results(out, s, c, p, load_before):
     if missed:
         lines += ["### Goals missed", "", *missed, ""]
     lines += ["## All variants", "", *runtime_details(s), "", "### Compile time", "",
-              *compile_details(c), "", NOTES, "",
+              *compile_details(c), "", NOTES.rstrip(), "",
               "## The package's own benchmarks", "",
               "One run of `build/bench/assert_bench` (the benchmarks in `bench/*.cpp`), "
               "as Google Benchmark prints it:", "", "```",

@@ -1,5 +1,7 @@
 #include "bench/side/side.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -63,6 +65,12 @@ const std::vector<int>& TenChanged(long n) {
 const std::map<std::string, int>& Keyed(long n, bool copy) {
   if (!copy) return cached(n, [](long k) { return makeKeyed(k); });
   return cached(n, [](long k) { return std::map<std::string, int>(Keyed(k, false)); });
+}
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 void RunDirectly(const std::function<void()>& body) { body(); }

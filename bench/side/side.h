@@ -15,8 +15,8 @@
 //
 // Register<Lib>() registers the cases that apply under the same names in every binary, so the
 // runner (side_bench.py) can line the variants up by name. Main() runs the binary: Google
-// Benchmark's command line, or `--count=CASE:N`, which runs N iterations of one case inside
-// CountLoop and nothing else, for callgrind's --toggle-collect=*CountLoop* to count.
+// Benchmark's command line, or `--count=CASE:N`, which runs one iteration of a case to warm up and
+// then N inside CountLoop, for callgrind's --toggle-collect=*CountLoop* to count.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -39,6 +39,9 @@ const std::vector<int>& TenChanged(long n);
 const std::vector<int>& SequenceCopy(long n);
 // Entries "key0" -> 0 ... "key<n-1>" -> n-1; `copy` selects the second instance.
 const std::map<std::string, int>& Keyed(long n, bool copy);
+
+// The minor page faults of the process so far.
+long MinorFaults();
 
 // Runs `c` n times; the only function whose instructions a count run collects.
 template <class Case>
@@ -124,10 +127,15 @@ void Add(Counters& counters, const char* name) {
     // Once untimed: the figures are of an assertion in a warm process. What the first failure
     // report of a process costs is measured apart (first_report.cpp).
     c.Test();
+    // Page faults tell large reports apart whose buffers malloc maps anew each time.
+    long faults = MinorFaults();
     for (auto _ : state) c.Test();
+    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faults),
+                                                       benchmark::Counter::kAvgIterations);
   });
   counters[name] = [](long n) {
     Case c;
+    c.Test();
     CountLoop(c, n);
   };
 }

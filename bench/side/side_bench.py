@@ -48,11 +48,15 @@ TIMED_CASES = (
     "dump_vectors_10K",
     "dump_vectors_100K",
 )
-# Cases counted under callgrind: iterations per run, and what one iteration is per.
+# Cases counted under callgrind: iterations per run, what one iteration is divided by, and the
+# variants counted (None: all that have the case).
 COUNTED_CASES = {
-    "eq_int": (1000000, 1),
-    "eq_string": (1000000, 1),
-    "contains_vector_1M": (1, 1000000),  # instructions per element searched
+    "eq_int": (1000000, 1, None),
+    "eq_string": (1000000, 1, None),
+    "contains_vector_1M": (1, 1000000, None),  # instructions per element searched
+    # Whether the report grows with the values in instructions too, or only in time.
+    "fail_vector_10K": (1, 1, ("ours",)),
+    "fail_vector_100K": (1, 1, ("ours",)),
 }
 
 PROCESS_TIMEOUT = 300
@@ -81,7 +85,8 @@ def available_variants(build):
 
 
 def time_case(path, case, min_time):
-    """CPU nanoseconds per iteration of one case, in a process of its own."""
+    """CPU nanoseconds and minor page faults per iteration of one case, in a process of its
+    own."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         subprocess.run(
             [
@@ -98,7 +103,7 @@ def time_case(path, case, min_time):
         )
         result = json.load(open(out.name))["benchmarks"][0]
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[result["time_unit"]]
-    return result["cpu_time"] * scale
+    return result["cpu_time"] * scale, result.get("page_faults", 0.0)
 
 
 def count_instructions(path, case, iterations):
@@ -146,7 +151,8 @@ def rotated(items, k):
 
 
 def timed(variants, reps, min_time, log):
-    samples, errors = {}, {}
+    """{case: {variant: figure}} for the times, and the same for the page faults."""
+    samples, faults, errors = {}, {}, {}
     names = list(variants)
     for rep in range(reps):
         log(f"side-by-side: repetition {rep + 1} of {reps}")
@@ -157,26 +163,31 @@ def timed(variants, reps, min_time, log):
                     continue
                 key = (case, name)
                 try:
-                    samples.setdefault(key, []).append(time_case(path, case, min_time))
+                    ns, faulted = time_case(path, case, min_time)
+                    samples.setdefault(key, []).append(ns)
+                    faults.setdefault(key, []).append(faulted)
                 except (subprocess.SubprocessError, OSError, ValueError, KeyError) as e:
                     errors.setdefault(key, []).append(f"{type(e).__name__}: {e}")
-    figures = {}
+    times, fault_figures = {}, {}
     for key in set(samples) | set(errors):
         case, name = key
-        figures.setdefault(case, {})[name] = median_or_error(
+        times.setdefault(case, {})[name] = median_or_error(
             samples.get(key, []), errors.get(key, [])
         )
-    return figures
+        fault_figures.setdefault(case, {})[name] = median_or_error(
+            faults.get(key, []), errors.get(key, [])
+        )
+    return times, fault_figures
 
 
 def counted(variants, log):
     if not shutil.which("valgrind"):
         return {"error": "valgrind not installed"}
     figures = {}
-    for case, (iterations, per) in COUNTED_CASES.items():
+    for case, (iterations, per, only) in COUNTED_CASES.items():
         log(f"callgrind: {case}")
         for name, (path, cases) in variants.items():
-            if case not in cases:
+            if case not in cases or (only and name not in only):
                 continue
             try:
                 total = count_instructions(path, case, iterations)
@@ -239,10 +250,12 @@ def whole_runs(build, reps):
 
 def measure(build, reps=5, min_time=0.1, log=lambda _: None):
     variants = available_variants(build)
+    times, faults = timed(variants, reps, min_time, log)
     return {
         "variants": sorted(variants),
         "missing": sorted(set(VARIANTS) - set(variants)),
-        "time_ns": timed(variants, reps, min_time, log),
+        "time_ns": times,
+        "page_faults": faults,
         "instructions": counted(variants, log),
         "first_report": first_report(build, max(reps, 5)),
         "whole_run_s": whole_runs(build, max(reps, 5)),
