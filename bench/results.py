@@ -125,7 +125,7 @@ def summary_rows(s, c):
     contains = times.get("contains_vector_1M", {})
     ours_i = value(instr, "contains_vector_1M", "ours")
     find_i = value(instr, "contains_vector_1M", "baseline")
-    per_element = (f"{ours_i:.3g} against {find_i:.3g} instructions per element"
+    per_element = (f"{ours_i:.3g} against {find_i:.3g} instructions per element (callgrind). "
                    if ours_i is not None and find_i is not None else "")
     fail10, fail100 = times.get("fail_vector_10K", {}), times.get("fail_vector_100K", {})
     dump10 = value(times, "dump_vectors_10K", "ours")
@@ -171,7 +171,7 @@ def summary_rows(s, c):
                     contains, fmt_time, "`std::find`", goal="≤ 2x `std::find`",
                     judge=lambda ours: at_most(2, ratio(ours, value(contains, "baseline")),
                                                "`std::find`"),
-                    cause=f"{per_element} (callgrind). Every element goes through the "
+                    cause=f"{per_element}Every element goes through the "
                     "dynamic-value path (`Value::Index`, `Content`, `DeepEqual`); a search in "
                     "place over containers of one C++ type compared by their own `==`, as "
                     "equality already has, would close it."),
@@ -244,29 +244,33 @@ def compile_row(figure, figures, kind, level):
         t, m = ours["wall_s"] / doctest["wall_s"], ours["peak_mb"] / doctest["peak_mb"]
         judged = f"time {fmt_ratio(t)}, memory {fmt_ratio(m)} doctest's"
         met = t <= 1 and m <= 1
+    row = Row(figure, compile_cell(ours) if ours else "not measured",
+              f"{PEER_NAMES[min(peers)[1]]} {compile_cell(best)}" if best else "—",
+              ratio(ours["wall_s"], best["wall_s"]) if ours and best else None,
+              goal=f"≤ doctest's {'header' if kind == 'header' else '`CHECK_EQ`'} in time and "
+              "memory", judged=judged, met=met)
     header, std = get("ours", "header", "O0g"), get("ours-std", "header", "O0g")
-    if kind == "header":
-        cause = (f"The standard headers it reaches cost {compile_cell(std)} alone; doctest's "
-                 "header includes no standard header. Keeping the channel, time, complex and "
-                 "registration machinery behind headers of their own, which only their users "
-                 "include, would close most of it.") if std else ""
-        return Row(figure, compile_cell(ours) if ours else "not measured",
-                   f"{PEER_NAMES[min(peers)[1]]} {compile_cell(best)}" if best else "—",
-                   ratio(ours["wall_s"], best["wall_s"]) if ours and best else None,
-                   f"`<string>` alone {compile_cell(base)}" if base else "—",
-                   ratio(ours["wall_s"], base["wall_s"]) if ours and base else None,
-                   "≤ doctest's header in time and memory", judged, met, cause)
-    cause = f"The header alone takes {compile_cell(header)} of it (row above)." if header else ""
-    return Row(figure, compile_cell(ours) if ours else "not measured",
-               f"{PEER_NAMES[min(peers)[1]]} {compile_cell(best)}" if best else "—",
-               ratio(ours["wall_s"], best["wall_s"]) if ours and best else None,
-               goal="≤ doctest's `CHECK_EQ` in time and memory", judged=judged, met=met,
-               cause=cause)
+    if kind == "suite":
+        if header:
+            row.cause = f"The header alone takes {compile_cell(header)} of it (row above)."
+        return row
+    if base:
+        row.cells[4:6] = [f"`<string>` alone {compile_cell(base)}",
+                          fmt_ratio(ratio(ours["wall_s"], base["wall_s"]) if ours else None)]
+    if std:
+        row.cause = (f"The standard headers it reaches cost {compile_cell(std)} alone; doctest's "
+                     "header includes no standard header. Keeping the channel, time, complex "
+                     "and registration machinery behind headers of their own, which only their "
+                     "users include, would close most of it.")
+    return row
 
 
 def table(header, rows):
+    def cell(text):  # error texts may hold anything
+        return str(text).replace("|", "\\|").replace("\n", " ")
+
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
-    lines += ["| " + " | ".join(str(c) for c in row) + " |" for row in rows]
+    lines += ["| " + " | ".join(cell(c) for c in row) + " |" for row in rows]
     return lines
 
 
@@ -421,7 +425,11 @@ work: GoogleTest prints each vector's first 32 elements; Catch2 prints every ele
 doctest prints `{?}` for a type without `operator<<`, such as `std::vector` (and reads
 `/proc/self/status` on each failure to look for a debugger). Ours builds the whole report: the
 call-site trace, both values in full and, where `Equal` has it, the diff of their dumps.
+
+Debian's Google Benchmark library warns that it was built as a debug build; that concerns its own
+bookkeeping between the timed loops, not the code they time.
 """
+
 
 def misses(rows):
     return [f"- {row.figure}: missed ({row.judged}). {row.cause}".rstrip()
@@ -452,6 +460,9 @@ def write_results(out, s, c, p, load_before):
     if missing:
         lines += [f"Not measured, not built or not installed: {', '.join(missing)}. "
                   "`scripts/install-deps --bench` installs the peers.", ""]
+    failed = [part["error"] for part in (s, c) if "error" in part]
+    if failed:
+        lines += [f"Failed: {'; '.join(failed)}.", ""]
     missed = misses(rows)
     if missed:
         lines += ["### Goals missed", "", *missed, ""]

@@ -31,7 +31,7 @@ std::map<std::string, int> makeKeyed(long n) {
   return m;
 }
 
-// The part of `--count=CASE:N` after the prefix: the case and the iteration count.
+// The case and the iteration count of `--count=CASE:N`; false for any other argument.
 bool parseCount(std::string_view arg, std::string& name, long& n) {
   constexpr std::string_view prefix = "--count=";
   if (arg.substr(0, prefix.size()) != prefix) return false;

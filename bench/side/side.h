@@ -127,7 +127,8 @@ void Add(Counters& counters, const char* name) {
     // Once untimed: the figures are of an assertion in a warm process. What the first failure
     // report of a process costs is measured apart (first_report.cpp).
     c.Test();
-    // Page faults tell large reports apart whose buffers malloc maps anew each time.
+    // Page faults per iteration show the cost that instruction counts miss: the pages of large
+    // buffers that malloc maps anew for each report.
     long faults = MinorFaults();
     for (auto _ : state) c.Test();
     state.counters["page_faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faults),

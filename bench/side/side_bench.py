@@ -4,7 +4,8 @@
 One process per figure: every (case, variant) pair runs in a process of its own, and the variants
 of a case take turns within each repetition (their order rotating from one repetition to the
 next), so drifting load on a shared machine spreads over all of them alike. Times are Google
-Benchmark's CPU time per iteration, the median over the repetitions.
+Benchmark's CPU time per iteration, the median over the repetitions; beside them, the minor page
+faults per iteration.
 
 Instruction counts come from callgrind, toggled on CountLoop (side.h), for the cases whose ratio
 must hold exactly on noisy machines.
@@ -73,12 +74,15 @@ def available_variants(build):
         path = os.path.join(side_dir(build), binary)
         if not os.access(path, os.X_OK):
             continue
-        listed = subprocess.run(
-            [path, "--benchmark_list_tests=true"],
-            capture_output=True,
-            text=True,
-            timeout=PROCESS_TIMEOUT,
-        )
+        try:
+            listed = subprocess.run(
+                [path, "--benchmark_list_tests=true"],
+                capture_output=True,
+                text=True,
+                timeout=PROCESS_TIMEOUT,
+            )
+        except (subprocess.SubprocessError, OSError):
+            continue
         if listed.returncode == 0:
             found[name] = (path, set(listed.stdout.split()))
     return found
@@ -101,7 +105,8 @@ def time_case(path, case, min_time):
             check=True,
             timeout=PROCESS_TIMEOUT,
         )
-        result = json.load(open(out.name))["benchmarks"][0]
+        with open(out.name) as f:
+            result = json.load(f)["benchmarks"][0]
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[result["time_unit"]]
     return result["cpu_time"] * scale, result.get("page_faults", 0.0)
 
@@ -124,9 +129,10 @@ def count_instructions(path, case, iterations):
             check=True,
             timeout=PROCESS_TIMEOUT,
         )
-        for line in open(out):
-            if line.startswith("summary:") or line.startswith("totals:"):
-                return int(line.split()[1])
+        with open(out) as f:
+            for line in f:
+                if line.startswith("summary:") or line.startswith("totals:"):
+                    return int(line.split()[1])
     raise RuntimeError("callgrind wrote no total")
 
 
@@ -166,7 +172,7 @@ def timed(variants, reps, min_time, log):
                     ns, faulted = time_case(path, case, min_time)
                     samples.setdefault(key, []).append(ns)
                     faults.setdefault(key, []).append(faulted)
-                except (subprocess.SubprocessError, OSError, ValueError, KeyError) as e:
+                except (subprocess.SubprocessError, OSError, ValueError, LookupError) as e:
                     errors.setdefault(key, []).append(f"{type(e).__name__}: {e}")
     times, fault_figures = {}, {}
     for key in set(samples) | set(errors):
@@ -192,7 +198,7 @@ def counted(variants, log):
             try:
                 total = count_instructions(path, case, iterations)
                 figures.setdefault(case, {})[name] = {"median": total / (iterations * per)}
-            except (subprocess.SubprocessError, OSError, RuntimeError) as e:
+            except (subprocess.SubprocessError, OSError, RuntimeError, ValueError) as e:
                 figures.setdefault(case, {})[name] = {"error": f"{type(e).__name__}: {e}"}
     return figures
 
@@ -208,7 +214,7 @@ def first_report(build, reps):
             row = json.loads(done.stdout)
             first.append(row["first_us"])
             later.append(row["later_us"])
-        except (subprocess.SubprocessError, OSError, ValueError, KeyError) as e:
+        except (subprocess.SubprocessError, OSError, ValueError, LookupError) as e:
             errors.append(f"{type(e).__name__}: {e}")
     return {"first_us": median_or_error(first, errors), "later_us": median_or_error(later, errors)}
 
