@@ -24,11 +24,12 @@ run: build
 test: run
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The peers are benchmark-only dependencies: installed here, not by `deps`.
+# The peers are benchmark-only dependencies: installed here, not by `deps`. A peer that cannot be
+# installed or built is reported as missing in bench/RESULTS.md.
 bench:
-	@bash scripts/install-deps --bench
+	@bash scripts/install-deps --bench || echo "bench: not all peers installed" >&2
 	@$(MAKE) --no-print-directory build
-	@cmake --build $(BUILD) -j $(JOBS) --target side_by_side
+	@cmake --build $(BUILD) -j $(JOBS) --target side_by_side || echo "bench: not all built" >&2
 	@python3 bench/results.py --build $(BUILD) --reps $(BENCH_REPS) \
 	  --compile-reps $(BENCH_COMPILE_REPS) --out bench/RESULTS.md
 

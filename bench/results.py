@@ -438,8 +438,10 @@ def misses(rows):
 
 def write_results(out, s, c, p, load_before):
     rows = summary_rows(s, c)
-    missing = [v for v in side_bench.VARIANTS if v in s.get("missing", [])]
-    missing += [f"{lib} (compile)" for lib in c.get("missing", {})]
+    missing = [(what, ", ".join(names)) for what, names in (
+        ("runtime", [v for v in side_bench.VARIANTS if v in s.get("missing", [])]),
+        ("compile", list(c.get("missing", {}))),
+    ) if names]
     lines = [
         "# Benchmark results",
         "",
@@ -458,8 +460,9 @@ def write_results(out, s, c, p, load_before):
         "",
     ]
     if missing:
-        lines += [f"Not measured, not built or not installed: {', '.join(missing)}. "
-                  "`scripts/install-deps --bench` installs the peers.", ""]
+        lines += ["Missing (not installed or not built): "
+                  + "; ".join(f"{names} from the {what} figures" for what, names in missing)
+                  + ". `scripts/install-deps --bench` installs the peers.", ""]
     failed = [part["error"] for part in (s, c) if "error" in part]
     if failed:
         lines += [f"Failed: {'; '.join(failed)}.", ""]
