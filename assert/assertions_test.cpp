@@ -15,6 +15,12 @@
 namespace assert {
 
 namespace {
+// The operand of the diff checks: an unnamed record whose one field is not visible outside it.
+struct fooRecord {
+  std::string foo;
+};
+DYN_STRUCT(fooRecord, "", foo);
+
 void panicWithText() { dyn::Panic(dyn::Value("Panic!")); }
 void doNothing() {}
 
@@ -471,5 +477,51 @@ void TestJSONEq_ExpectedAndActualNotJSON(harness::T& t) {
   jsonEqCheck(t, "ExpectedAndActualNotJSON");
 }
 void TestJSONEq_ArraysOfDifferentOrder(harness::T& t) { jsonEqCheck(t, "ArraysOfDifferentOrder"); }
+
+// Diff --------------------------------------------------------------------------------------
+
+void TestDiff(harness::T& t) {
+  auto map = [](std::initializer_list<std::pair<const char*, int>> entries) {
+    auto m = dyn::MakeMap<std::string, int>();
+    for (const auto& [k, v] : entries) m.Set(k, v);
+    return m;
+  };
+  struct Case {
+    dyn::Value first;
+    dyn::Value second;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {fooRecord{"hello"}, fooRecord{"bar"},
+       "\n\nDiff:\n--- Expected\n+++ Actual\n@@ -1,3 +1,3 @@\n (struct { foo string }) {\n- foo: "
+       "(string) (len=5) \"hello\"\n+ foo: (string) (len=3) \"bar\"\n }\n"},
+      {std::vector<int>{1, 2, 3, 4}, std::vector<int>{1, 3, 5, 7},
+       "\n\nDiff:\n--- Expected\n+++ Actual\n@@ -2,5 +2,5 @@\n  (int) 1,\n- (int) 2,\n  (int) "
+       "3,\n- (int) 4\n+ (int) 5,\n+ (int) 7\n }\n"},
+      {dyn::Slice<int>{1, 2, 3, 4}.Sub(0, 3), dyn::Slice<int>{1, 3, 5, 7}.Sub(0, 3),
+       "\n\nDiff:\n--- Expected\n+++ Actual\n@@ -2,4 +2,4 @@\n  (int) 1,\n- (int) 2,\n- (int) "
+       "3\n+ (int) 3,\n+ (int) 5\n }\n"},
+      {map({{"one", 1}, {"two", 2}, {"three", 3}, {"four", 4}}),
+       map({{"one", 1}, {"three", 3}, {"five", 5}, {"seven", 7}}),
+       "\n\nDiff:\n--- Expected\n+++ Actual\n@@ -1,6 +1,6 @@\n (map[string]int) (len=4) {\n- "
+       "(string) (len=4) \"four\": (int) 4,\n+ (string) (len=4) \"five\": (int) 5,\n  (string) "
+       "(len=3) \"one\": (int) 1,\n- (string) (len=5) \"three\": (int) 3,\n- (string) (len=3) "
+       "\"two\": (int) 2\n+ (string) (len=5) \"seven\": (int) 7,\n+ (string) (len=5) \"three\": "
+       "(int) 3\n }\n"},
+  };
+  for (const Case& c : cases) Equal(t, c.expected, diff(c.first, c.second));
+}
+
+void TestDiffEmptyCases(harness::T& t) {
+  const std::pair<dyn::Value, dyn::Value> cases[] = {
+      {dyn::Value(), dyn::Value()},
+      {fooRecord{}, dyn::Value()},
+      {dyn::Value(), fooRecord{}},
+      {1, 2},
+      {1, 2},
+      {std::vector<int>{1}, std::vector<bool>{true}},
+  };
+  for (const auto& [first, second] : cases) Equal(t, "", diff(first, second));
+}
 
 }  // namespace assert

@@ -1,4 +1,5 @@
 // Whether a container holds an element, and the containment assertions.
+#include <optional>
 #include <string>
 
 #include "assert/assertions.h"
@@ -32,10 +33,13 @@ IncludeResult search(const dyn::Value& list, const dyn::Value& element) {
     case dyn::Kind::Map:
       return {true, hasKey(list, element)};
     case dyn::Kind::Array:
-    case dyn::Kind::Slice:
+    case dyn::Kind::Slice: {
+      // Elements of one C++ type whose == is deep equality are searched in their own storage.
+      if (std::optional<bool> found = dyn::ContainsInPlace(list, element)) return {true, *found};
       for (int64_t i = 0; i < list.Len(); i++)
         if (ObjectsAreEqual(list.Index(i).Content(), element)) return {true, true};
       return {true, false};
+    }
     case dyn::Kind::Chan:
       // A channel has a length but no items by index: searchable only while nothing waits in it.
       return {list.Len() == 0, false};

@@ -1,10 +1,29 @@
-// The failure diff of Equal.
+// The failure diff of Equal: a unified diff of the dumps of two composite values of one type.
 #include "assert/internal.h"
+#include "dyn/dump.h"
+#include "textdiff/unified_diff.h"
 
 namespace assert {
 
-// For now no diff is shown: the values' multi-line dumps and the unified diff between them come
-// later, and Equal's report is complete without them.
-std::string diff(const dyn::Value&, const dyn::Value&) { return ""; }
+TypeAndKind typeAndKind(const dyn::Value& v) {
+  const dyn::Type* t = v.Type();
+  if (t->Kind() == dyn::Kind::Pointer) t = t->Elem();
+  return {t, t->Kind()};
+}
+
+std::string diff(const dyn::Value& expected, const dyn::Value& actual) {
+  if (!expected.IsValid() || !actual.IsValid()) return "";
+  auto [et, ek] = typeAndKind(expected);
+  const dyn::Type* at = typeAndKind(actual).type;
+  if (et != at) return "";
+  if (ek != dyn::Kind::Struct && ek != dyn::Kind::Map && ek != dyn::Kind::Slice &&
+      ek != dyn::Kind::Array)
+    return "";
+  dyn::SortDumpKeys();
+  // Each dump is dropped once it is split, so that less memory is in use at once.
+  std::vector<std::string> e = textdiff::SplitLines(dyn::dumpValue(expected));
+  std::vector<std::string> a = textdiff::SplitLines(dyn::dumpValue(actual));
+  return "\n\nDiff:\n" + textdiff::UnifiedDiff(e, a, "Expected", "", "Actual", "", "", 1);
+}
 
 }  // namespace assert

@@ -83,8 +83,17 @@ MatchResult matchRegexp(const dyn::Value& rx, const dyn::Value& str);
 int httpCode(const http::HandlerFunc& handler, std::string_view method, std::string_view url,
              const http::Values& values);
 
-// The failure diff of Equal: "\n\nDiff:\n" and a unified diff of the two values' dumps for two
-// composite values of one type, otherwise "".
+struct TypeAndKind {
+  const dyn::Type* type;
+  dyn::Kind kind;
+};
+// The type and kind of `v`, which is not the absent value; for a pointer, those of the type it
+// points to (one level only: a pointer to a pointer gives the inner pointer type).
+TypeAndKind typeAndKind(const dyn::Value& v);
+
+// The failure diff of Equal: "\n\nDiff:\n" and a unified diff (context 1) of the two values' dumps
+// for two composite values of one type (struct, map, slice or array, or pointers to them),
+// otherwise "". Switches key sorting on for every later dump of the process.
 std::string diff(const dyn::Value& expected, const dyn::Value& actual);
 
 }  // namespace assert

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "assert/assert.h"
+#include "bench/discarding_t.h"
 
 namespace {
 
-class DiscardingT final : public assert::TestingT {
- public:
-  void Errorf(const dyn::Format&, const std::vector<dyn::Value>&) override {}
-};
+using bench::DiscardingT;
 
 void BM_EqualInt(benchmark::State& state) {
   DiscardingT t;

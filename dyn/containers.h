@@ -1,6 +1,10 @@
 // The layer's own containers, for the semantics the standard ones lack: a slice that can be nil and
 // shares storage with its sub-slices, a map that can be nil, channels with a direction, and a
 // function value that knows its code address.
+//
+// A container keeps what it is given beyond the call: a dyn::Value handed to a constructor,
+// Slice::Append, Map::Set or Chan::Send is stored owning its storage (detail::Kept). A slot written
+// through Slice::operator[] holds exactly what is assigned to it.
 #pragma once
 
 #include <algorithm>
@@ -20,6 +24,21 @@
 namespace dyn {
 
 [[noreturn]] void RuntimePanic(const char* message);  // panic.h
+class Value;
+
+namespace detail {
+// What a container keeps of an element handed to it: the element itself, except that a dynamic
+// value, which may borrow storage that does not outlive the call, is kept the way an interface
+// slot keeps it (its content, owning its storage).
+template <class T>
+struct Kept {
+  static const T& Of(const T& x) { return x; }
+};
+template <>
+struct Kept<Value> {
+  static Value Of(const Value& v);  // value.cpp
+};
+}  // namespace detail
 
 // []T: nil by default; a non-nil slice has a length and a capacity; Sub shares storage.
 template <class T>
@@ -63,8 +82,10 @@ class Slice {
     if (!buf_) s.buf_ = std::shared_ptr<T[]>(new T[1]());
     return s;
   }
-  // Appends, growing into new storage when the capacity is used up.
+  // Appends, growing into new storage when the capacity is used up. `v` may be an element of this
+  // slice: it is taken before the old storage goes.
   void Append(const T& v) {
+    T item(detail::Kept<T>::Of(v));
     if (len_ == cap_ || !buf_) {
       int64_t cap = cap_ < 4 ? 4 : cap_ * 2;
       std::shared_ptr<T[]> nb(new T[cap]());
@@ -73,7 +94,7 @@ class Slice {
       off_ = 0;
       cap_ = cap;
     }
-    Data()[len_++] = v;
+    Data()[len_++] = std::move(item);
   }
   std::vector<T> ToVector() const { return std::vector<T>(begin(), end()); }
 
@@ -81,7 +102,7 @@ class Slice {
   template <class It>
   void assignFrom(It first, It last, size_t n) {
     *this = Make(static_cast<int64_t>(n));
-    std::copy(first, last, Data());
+    for (T* out = Data(); first != last; ++first, ++out) *out = detail::Kept<T>::Of(*first);
   }
   std::shared_ptr<T[]> buf_;
   int64_t off_ = 0, len_ = 0, cap_ = 0;
@@ -126,11 +147,12 @@ class Map {
   void Set(const K& key, const V& value) {
     if (!impl_) RuntimePanic("assignment to entry in nil map");
     if (auto* v = Find(key)) {
-      *const_cast<V*>(v) = value;
+      *const_cast<V*>(v) = detail::Kept<V>::Of(value);
       return;
     }
-    impl_->index.emplace(ops().hash(&key), impl_->entries.size());
-    impl_->entries.emplace_back(key, value);
+    uint64_t hash = ops().hash(&key);
+    impl_->entries.emplace_back(detail::Kept<K>::Of(key), detail::Kept<V>::Of(value));
+    impl_->index.emplace(hash, impl_->entries.size() - 1);
   }
   const std::vector<std::pair<K, V>>& Entries() const {
     static const std::vector<std::pair<K, V>> none;
@@ -189,7 +211,7 @@ class Chan {
       return static_cast<int64_t>(state_->queue.size()) <
              std::max<int64_t>(state_->capacity, state_->waitingReceivers);
     });
-    state_->queue.push_back(v);
+    state_->queue.push_back(detail::Kept<T>::Of(v));
     state_->cv.notify_all();
   }
   T Recv() const {

@@ -3,57 +3,28 @@
 #include <complex>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "dyn/internal/scalar.h"
 
 namespace dyn {
 
 namespace {
 
-template <class T>
-T load(const void* p) {
-  T x;
-  std::memcpy(&x, p, sizeof x);
-  return x;
-}
+using detail::LoadScalar;
 
-// The storage of a scalar kind is exactly the C++ scalar of that kind (rep.h), so scalars compare
-// in place; only texts and unsafe pointers ask their rep. Signed and unsigned integers of one
-// width compare alike, since equality does not depend on the sign.
+// Scalars compare in place, loaded as their kind's type; only texts and unsafe pointers ask their
+// rep.
 bool scalarEqual(Kind k, const void* p, const Rep* rp, const void* q, const Rep* rq) {
-  switch (k) {
-    case Kind::Bool:
-      return load<bool>(p) == load<bool>(q);
-    case Kind::Int8:
-    case Kind::Uint8:
-      return load<uint8_t>(p) == load<uint8_t>(q);
-    case Kind::Int16:
-    case Kind::Uint16:
-      return load<uint16_t>(p) == load<uint16_t>(q);
-    case Kind::Int:
-    case Kind::Int32:
-    case Kind::Uint:
-    case Kind::Uint32:
-      return load<uint32_t>(p) == load<uint32_t>(q);
-    case Kind::Int64:
-    case Kind::Uint64:
-    case Kind::Uintptr:
-      return load<uint64_t>(p) == load<uint64_t>(q);
-    case Kind::Float32:
-      return load<float>(p) == load<float>(q);
-    case Kind::Float64:
-      return load<double>(p) == load<double>(q);
-    case Kind::Complex64:
-      return load<std::complex<float>>(p) == load<std::complex<float>>(q);
-    case Kind::Complex128:
-      return load<std::complex<double>>(p) == load<std::complex<double>>(q);
-    case Kind::String:
-      return rp->text(p) == rq->text(q);
-    case Kind::UnsafePointer:
-      return rp->address(p) == rq->address(q);
-    default:
-      return false;
-  }
+  return detail::VisitScalar(
+      k, p, [q](auto x) { return x == LoadScalar<decltype(x)>(q); },
+      [&] {
+        if (k == Kind::String) return rp->text(p) == rq->text(q);
+        if (k == Kind::UnsafePointer) return rp->address(p) == rq->address(q);
+        return false;
+      });
 }
 
 // Kinds whose equality is equality of their bytes.
@@ -80,7 +51,7 @@ const char* contiguousElements(const Value& v, int64_t n, size_t size) {
 template <class T>
 bool elementsEqual(const char* p, const char* q, int64_t n) {
   for (int64_t i = 0; i < n; i++)
-    if (!(load<T>(p + i * sizeof(T)) == load<T>(q + i * sizeof(T)))) return false;
+    if (!(LoadScalar<T>(p + i * sizeof(T)) == LoadScalar<T>(q + i * sizeof(T)))) return false;
   return true;
 }
 
@@ -106,18 +77,15 @@ Verdict scalarElements(const Value& a, const Value& b, int64_t n) {
   if (!p || !q) return Verdict::Unknown;
   if (n == 0) return Verdict::Equal;
   if (bytewise(k)) return verdictOf(std::memcmp(p, q, static_cast<size_t>(n) * size) == 0);
-  switch (k) {
-    case Kind::Float32:
-      return verdictOf(elementsEqual<float>(p, q, n));
-    case Kind::Float64:
-      return verdictOf(elementsEqual<double>(p, q, n));
-    case Kind::Complex64:
-      return verdictOf(elementsEqual<std::complex<float>>(p, q, n));
-    case Kind::Complex128:
-      return verdictOf(elementsEqual<std::complex<double>>(p, q, n));
-    default:
-      break;
-  }
+  Verdict numbers = detail::VisitBasicKind(k, [&](auto row) {
+    using L = typename decltype(row)::Load;
+    if constexpr (std::is_floating_point_v<L> || detail::kIsComplex<L>) {
+      return verdictOf(elementsEqual<L>(p, q, n));
+    } else {
+      return Verdict::Unknown;
+    }
+  });
+  if (numbers != Verdict::Unknown) return numbers;
   if (k == Kind::String && ra == &detail::kStringRep && rb == &detail::kStringRep)
     return verdictOf(stringsEqual(p, q, n));
   for (int64_t i = 0; i < n; i++)
@@ -426,6 +394,15 @@ bool DeepEqual(const Value& a, const Value& b) {
   // Scalars need no bookkeeping: the common case of the equality assertions stays a kind switch.
   if (IsBasic(k)) return scalarEqual(k, a.Data(), a.Rep(), b.Data(), b.Rep());
   return compositesEqual(a, b);
+}
+
+std::optional<bool> ContainsInPlace(const Value& sequence, const Value& element) {
+  if (sequence.Kind() != Kind::Array && sequence.Kind() != Kind::Slice) return std::nullopt;
+  const Rep* rep = sequence.Rep();
+  if (!rep->nativeContains || !element.IsValid() || element.Rep() != rep->elem() ||
+      element.Type() != sequence.Type()->Elem())
+    return std::nullopt;
+  return rep->nativeContains(sequence.Data(), element.Data());
 }
 
 }  // namespace dyn

@@ -16,6 +16,8 @@
 // a bounded depth, so very deep acyclic data (long linked lists) does not exhaust the stack.
 #pragma once
 
+#include <optional>
+
 #include "dyn/value.h"
 
 namespace dyn {
@@ -23,5 +25,11 @@ namespace dyn {
 // Whether a and b are deeply equal; two absent values are equal, an absent value equals nothing
 // else.
 bool DeepEqual(const Value& a, const Value& b);
+
+// Whether the array or slice `sequence` has an element deeply equal to `element`, decided in the
+// sequence's own C++ storage where that is exact: elements of one C++ number, bool or std::string
+// type and an element of exactly that type. Empty where it cannot be decided that way; the caller
+// then compares element by element.
+std::optional<bool> ContainsInPlace(const Value& sequence, const Value& element);
 
 }  // namespace dyn

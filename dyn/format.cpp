@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "dyn/internal/format_printer.h"
+#include "dyn/internal/text_method.h"
 #include "dyn/panic.h"
 #include "text/utf8.h"
 
@@ -82,36 +83,14 @@ IntArg intFromArg(const Value& arg) {
   return out;
 }
 
-bool isTextSignature(const Type* func) {
-  return func && func->Kind() == Kind::Func && func->NumIn() == 0 && func->NumOut() == 1 &&
-         func->Out(0) == types::Basic(Kind::String);
-}
-
-const Method* textMethod(const Type* t, std::string_view name) {
-  const Method* m = t->MethodByName(name);
-  return m && m->invoke && isTextSignature(m->func) ? m : nullptr;
-}
-
 const Type* plainBytesType() {
   static const Type* t = types::SliceOf(types::Basic(Kind::Uint8));
   return t;
 }
 
 // Calls a func() string method, containing a panic: returns false with the panic value then.
-// The guard is armed so that a panic inside stops here, before any guard further out sees it.
 bool callTextMethod(const Method* m, const Value& receiver, std::string& text, Value& panicValue) {
-  bool panicked = false;
-  RunWithGuard(
-      [&](Recovery& r) {
-        if (!r.Panicking()) return;
-        panicked = true;
-        panicValue = r.Recover();
-      },
-      [&] {
-        std::vector<Value> out = m->invoke(receiver, {});
-        text = out.at(0).String();
-      });
-  return !panicked;
+  return RunContained([&] { text = m->invoke(receiver, {}).at(0).String(); }, panicValue);
 }
 
 }  // namespace
@@ -339,12 +318,10 @@ const Printer::TextMethods& Printer::textMethods(const Type* t) {
   lastMethods_ = TextMethods{t, nullptr, nullptr, nullptr};
   // Methods belong to named types and pointers to them (and to registered structs); predeclared
   // and other unnamed types are their own underlying type. Interfaces are unwrapped before this.
-  Kind k = t->Kind();
-  bool mayHaveMethods = t->Underlying() != t || k == Kind::Pointer || k == Kind::Struct;
-  if (mayHaveMethods && k != Kind::Interface) {
-    lastMethods_.error = textMethod(t, "Error");
-    lastMethods_.string = textMethod(t, "String");
-    lastMethods_.goString = textMethod(t, "GoString");
+  if (MayHaveMethods(t) && t->Kind() != Kind::Interface) {
+    lastMethods_.error = TextMethod(t, "Error");
+    lastMethods_.string = TextMethod(t, "String");
+    lastMethods_.goString = TextMethod(t, "GoString");
   }
   return lastMethods_;
 }

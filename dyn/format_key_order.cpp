@@ -2,8 +2,10 @@
 // so that the printed form of a map does not depend on how its entries are stored.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "dyn/internal/format_printer.h"
+#include "dyn/internal/scalar.h"
 
 namespace dyn::detail {
 
@@ -21,6 +23,19 @@ int compareFloats(double a, double b) {
   return threeWay(a, b);
 }
 
+// Numbers in numeric order, complex numbers by real and then imaginary part, false before true.
+template <class L>
+int compareScalars(L a, L b) {
+  if constexpr (std::is_floating_point_v<L>) {
+    return compareFloats(a, b);
+  } else if constexpr (kIsComplex<L>) {
+    if (int c = compareFloats(a.real(), b.real()); c != 0) return c;
+    return compareFloats(a.imag(), b.imag());
+  } else {
+    return threeWay(a, b);
+  }
+}
+
 int compareKeys(const Value& a, const Value& b);
 
 // Keys held in interface-typed slots: nothing first, then by the held value's type, then by value.
@@ -35,46 +50,34 @@ int compareInterfaces(const Value& x, const Value& y) {
 }
 
 int compareKeys(const Value& a, const Value& b) {
-  switch (FamilyOf(a.Kind())) {
-    case KindFamily::Bool:
-      return threeWay(a.Bool(), b.Bool());
-    case KindFamily::Signed:
-      return threeWay(a.Int(), b.Int());
-    case KindFamily::Unsigned:
-      return threeWay(a.Uint(), b.Uint());
-    case KindFamily::Float:
-      return compareFloats(a.Float(), b.Float());
-    case KindFamily::Complex: {
-      std::complex<double> x = a.Complex(), y = b.Complex();
-      if (int c = compareFloats(x.real(), y.real()); c != 0) return c;
-      return compareFloats(x.imag(), y.imag());
-    }
-    case KindFamily::String: {
-      int c = a.String().compare(b.String());
-      return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    default:
-      break;
-  }
-  switch (a.Kind()) {
-    case Kind::Pointer:
-    case Kind::UnsafePointer:
-    case Kind::Chan:
-      // Nil is address 0, so nil comes first.
-      return threeWay(a.Pointer(), b.Pointer());
-    case Kind::Struct:
-      for (int i = 0; i < a.NumField(); ++i)
-        if (int c = compareKeys(a.Field(i), b.Field(i)); c != 0) return c;
-      return 0;
-    case Kind::Array:
-      for (int64_t i = 0; i < a.Len(); ++i)
-        if (int c = compareKeys(a.Index(i), b.Index(i)); c != 0) return c;
-      return 0;
-    case Kind::Interface:
-      return compareInterfaces(a, b);
-    default:
-      return 0;  // not a comparable kind: no map has such keys
-  }
+  return VisitScalar(
+      a.Kind(), a.Data(),
+      [&](auto x) { return compareScalars(x, LoadScalar<decltype(x)>(b.Data())); },
+      [&] {
+        switch (a.Kind()) {
+          case Kind::String: {
+            int c = a.String().compare(b.String());
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+          }
+          case Kind::Pointer:
+          case Kind::UnsafePointer:
+          case Kind::Chan:
+            // Nil is address 0, so nil comes first.
+            return threeWay(a.Pointer(), b.Pointer());
+          case Kind::Struct:
+            for (int i = 0; i < a.NumField(); ++i)
+              if (int c = compareKeys(a.Field(i), b.Field(i)); c != 0) return c;
+            return 0;
+          case Kind::Array:
+            for (int64_t i = 0; i < a.Len(); ++i)
+              if (int c = compareKeys(a.Index(i), b.Index(i)); c != 0) return c;
+            return 0;
+          case Kind::Interface:
+            return compareInterfaces(a, b);
+          default:
+            return 0;  // not a comparable kind: no map has such keys
+        }
+      });
 }
 
 // Whether the map walks its keys in the order above already: a std::map over text keys. (Integer

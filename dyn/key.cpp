@@ -2,7 +2,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 
+#include "dyn/internal/scalar.h"
 #include "dyn/panic.h"
 #include "dyn/value.h"
 
@@ -21,80 +23,71 @@ uint64_t floatBits(double f) {
   std::memcpy(&bits, &f, sizeof bits);
   return bits;
 }
+
+template <class L>
+uint64_t hashScalar(uint64_t h, L x) {
+  if constexpr (std::is_floating_point_v<L>) {
+    return mix(h, floatBits(x));
+  } else if constexpr (kIsComplex<L>) {
+    return mix(mix(h, floatBits(x.real())), floatBits(x.imag()));
+  } else {
+    return mix(h, static_cast<uint64_t>(x));
+  }
+}
 }  // namespace
 
 bool KeysEqual(const Value& x, const Value& y) {
   Value a = x.Content(), b = y.Content();
   if (!a.IsValid() || !b.IsValid()) return !a.IsValid() && !b.IsValid();
   if (a.Type() != b.Type()) return false;
-  switch (FamilyOf(a.Kind())) {
-    case KindFamily::Bool:
-      return a.Bool() == b.Bool();
-    case KindFamily::Signed:
-      return a.Int() == b.Int();
-    case KindFamily::Unsigned:
-      return a.Uint() == b.Uint();
-    case KindFamily::Float:
-      return a.Float() == b.Float();
-    case KindFamily::Complex:
-      return a.Complex() == b.Complex();
-    case KindFamily::String:
-      return a.String() == b.String();
-    default:
-      break;
-  }
-  switch (a.Kind()) {
-    case Kind::Pointer:
-    case Kind::Chan:
-    case Kind::UnsafePointer:
-      return a.Pointer() == b.Pointer();
-    case Kind::Array:
-      for (int64_t i = 0; i < a.Len(); i++)
-        if (!KeysEqual(a.Index(i), b.Index(i))) return false;
-      return true;
-    case Kind::Struct:
-      for (int i = 0; i < a.NumField(); i++)
-        if (!KeysEqual(a.Field(i), b.Field(i))) return false;
-      return true;
-    default:
-      unhashable(a);
-  }
+  return VisitScalar(
+      a.Kind(), a.Data(), [&](auto s) { return s == LoadScalar<decltype(s)>(b.Data()); },
+      [&] {
+        switch (a.Kind()) {
+          case Kind::String:
+            return a.String() == b.String();
+          case Kind::Pointer:
+          case Kind::Chan:
+          case Kind::UnsafePointer:
+            return a.Pointer() == b.Pointer();
+          case Kind::Array:
+            for (int64_t i = 0; i < a.Len(); i++)
+              if (!KeysEqual(a.Index(i), b.Index(i))) return false;
+            return true;
+          case Kind::Struct:
+            for (int i = 0; i < a.NumField(); i++)
+              if (!KeysEqual(a.Field(i), b.Field(i))) return false;
+            return true;
+          default:
+            unhashable(a);
+        }
+      });
 }
 
 uint64_t HashKey(const Value& x) {
   Value v = x.Content();
   if (!v.IsValid()) return 0;
   uint64_t h = std::hash<const void*>()(v.Type());
-  switch (FamilyOf(v.Kind())) {
-    case KindFamily::Bool:
-      return mix(h, v.Bool());
-    case KindFamily::Signed:
-      return mix(h, static_cast<uint64_t>(v.Int()));
-    case KindFamily::Unsigned:
-      return mix(h, v.Uint());
-    case KindFamily::Float:
-      return mix(h, floatBits(v.Float()));
-    case KindFamily::Complex:
-      return mix(mix(h, floatBits(v.Complex().real())), floatBits(v.Complex().imag()));
-    case KindFamily::String:
-      return mix(h, std::hash<std::string_view>()(v.String()));
-    default:
-      break;
-  }
-  switch (v.Kind()) {
-    case Kind::Pointer:
-    case Kind::Chan:
-    case Kind::UnsafePointer:
-      return mix(h, v.Pointer());
-    case Kind::Array:
-      for (int64_t i = 0; i < v.Len(); i++) h = mix(h, HashKey(v.Index(i)));
-      return h;
-    case Kind::Struct:
-      for (int i = 0; i < v.NumField(); i++) h = mix(h, HashKey(v.Field(i)));
-      return h;
-    default:
-      unhashable(v);
-  }
+  return VisitScalar(
+      v.Kind(), v.Data(), [h](auto s) { return hashScalar(h, s); },
+      [&] {
+        switch (v.Kind()) {
+          case Kind::String:
+            return mix(h, std::hash<std::string_view>()(v.String()));
+          case Kind::Pointer:
+          case Kind::Chan:
+          case Kind::UnsafePointer:
+            return mix(h, v.Pointer());
+          case Kind::Array:
+            for (int64_t i = 0; i < v.Len(); i++) h = mix(h, HashKey(v.Index(i)));
+            return h;
+          case Kind::Struct:
+            for (int i = 0; i < v.NumField(); i++) h = mix(h, HashKey(v.Field(i)));
+            return h;
+          default:
+            unhashable(v);
+        }
+      });
 }
 
 }  // namespace dyn::detail

@@ -24,6 +24,18 @@
 
 namespace dyn::detail {
 
+// The rep of a field or of a named type's underlying type: its storage must be the C++ object
+// itself (a const T* is held as the T* of the same layout). Texts that are not std::string and
+// containers the mapping converts cannot be viewed in place.
+template <class F, class T = std::remove_cv_t<F>>
+const Rep* StorageRepOf() {
+  static_assert(InPlace<T> || (std::is_pointer_v<T> &&
+                               InPlace<std::remove_const_t<std::remove_pointer_t<T>>*>),
+                "this C++ type is converted, not held as itself: it cannot be a registered field "
+                "or the underlying type of a named type (use std::string for texts)");
+  return RepOf<F>();
+}
+
 struct FieldDesc {
   const char* name;
   size_t offset;
@@ -260,9 +272,9 @@ struct FallbackMapping
   macro(ctx, first) __VA_OPT__(DYN_DETAIL_FOR_EACH_AGAIN DYN_DETAIL_PARENS(macro, ctx, __VA_ARGS__))
 #define DYN_DETAIL_FOR_EACH_AGAIN() DYN_DETAIL_FOR_EACH_STEP
 
-#define DYN_DETAIL_FIELD(T, f)                                                                  \
-  ::dyn::detail::FieldDesc{#f, __builtin_offsetof(T, f), &::dyn::detail::RepOf<decltype(T::f)>, \
-                           false},
+#define DYN_DETAIL_FIELD(T, f)                           \
+  ::dyn::detail::FieldDesc{#f, __builtin_offsetof(T, f), \
+                           &::dyn::detail::StorageRepOf<decltype(T::f)>, false},
 #define DYN_DETAIL_VALUE_METHOD(T, m) ::dyn::detail::MethodThunk<&T::m, false>::desc(#m),
 #define DYN_DETAIL_POINTER_METHOD(T, m) ::dyn::detail::MethodThunk<&T::m, true>::desc(#m),
 #define DYN_DETAIL_IFACE_METHOD(T, m) \
@@ -296,7 +308,7 @@ struct FallbackMapping
   static_assert(sizeof(T) == sizeof(Underlying) && alignof(T) == alignof(Underlying), \
                 #T " must have the layout of " #Underlying);                          \
   [[maybe_unused]] inline ::dyn::detail::NamedDesc dynNamed(T*) {                     \
-    return {pkg, #T, &::dyn::detail::RepOf<Underlying>};                              \
+    return {pkg, #T, &::dyn::detail::StorageRepOf<Underlying>};                       \
   }                                                                                   \
   static_assert(true)
 

@@ -7,9 +7,11 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "dyn/error.h"
+#include "dyn/internal/scalar.h"
 #include "dyn/value.h"
 
 namespace dyn {
@@ -120,46 +122,14 @@ void sortMethods(std::vector<Method>& methods) {
 }
 
 const Rep* canonicalScalarRep(Kind k) {
-  switch (k) {
-    case Kind::Bool:
-      return RepOf<bool>();
-    case Kind::Int:
-      return RepOf<int>();
-    case Kind::Int8:
-      return RepOf<signed char>();
-    case Kind::Int16:
-      return RepOf<short>();
-    case Kind::Int32:
-      return RepOf<Int32>();
-    case Kind::Int64:
-      return RepOf<long>();
-    case Kind::Uint:
-      return RepOf<unsigned>();
-    case Kind::Uint8:
-      return RepOf<unsigned char>();
-    case Kind::Uint16:
-      return RepOf<unsigned short>();
-    case Kind::Uint32:
-      return RepOf<Uint32>();
-    case Kind::Uint64:
-      return RepOf<unsigned long>();
-    case Kind::Uintptr:
-      return RepOf<Uintptr>();
-    case Kind::Float32:
-      return RepOf<float>();
-    case Kind::Float64:
-      return RepOf<double>();
-    case Kind::Complex64:
-      return RepOf<std::complex<float>>();
-    case Kind::Complex128:
-      return RepOf<std::complex<double>>();
-    case Kind::String:
-      return RepOf<std::string>();
-    case Kind::UnsafePointer:
-      return RepOf<void*>();
-    default:
+  return VisitBasicKind(k, [](auto row) -> const Rep* {
+    using Held = typename decltype(row)::Held;
+    if constexpr (std::is_void_v<Held>) {
       return nullptr;
-  }
+    } else {
+      return RepOf<Held>();
+    }
+  });
 }
 
 }  // namespace

@@ -3,26 +3,31 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "dyn/error.h"
+#include "dyn/internal/scalar.h"
 #include "dyn/panic.h"
 
 namespace dyn {
 
 namespace detail {
 
-Block* Block::Allocate(const Rep* rep, size_t extra) {
-  size_t size = kHeader + rep->size + extra;
-  void* mem = ::operator new(size, std::align_val_t(16));
-  auto* b = new (mem) Block{{0}, rep};
-  return b;
+Block* Block::allocate(const Rep* rep) {
+  void* mem = ::operator new(storageOffset(rep) + rep->size, std::align_val_t(alignment(rep)));
+  return new (mem) Block{{0}, rep};
+}
+
+void Block::deallocate(Block* b) noexcept {
+  size_t align = alignment(b->rep);
+  b->~Block();
+  ::operator delete(b, std::align_val_t(align));
 }
 
 void Block::Release() noexcept {
   if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     rep->destroy(storage());
-    this->~Block();
-    ::operator delete(this, std::align_val_t(16));
+    deallocate(this);
   }
 }
 
@@ -63,8 +68,13 @@ void AssignBytes(void* at, const Value& from, size_t size) {
 }
 
 void AssignInterface(void* at, const Value& from) {
-  Value content = from.IsValid() && from.Kind() == Kind::Interface ? from.Elem() : from;
-  *static_cast<Value*>(at) = content.Owned();
+  *static_cast<Value*>(at) = Kept<Value>::Of(from);
+}
+
+// An interface slot holds the content of an interface value, in storage of its own.
+Value Kept<Value>::Of(const Value& v) {
+  Value content = v.IsValid() && v.Kind() == Kind::Interface ? v.Elem() : v;
+  return content.Owned();
 }
 
 void AssignStruct(void* at, const Value& from, std::span<const FieldRep> fields) {
@@ -98,19 +108,18 @@ void* ReceiverObject(const Value& receiver, bool pointerReceiver, const Rep* cla
 }  // namespace detail
 
 Value::Value(const Value& o) noexcept
-    : type_(o.type_), rep_(o.rep_), ptr_(o.ptr_), owner_(o.owner_), addressable_(o.addressable_) {
+    : type_(o.type_),
+      rep_(o.rep_),
+      ptr_(o.ptr_),
+      owner_(o.owner_),
+      addressable_(o.addressable_),
+      borrowed_(o.borrowed_),
+      readOnly_(o.readOnly_) {
   std::memcpy(inline_, o.inline_, sizeof inline_);
   if (owner_) owner_->Retain();
 }
 
-Value::Value(Value&& o) noexcept
-    : type_(o.type_), rep_(o.rep_), ptr_(o.ptr_), owner_(o.owner_), addressable_(o.addressable_) {
-  std::memcpy(inline_, o.inline_, sizeof inline_);
-  o.owner_ = nullptr;
-  o.type_ = nullptr;
-  o.rep_ = nullptr;
-  o.ptr_ = nullptr;
-}
+Value::Value(Value&& o) noexcept : Value() { *this = std::move(o); }
 
 Value& Value::operator=(const Value& o) noexcept {
   if (this != &o) {
@@ -128,11 +137,14 @@ Value& Value::operator=(Value&& o) noexcept {
     ptr_ = o.ptr_;
     owner_ = o.owner_;
     addressable_ = o.addressable_;
+    borrowed_ = o.borrowed_;
+    readOnly_ = o.readOnly_;
     std::memcpy(inline_, o.inline_, sizeof inline_);
     o.owner_ = nullptr;
     o.type_ = nullptr;
     o.rep_ = nullptr;
     o.ptr_ = nullptr;
+    o.borrowed_ = false;
   }
   return *this;
 }
@@ -146,33 +158,53 @@ Value Value::FromStorage(const dyn::Type* type, const dyn::Rep* rep, const void*
   v.owner_ = owner;
   if (owner) owner->Retain();
   v.addressable_ = addressable;
+  v.borrowed_ = owner == nullptr;
   return v;
 }
 
-// Storage of its own for a value of `rep`: inline for small trivially copyable reps, otherwise a
-// fresh block. Returns the raw storage, to be constructed by the caller.
-void* Value::ownStorage(const dyn::Rep* rep, const dyn::Type* type) {
-  type_ = type ? type : rep->type();
-  rep_ = rep;
-  if (rep->trivial && rep->size <= sizeof inline_) return inline_;
-  detail::Block* b = detail::Block::Allocate(rep);
-  b->Retain();
-  owner_ = b;
-  ptr_ = b->storage();
-  return ptr_;
+Value Value::part(const dyn::Type* type, const dyn::Rep* rep, const void* storage,
+                  bool addressable) const {
+  Value v = FromStorage(type, rep, storage, owner_, addressable && !readOnly_);
+  v.readOnly_ = readOnly_;
+  return v;
+}
+
+// Inline storage is for small trivially copyable values without parts: a part of a value points
+// into its storage, and a Value's own bytes move with it.
+bool Value::fitsInline(const dyn::Rep* rep) {
+  return rep->trivial && rep->size <= sizeof inline_ && rep->align <= kInlineAlign &&
+         !rep->fields && !rep->index;
+}
+
+// The value is published (type, owner) only once its storage is constructed, so a constructor
+// that throws leaves nothing to destroy.
+Value Value::own(const dyn::Rep* rep, const dyn::Type* type, const void* src) {
+  const dyn::Type* t = type ? type : rep->type();
+  auto init = [&](void* at) {
+    if (src) {
+      rep->copy(at, src);
+    } else {
+      rep->construct(at);
+    }
+  };
+  Value v;
+  if (fitsInline(rep)) {
+    init(v.inline_);
+  } else {
+    v.owner_ = detail::Block::Make(rep, init);
+    v.owner_->Retain();
+    v.ptr_ = v.owner_->storage();
+  }
+  v.type_ = t;
+  v.rep_ = rep;
+  return v;
 }
 
 Value Value::CopyOf(const dyn::Rep* rep, const void* src, const dyn::Type* type) {
-  Value v;
-  rep->copy(v.ownStorage(rep, type), src);
-  return v;
+  return own(rep, type, src);
 }
 
-Value Value::NewOf(const dyn::Rep* rep, const dyn::Type* type) {
-  Value v;
-  rep->construct(v.ownStorage(rep, type));
-  return v;
-}
+Value Value::NewOf(const dyn::Rep* rep, const dyn::Type* type) { return own(rep, type, nullptr); }
 
 Value Zero(const Type* t) {
   if (!t) return Value();
@@ -191,62 +223,40 @@ void Value::requireKind(bool ok, const char* op) const {
 
 dyn::Kind Value::Kind() const { return type_ ? type_->Kind() : dyn::Kind::Invalid; }
 
-bool Value::Bool() const {
-  requireKind(Kind() == dyn::Kind::Bool, "Bool");
-  return *static_cast<const bool*>(Data());
-}
+namespace {
+template <class L>
+struct BoolLoad : std::is_same<L, bool> {};
+template <class L>
+struct SignedLoad : std::bool_constant<std::is_integral_v<L> && std::is_signed_v<L>> {};
+template <class L>
+struct UnsignedLoad
+    : std::bool_constant<std::is_integral_v<L> && std::is_unsigned_v<L> && !BoolLoad<L>::value> {};
+template <class L>
+struct ComplexLoad : std::bool_constant<detail::kIsComplex<L>> {};
 
-int64_t Value::Int() const {
-  const void* p = Data();
-  switch (Kind()) {
-    case dyn::Kind::Int:
-      return *static_cast<const int*>(p);
-    case dyn::Kind::Int8:
-      return *static_cast<const int8_t*>(p);
-    case dyn::Kind::Int16:
-      return *static_cast<const int16_t*>(p);
-    case dyn::Kind::Int32:
-      return *static_cast<const int32_t*>(p);
-    case dyn::Kind::Int64:
-      return *static_cast<const int64_t*>(p);
-    default:
-      KindPanic("Int", *this);
-  }
+// The scalar as an R, for the kinds whose load type is in `Family`; a panic for `op` otherwise.
+template <class R, template <class> class Family>
+R scalarAs(const Value& v, const char* op) {
+  auto other = [&]() -> R { KindPanic(op, v); };
+  return detail::VisitScalar(
+      v.Kind(), v.Data(),
+      [&](auto x) -> R {
+        if constexpr (Family<decltype(x)>::value) {
+          return R(x);
+        } else {
+          return other();
+        }
+      },
+      other);
 }
+}  // namespace
 
-uint64_t Value::Uint() const {
-  const void* p = Data();
-  switch (Kind()) {
-    case dyn::Kind::Uint:
-      return *static_cast<const unsigned*>(p);
-    case dyn::Kind::Uint8:
-      return *static_cast<const uint8_t*>(p);
-    case dyn::Kind::Uint16:
-      return *static_cast<const uint16_t*>(p);
-    case dyn::Kind::Uint32:
-      return *static_cast<const uint32_t*>(p);
-    case dyn::Kind::Uint64:
-      return *static_cast<const uint64_t*>(p);
-    case dyn::Kind::Uintptr:
-      return *static_cast<const uintptr_t*>(p);
-    default:
-      KindPanic("Uint", *this);
-  }
-}
-
-double Value::Float() const {
-  if (Kind() == dyn::Kind::Float32) return *static_cast<const float*>(Data());
-  if (Kind() == dyn::Kind::Float64) return *static_cast<const double*>(Data());
-  KindPanic("Float", *this);
-}
-
+bool Value::Bool() const { return scalarAs<bool, BoolLoad>(*this, "Bool"); }
+int64_t Value::Int() const { return scalarAs<int64_t, SignedLoad>(*this, "Int"); }
+uint64_t Value::Uint() const { return scalarAs<uint64_t, UnsignedLoad>(*this, "Uint"); }
+double Value::Float() const { return scalarAs<double, std::is_floating_point>(*this, "Float"); }
 std::complex<double> Value::Complex() const {
-  if (Kind() == dyn::Kind::Complex64) {
-    auto c = *static_cast<const std::complex<float>*>(Data());
-    return {c.real(), c.imag()};
-  }
-  if (Kind() == dyn::Kind::Complex128) return *static_cast<const std::complex<double>*>(Data());
-  KindPanic("Complex", *this);
+  return scalarAs<std::complex<double>, ComplexLoad>(*this, "Complex");
 }
 
 std::string_view Value::String() const {
@@ -282,7 +292,10 @@ Value Value::Index(int64_t i) const {
   switch (Kind()) {
     case dyn::Kind::Array:
     case dyn::Kind::Slice:
-      return FromStorage(type_->Elem(), rep_->elem(), rep_->index(Data(), i), owner_, true);
+      // A slice's elements live in storage it shares, so they have addresses wherever the slice
+      // value itself is held; an array's elements are as addressable as the array.
+      return part(type_->Elem(), rep_->elem(), rep_->index(Data(), i),
+                  Kind() == dyn::Kind::Slice || addressable_);
     case dyn::Kind::String: {
       std::string_view s = String();
       if (i < 0 || i >= static_cast<int64_t>(s.size()))
@@ -307,7 +320,7 @@ Value Value::MapIndex(const Value& key) const {
   requireKind(Kind() == dyn::Kind::Map, "MapIndex");
   const void* v = rep_->find(Data(), key);
   if (!v) return Value();
-  return FromStorage(type_->Elem(), rep_->elem(), v, owner_, false);
+  return part(type_->Elem(), rep_->elem(), v, false);
 }
 
 int Value::NumField() const {
@@ -321,8 +334,8 @@ Value Value::Field(int i) const {
   if (i < 0 || i >= static_cast<int>(fields.size()))
     detail::IndexPanic(i, static_cast<int64_t>(fields.size()));
   const auto& f = fields[i];
-  return FromStorage(type_->Field(i).type, f.rep(), static_cast<const char*>(Data()) + f.offset,
-                     owner_, true);
+  return part(type_->Field(i).type, f.rep(), static_cast<const char*>(Data()) + f.offset,
+              addressable_);
 }
 
 Value Value::Elem() const {
@@ -430,13 +443,13 @@ Value Value::Addr() const {
 }
 
 Value Value::Owned() const {
-  if (!IsValid() || owner_ || isInline()) return *this;
-  // Borrowed storage: copy it; a text view becomes a text of its own.
-  const dyn::Rep* target = rep_;
-  if (!rep_->assign && type_->CanonicalRep()) target = type_->CanonicalRep();
-  if (target == rep_) return CopyOf(rep_, Data(), type_);
-  Value v = NewOf(target, type_);
-  target->assign(const_cast<void*>(v.Data()), *this);
+  if (!borrowed_) return *this;
+  // A rep without assign (a text view) is copied into the canonical storage of the type; an
+  // interface slot is filled through its assign, which makes what it holds owning as well.
+  const dyn::Rep* into = rep_->assign ? rep_ : type_->CanonicalRep();
+  if (!into || (into == rep_ && Kind() != dyn::Kind::Interface)) return CopyOf(rep_, Data(), type_);
+  Value v = NewOf(into, type_);
+  into->assign(const_cast<void*>(v.Data()), *this);
   return v;
 }
 

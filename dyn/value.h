@@ -1,9 +1,18 @@
 // Value: a dynamic value, that is a run-time type plus storage, or the absent value (no type).
 //
-// Copying a Value is cheap: small trivially copyable storage (scalars, string views, raw pointers)
-// lives inline; anything else lives in a reference-counted block shared by the copies, or is
-// borrowed from a C++ object that outlives the Value (Borrow). Elements, fields and pointer targets
-// are Values that point into the real storage of their container, so their addresses are real.
+// Copying a Value is cheap: small trivially copyable storage without parts (scalars, string
+// views, raw pointers) lives inline; anything else lives in a reference-counted block shared by
+// the copies, or is borrowed from a C++ object that outlives the Value (Borrow). Elements, fields
+// and pointer targets are Values that point into the real storage of their container, so their
+// addresses are real, and keep that container's block alive.
+//
+// Borrowing is a property of the value (IsBorrowed); whatever keeps a value beyond the call that
+// received it (errors, panics, interface slots, the elements of the layer's containers) keeps
+// Owned(), a copy with storage of its own.
+//
+// Addressable (CanAddr) are pointer targets, the elements of a slice, and the fields and array
+// elements of an addressable value. A value held by copy is not, nor is one borrowed from a const
+// C++ object, and nothing reached from the latter without going through a pointer is either.
 //
 // Operations that the kind does not allow raise a panic (panic.h) with a clear message; nothing
 // here has undefined behaviour on a well-formed Value.
@@ -25,15 +34,37 @@
 namespace dyn {
 
 namespace detail {
-// Reference-counted storage for one value of a rep; the storage follows the header.
+// Reference-counted storage for one value of a rep; the storage follows the header, at the first
+// offset aligned for the rep, in memory aligned for it.
 struct Block {
   std::atomic<int64_t> refs;
   const Rep* rep;
-  void* storage() { return reinterpret_cast<char*>(this) + kHeader; }
-  static constexpr size_t kHeader = 16;
-  static Block* Allocate(const Rep* rep, size_t extra = 0);
+  void* storage() { return reinterpret_cast<char*>(this) + storageOffset(rep); }
+  // A block holding the value of `rep` that `init(storage)` constructs, with no references yet.
+  // When init throws, the raw memory is freed, nothing is destroyed, and the exception goes on.
+  template <class Init>
+  static Block* Make(const Rep* rep, Init&& init) {
+    Block* b = allocate(rep);
+    try {
+      init(b->storage());
+    } catch (...) {
+      deallocate(b);
+      throw;
+    }
+    return b;
+  }
   void Release() noexcept;
   void Retain() noexcept { refs.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  static size_t alignment(const Rep* rep) {
+    return rep->align > alignof(Block) ? rep->align : alignof(Block);
+  }
+  static size_t storageOffset(const Rep* rep) {
+    return (sizeof(Block) + rep->align - 1) & ~size_t{rep->align - 1};  // align: a power of two
+  }
+  static Block* allocate(const Rep* rep);
+  static void deallocate(Block* b) noexcept;
 };
 
 template <class T, class Enable = void>
@@ -58,12 +89,14 @@ class Value {
     detail::Mapping<std::remove_cvref_t<T>>::kMapped;
   }) Value(const T& x);  // NOLINT(google-explicit-constructor)
 
-  // A view of `x` without copying, valid while `x` lives.
+  // A view of `x` without copying, valid while `x` lives. It is read-only: neither the view nor
+  // its parts are addressable (targets of pointers in it are). A C++ type that is not held as
+  // itself (mapping.h) is converted instead, as by the constructor.
   template <class T>
   static Value Borrow(const T& x);
 
-  // A value of type `type` whose storage (of rep `rep`) is at `storage`, kept alive by `owner`
-  // (may be null for borrowed storage). For the mapping layer and for containers.
+  // A value of type `type` whose storage (of rep `rep`) is at `storage`, kept alive by `owner`;
+  // with no owner the value is borrowed. For the mapping layer and for containers.
   static Value FromStorage(const dyn::Type* type, const dyn::Rep* rep, const void* storage,
                            detail::Block* owner, bool addressable);
   // A fresh zero value of rep `rep` in owned storage, viewed as `type` (rep->type() when null).
@@ -122,10 +155,13 @@ class Value {
   bool CanAddr() const { return addressable_; }
   Value Addr() const;  // a pointer to this addressable value
 
-  // The same value with storage of its own: a borrowed value is copied. Pointers keep pointing
-  // where they pointed.
+  // The same value with storage of its own: a borrowed value is copied (a text view becomes a
+  // std::string, an interface value owns what it holds); anything else is returned as it is.
+  // Pointers keep pointing where they pointed.
   Value Owned() const;
-  bool IsBorrowed() const { return type_ && !owner_ && !isInline(); }
+  // Whether the storage, or the text it views, belongs to a C++ object outside every Value: a
+  // Borrow and the parts of one, or a pointer target that no Value keeps alive.
+  bool IsBorrowed() const { return borrowed_; }
 
   // The C++ object held, when its storage is exactly a T. Panics otherwise.
   template <class T>
@@ -138,16 +174,26 @@ class Value {
   detail::Block* Owner() const { return owner_; }
 
  private:
-  bool isInline() const { return ptr_ == nullptr && type_ != nullptr; }
-  void* ownStorage(const dyn::Rep* rep, const dyn::Type* type);
+  // A value of `rep` in storage of its own, copied from `src` (made zero when null).
+  static Value own(const dyn::Rep* rep, const dyn::Type* type, const void* src);
+  static bool fitsInline(const dyn::Rep* rep);
+  // A part of this value (element, field, map entry) at `storage`: kept alive by the same owner,
+  // read-only when this value is.
+  Value part(const dyn::Type* type, const dyn::Rep* rep, const void* storage,
+             bool addressable) const;
   void requireKind(bool ok, const char* op) const;
 
   const dyn::Type* type_ = nullptr;
   const dyn::Rep* rep_ = nullptr;
   void* ptr_ = nullptr;  // null with a type: the storage is inline_
   detail::Block* owner_ = nullptr;
-  alignas(8) unsigned char inline_[16] = {};
+  static constexpr size_t kInlineAlign = 8;
+  alignas(kInlineAlign) unsigned char inline_[16] = {};
   bool addressable_ = false;
+  bool borrowed_ = false;
+  // Viewed from a const C++ object (Borrow): none of its parts is addressable, the elements of
+  // its slices included, since a pointer to one would allow writing to the object.
+  bool readOnly_ = false;
 };
 
 inline Value ValueOf(const Value& v) { return v; }

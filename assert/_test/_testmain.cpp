@@ -79,6 +79,8 @@ std::vector<harness::Check> checkTable() {
       CHECK_ENTRY(TestJSONEq_ExpectedIsNotJSON),
       CHECK_ENTRY(TestJSONEq_ExpectedAndActualNotJSON),
       CHECK_ENTRY(TestJSONEq_ArraysOfDifferentOrder),
+      CHECK_ENTRY(TestDiff),
+      CHECK_ENTRY(TestDiffEmptyCases),
       CHECK_ENTRY(TestImplementsWrapper),
       CHECK_ENTRY(TestIsTypeWrapper),
       CHECK_ENTRY(TestEqualWrapper),

@@ -49,6 +49,8 @@ void TestJSONEq_ActualIsNotJSON(harness::T& t);
 void TestJSONEq_ExpectedIsNotJSON(harness::T& t);
 void TestJSONEq_ExpectedAndActualNotJSON(harness::T& t);
 void TestJSONEq_ArraysOfDifferentOrder(harness::T& t);
+void TestDiff(harness::T& t);
+void TestDiffEmptyCases(harness::T& t);
 void TestImplementsWrapper(harness::T& t);
 void TestIsTypeWrapper(harness::T& t);
 void TestEqualWrapper(harness::T& t);

@@ -141,7 +141,8 @@ constexpr Rep BaseRep(const Type* (*type)()) {
              .call = nullptr,
              .send = nullptr,
              .recv = nullptr,
-             .nativeEqual = nullptr};
+             .nativeEqual = nullptr,
+             .nativeContains = nullptr};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,7 +26,9 @@ struct MapTraits<std::map<K, V, C, A>> {
     auto it = m.find(k);
     return it == m.end() ? nullptr : &it->second;
   }
-  static void set(std::map<K, V, C, A>& m, const K& k, const V& v) { m[k] = v; }
+  static void set(std::map<K, V, C, A>& m, const K& k, const V& v) {
+    m[Kept<K>::Of(k)] = Kept<V>::Of(v);
+  }
   template <class F>
   static void each(const std::map<K, V, C, A>& m, F&& f) {
     for (const auto& [k, v] : m)
@@ -47,7 +49,7 @@ struct MapTraits<std::unordered_map<K, V, H, E, A>> {
     auto it = m.find(k);
     return it == m.end() ? nullptr : &it->second;
   }
-  static void set(M& m, const K& k, const V& v) { m[k] = v; }
+  static void set(M& m, const K& k, const V& v) { m[Kept<K>::Of(k)] = Kept<V>::Of(v); }
   template <class F>
   static void each(const M& m, F&& f) {
     for (const auto& [k, v] : m)

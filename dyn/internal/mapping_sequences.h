@@ -2,6 +2,7 @@
 // Included by mapping_composite.h only.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -110,6 +111,13 @@ struct SeqRep {
       r.makeSlice = [](void* at, int64_t n, int64_t c) { Tr::make(*static_cast<S*>(at), n, c); };
     }
     r.assign = &assign;
+    if constexpr (kNativeComparable<E>) {
+      r.nativeContains = [](const void* p, const void* element) {
+        const E* first = Tr::data(self(p));
+        const E* last = first + len(p);
+        return std::find(first, last, *static_cast<const E*>(element)) != last;
+      };
+    }
     return r;
   }
   static constexpr Rep value = make();

@@ -4,9 +4,9 @@
 // several reps: []int is held by std::vector<int>, dyn::Slice<int> or int[3]-backed views alike, so
 // that a Value can borrow a caller's object without copying it. Every rep is a constant table of
 // function pointers generated for one C++ type (mapping.h); operations that do not apply to the
-// kind are null. The invariant every rep keeps: the storage of a scalar kind is exactly the C++
-// scalar of that kind (bool, int, int8_t, ..., double, std::complex<double>), so scalar storage can
-// be read without asking the rep.
+// kind are null. The invariant every rep keeps: the storage of a fixed-size scalar kind has the
+// size and layout of the kind's load type (scalar.h: bool, int32_t for int, int64_t, ..., double,
+// std::complex<double>), so scalar storage can be read without asking the rep.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +33,8 @@ struct Rep {
   const Type* (*type)();
   const char* cppName;  // the C++ type, for diagnostics
   uint32_t size;
-  uint32_t align;
-  bool trivial;  // trivially copyable and destructible: may live inline in a Value
+  uint32_t align;  // a power of two; storage of the rep is always aligned to it
+  bool trivial;    // trivially copyable and destructible
 
   void (*construct)(void* at);                  // the zero value
   void (*copy)(void* at, const void* from);     // copy-construct into raw storage
@@ -77,6 +77,10 @@ struct Rep {
   // map: the C++ == of two maps held in this rep, where it is exactly deep equality (keys and
   // values numbers, bools or std::string); null elsewhere.
   bool (*nativeEqual)(const void* a, const void* b);
+  // array, slice: whether an element is == to the object at `element`, which is held in this
+  // rep's elem rep, where that == is exactly deep equality (numbers, bools or std::string); null
+  // elsewhere. The search runs over the C++ storage, so it costs what std::find costs.
+  bool (*nativeContains)(const void* sequence, const void* element);
 };
 
 }  // namespace dyn

@@ -51,9 +51,13 @@ Value Value::Borrow(const T& x) {
     return detail::InterfaceContent(x);
   } else if constexpr (requires { M::kTextView; }) {
     std::string_view view = M::view(x);
-    return CopyOf(&detail::kStringViewRep, &view);
+    Value v = CopyOf(&detail::kStringViewRep, &view);
+    v.borrowed_ = true;
+    return v;
   } else if constexpr (std::is_same_v<typename M::Stored, D>) {
-    return FromStorage(M::rep()->type(), M::rep(), &x, nullptr, false);
+    Value v = FromStorage(M::rep()->type(), M::rep(), &x, nullptr, false);
+    v.readOnly_ = true;
+    return v;
   } else {
     return Value(x);
   }
@@ -81,8 +85,8 @@ void Value::MapRange(F&& visit) const {
   rep_->forEach(Data(), &context, [](void* c, const void* k, const void* v) -> bool {
     auto* ctx = static_cast<Context*>(c);
     const Value& m = *ctx->self;
-    Value key = FromStorage(m.type_->Key(), m.rep_->key(), k, m.owner_, false);
-    Value val = FromStorage(m.type_->Elem(), m.rep_->elem(), v, m.owner_, false);
+    Value key = m.part(m.type_->Key(), m.rep_->key(), k, false);
+    Value val = m.part(m.type_->Elem(), m.rep_->elem(), v, false);
     return (*ctx->visit)(key, val);
   });
 }
@@ -122,10 +126,13 @@ Value New(T object) {
     T object;
   };
   static constexpr Rep holderRep = detail::BaseRep<Holder>(nullptr);
-  detail::Block* block = detail::Block::Allocate(&holderRep);
-  auto* h = new (block->storage()) Holder{nullptr, std::move(object)};
-  h->pointer = &h->object;
-  return Value::FromStorage(TypeOf<T*>(), detail::RepOf<T*>(), &h->pointer, block, false);
+  const Type* type = TypeOf<T*>();
+  detail::Block* block = detail::Block::Make(&holderRep, [&](void* at) {
+    auto* h = new (at) Holder{nullptr, std::move(object)};
+    h->pointer = &h->object;
+  });
+  auto* h = static_cast<Holder*>(block->storage());
+  return Value::FromStorage(type, detail::RepOf<T*>(), &h->pointer, block, false);
 }
 
 }  // namespace dyn

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ TEST(IncludeElement, Table) {
       {"ints, 2", std::vector<int>{1, 2}, 2, true, true},
       {"ints, 3", std::vector<int>{1, 2}, 3, true, false},
       {"ints, text", std::vector<int>{1, 2}, "1", true, false},
+      {"doubles, NaN is never found", std::vector<double>{1, std::nan("")}, std::nan(""), true,
+       false},
+      {"doubles, -0 finds +0", std::vector<double>{0.0}, -0.0, true, true},
+      {"int64 items, int element", std::vector<long>{1, 2}, 1, true, false},
+      {"bytes", std::vector<uint8_t>{1, 2}, uint8_t{2}, true, true},
       {"array", std::array<int, 2>{1, 2}, 2, true, true},
       {"empty array", std::array<int, 0>{}, 1, true, false},
       {"nil slice", dyn::Slice<int>(), 1, true, false},
@@ -91,6 +97,25 @@ TEST(IncludeElement, Table) {
     auto [ok, found] = assert::includeElement(c.list, c.element);
     EXPECT_EQ(ok, c.ok) << c.name;
     EXPECT_EQ(found, c.found) << c.name;
+  }
+}
+
+// Containers of one C++ type are searched in their own storage; borrowed views and owned
+// copies must agree, elements of another type included.
+TEST(IncludeElement, InPlaceSearchAgreesWithTheElementWalk) {
+  const std::vector<int> ints = {3, 1, 4, 1, 5};
+  const std::vector<std::string> texts = {"a", "bc"};
+  for (const Value& list : {Value::Borrow(ints), Value(ints)}) {
+    EXPECT_EQ(assert::includeElement(list, 4).found, true);
+    EXPECT_EQ(assert::includeElement(list, 9).found, false);
+    EXPECT_EQ(assert::includeElement(list, 4L).found, false) << "int64 is not int";
+    EXPECT_EQ(assert::includeElement(list, dyn::Int32(4)).found, false) << "int32 is not int";
+  }
+  for (const Value& list : {Value::Borrow(texts), Value(texts)}) {
+    EXPECT_EQ(assert::includeElement(list, "bc").found, true);
+    EXPECT_EQ(assert::includeElement(list, std::string("b")).found, false);
+    EXPECT_EQ(assert::includeElement(list, asserttest::Label{"bc"}).found, false)
+        << "a named text type is not string";
   }
 }
 

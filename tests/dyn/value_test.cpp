@@ -130,7 +130,8 @@ TEST(Value, SequencesViewElementsInPlace) {
   EXPECT_EQ(b.Len(), 3);
   EXPECT_EQ(b.Index(2).Int(), 3);
   EXPECT_EQ(b.Index(0).Data(), v.data());
-  EXPECT_TRUE(b.Index(0).CanAddr());
+  EXPECT_FALSE(b.Index(0).CanAddr());        // a view of a const vector
+  EXPECT_TRUE(Value(v).Index(0).CanAddr());  // the elements of a slice's own storage
   EXPECT_FALSE(b.IsNil());
   dyn::Slice<int> nil;
   EXPECT_TRUE(Value(nil).IsNil());

@@ -34,7 +34,10 @@ TEST(UserRecord, Equal) {
   EXPECT_EQ(
       failureText(t.reports[0]),
       assert::indentMessageLines("Not equal: widgets.Gadget{Name:\"cog\", Size:3} (expected)\n"
-                                 "        != widgets.Gadget{Name:\"cog\", Size:4} (actual)",
+                                 "        != widgets.Gadget{Name:\"cog\", Size:4} (actual)\n\n"
+                                 "Diff:\n--- Expected\n+++ Actual\n@@ -2,3 +2,3 @@\n"
+                                 "  Name: (string) (len=3) \"cog\",\n- Size: (int) 3\n"
+                                 "+ Size: (int) 4\n }\n",
                                  2));
   // Outside the package's directory, the trace names this file.
   EXPECT_NE(t.reports[0].find("Error Trace:\tgadget_values_test.cpp:"), std::string::npos)
