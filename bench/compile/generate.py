@@ -4,7 +4,8 @@
 For each library: a file that only includes its assertion header, and a suite of 100 checks of
 10 assertions each (5 on ints, 5 on std::strings), the same checks in each library's own form:
 
-    ours     assert::Equal(t, a, b) in check functions taking harness::T&, and their table
+    ours     assert::Equal(t, a, b) in ASSERT_CHECK (a check function taking harness::T&,
+             registered where it is defined)
     gtest    EXPECT_EQ(a, b) in TEST
     catch2   CHECK(a == b) in TEST_CASE
     doctest  CHECK_EQ(a, b) in TEST_CASE, doctest's fastest form
@@ -28,8 +29,8 @@ HEADERS = {
     "doctest": ["<doctest/doctest.h>"],
     "string": ["<string>"],
 }
-# A suite of ours also needs the harness's handle and check table.
-SUITE_HEADERS = dict(HEADERS, ours=HEADERS["ours"] + ['"harness/harness.h"'])
+# A suite of ours also needs the harness's registering macro.
+SUITE_HEADERS = dict(HEADERS, ours=HEADERS["ours"] + ['"harness/registry.h"'])
 
 
 def assertion(lib, actual, expected):
@@ -43,7 +44,7 @@ def assertion(lib, actual, expected):
 
 def check_opening(lib, name):
     return {
-        "ours": f"void {name}(harness::T& t) {{",
+        "ours": f"ASSERT_CHECK({name}) {{",
         "gtest": f"TEST(Generated, {name}) {{",
         "catch2": f'TEST_CASE("{name}") {{',
         "doctest": f'TEST_CASE("{name}") {{',
@@ -76,11 +77,6 @@ def suite(lib):
         lines.extend(check_body(lib, i))
         lines.append("}")
         lines.append("")
-    if lib == "ours":
-        # What the peers' registering macros do for them.
-        lines.append("extern const std::vector<harness::Check> generatedChecks = {")
-        lines.extend(f'    {{"{name}", {name}}},' for name in names)
-        lines.append("};")
     return "\n".join(lines) + "\n"
 
 
