@@ -96,10 +96,10 @@ def fastest_peer(per_variant):
     return name, best
 
 
-def at_most(limit, r, what, absent=None):
+def at_most(limit, r, what):
     """The judgement of a ratio against its limit: (text, met)."""
     if r is None:
-        return f"not judged: {absent or 'no figure for ' + what}", None
+        return f"not judged: no figure for {what}", None
     return f"{fmt_ratio(r)} {what}", r <= limit
 
 
@@ -144,10 +144,32 @@ def summary_rows(s, c):
                              "being fresh pages each time")
         growth_cause += "."
 
+    dump10_i = value(instr, "dump_vectors_10K", "ours")
+    by_instructions = ratio(value(instr, "fail_vector_10K", "ours"), dump10_i)
+    parts = [(label, value(times, case, "ours")) for label, case in (
+        ("dumping both", "dump_vectors_10K"),
+        ("the line diff of the two dumps", "diff_dumps_10K"),
+        ("`%#v` of both, the failure text's first line", "format_vectors_10K"),
+    )]
+    report10 = value(fail10, "ours")
+    parts_cause = ""
+    if report10 is not None and all(t is not None for _, t in parts):
+        rest = report10 - sum(t for _, t in parts)
+        parts_cause = ("Its parts, each timed alone: " + ", ".join(
+            f"{label} {fmt_time(t)}" for label, t in parts) + f"; the rest, {fmt_time(rest)}, "
+            "is the call-site trace, the line splitting and the copies of these texts on their "
+            "way into the report.")
+
+    def judge_report(ours):
+        text, met = at_most(3, ratio(ours, dump10), "dumping the two vectors")
+        if by_instructions is not None:
+            text += f"; by instructions {fmt_ratio(by_instructions)}"
+        return text, met
+
     def judge_growth(ours):
         text, met = at_most(15, ratio(ours, value(fail10, "ours")), "the 10,000-element report")
         if growth_i is not None:
-            text += f" (by instructions {fmt_ratio(growth_i)})"
+            text += f"; by instructions {fmt_ratio(growth_i)}"
         return text, met
 
     rows = [
@@ -177,9 +199,7 @@ def summary_rows(s, c):
                     "equality already has, would close it."),
         runtime_row("failing `Equal`, two 10,000-element vectors differing in 10 places: "
                     "the whole report", fail10, fmt_time, "dumping both", base=dump10,
-                    goal="≤ 3x dumping the two vectors",
-                    judge=lambda ours: at_most(3, ratio(ours, dump10), "dumping the two vectors",
-                                               "no dumper in this build")),
+                    goal="≤ 3x dumping the two vectors", judge=judge_report, cause=parts_cause),
         runtime_row("the same, 100,000-element vectors", fail100, fmt_time, "dumping both",
                     base=dump100, goal="≤ 15x the 10,000-element report", judge=judge_growth,
                     cause=growth_cause),
@@ -216,10 +236,12 @@ def whole_run_row(runs):
     if status not in (0, None):
         judged += f", exit status {status}"
     slowest = runs.get("self_check", {}).get("slowest") or []
-    cause = "" if checks == 88 else f"The goal counts 88 checks; {checks} exist."
+    causes = [] if checks == 88 else [f"The goal counts 88 checks; {checks} exist."]
     if slowest:
-        cause += " The slowest checks (`-test.v`): " + ", ".join(
-            f"{name} {seconds:.2f} s" for name, seconds in slowest) + "."
+        total = runs["self_check"].get("checks_total_s", 0)
+        causes.append(f"The checks' own times (`-test.v`) add up to {total:.2f} s; the slowest: "
+                      + ", ".join(f"{name} {seconds:.2f} s" for name, seconds in slowest) + ".")
+    cause = " ".join(causes)
     return Row("the self-check executable's whole run",
                fmt_time(own * 1e9) if own is not None else "not measured",
                peer="—" if empty is None else f"empty GoogleTest binary {fmt_time(empty * 1e9)}",

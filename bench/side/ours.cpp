@@ -1,14 +1,11 @@
-// The side-by-side cases with our package's assertions, and the figure its failure report is
-// judged against: dumping the two values alone (where the build has the dumper).
+// The side-by-side cases with our package's assertions, and the parts of its failure report.
 #include <string>
 #include <vector>
 
 #include "assert/assert.h"
 #include "bench/side/side.h"
-#if __has_include("dyn/dump.h")
 #include "dyn/dump.h"
-#define SIDE_HAVE_DUMP 1
-#endif
+#include "textdiff/unified_diff.h"
 
 namespace {
 
@@ -34,27 +31,48 @@ struct Ours {
   }
 };
 
-#ifdef SIDE_HAVE_DUMP
+// The parts of a failure report of Equal on two vectors, each alone on the same operands, for the
+// figure the whole report is judged against (dumping the two values) and for what the rest of it
+// is made of.
 template <long N>
-struct DumpBoth {
+struct Unequal {
   const std::vector<int>& a = side::Sequence(N);
   const std::vector<int>& b = side::TenChanged(N);
+};
+
+void keep(const std::string& text) { benchmark::DoNotOptimize(text.data()); }
+
+template <long N>
+struct DumpBoth : Unequal<N> {
   void Test() {
-    std::string x = dyn::dumpValue(dyn::Value::Borrow(a));
-    std::string y = dyn::dumpValue(dyn::Value::Borrow(b));
-    benchmark::DoNotOptimize(x.data());
-    benchmark::DoNotOptimize(y.data());
+    keep(dyn::dumpValue(dyn::Value::Borrow(this->a)));
+    keep(dyn::dumpValue(dyn::Value::Borrow(this->b)));
   }
 };
-#endif
+
+// The operands as the first line of the failure text prints them.
+template <long N>
+struct FormatBoth : Unequal<N> {
+  void Test() {
+    keep(dyn::Sprintf("%#v", this->a));
+    keep(dyn::Sprintf("%#v", this->b));
+  }
+};
+
+template <long N>
+struct DiffDumps : Unequal<N> {
+  std::vector<std::string> x = textdiff::SplitLines(dyn::dumpValue(dyn::Value::Borrow(this->a)));
+  std::vector<std::string> y = textdiff::SplitLines(dyn::dumpValue(dyn::Value::Borrow(this->b)));
+  void Test() { keep(textdiff::UnifiedDiff(x, y, "Expected", "", "Actual", "", "", 1)); }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   side::Counters counters = side::Register<Ours>();
-#ifdef SIDE_HAVE_DUMP
   side::Add<DumpBoth<10000>>(counters, "dump_vectors_10K");
   side::Add<DumpBoth<100000>>(counters, "dump_vectors_100K");
-#endif
+  side::Add<FormatBoth<10000>>(counters, "format_vectors_10K");
+  side::Add<DiffDumps<10000>>(counters, "diff_dumps_10K");
   return side::Main(argc, argv, counters, side::RunDirectly);
 }

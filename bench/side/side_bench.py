@@ -48,6 +48,8 @@ TIMED_CASES = (
     "fail_vector_100K",
     "dump_vectors_10K",
     "dump_vectors_100K",
+    "format_vectors_10K",
+    "diff_dumps_10K",
 )
 # Cases counted under callgrind: iterations per run, what one iteration is divided by, and the
 # variants counted (None: all that have the case).
@@ -58,6 +60,7 @@ COUNTED_CASES = {
     # Whether the report grows with the values in instructions too, or only in time.
     "fail_vector_10K": (1, 1, ("ours",)),
     "fail_vector_100K": (1, 1, ("ours",)),
+    "dump_vectors_10K": (1, 1, ("ours",)),
 }
 
 PROCESS_TIMEOUT = 300
@@ -247,8 +250,9 @@ def whole_runs(build, reps):
             [self_check, "-test.v"], capture_output=True, text=True, timeout=60
         )
         ended = re.findall(r"^--- \w+: (\S+) \(([\d.]+)s\)$", verbose.stdout, re.MULTILINE)
-        slowest = sorted(((float(s), name) for name, s in ended), reverse=True)[:3]
-        result["self_check"]["slowest"] = [[name, s] for s, name in slowest if s > 0]
+        times = sorted(((float(s), name) for name, s in ended), reverse=True)
+        result["self_check"]["checks_total_s"] = sum(s for s, _ in times)
+        result["self_check"]["slowest"] = [[name, s] for s, name in times[:3] if s > 0]
     except (subprocess.SubprocessError, OSError):
         pass
     return result
