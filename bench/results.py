@@ -155,7 +155,7 @@ def summary_rows(s, c):
     parts_cause = ""
     if report10 is not None and all(t is not None for _, t in parts):
         rest = report10 - sum(t for _, t in parts)
-        parts_cause = ("Its parts, each timed alone: " + ", ".join(
+        parts_cause = ("Its pieces, each timed alone: " + ", ".join(
             f"{label} {fmt_time(t)}" for label, t in parts) + f"; the rest, {fmt_time(rest)}, "
             "is the call-site trace, the line splitting and the copies of these texts on their "
             "way into the report.")

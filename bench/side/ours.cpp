@@ -1,4 +1,4 @@
-// The side-by-side cases with our package's assertions, and the parts of its failure report.
+// The side-by-side cases with our package's assertions, and the pieces of its failure report.
 #include <string>
 #include <vector>
 
@@ -31,7 +31,7 @@ struct Ours {
   }
 };
 
-// The parts of a failure report of Equal on two vectors, each alone on the same operands, for the
+// The pieces of a failure report of Equal on two vectors, each alone on the same operands, for the
 // figure the whole report is judged against (dumping the two values) and for what the rest of it
 // is made of.
 template <long N>
