@@ -64,7 +64,7 @@ std::string indentMessageLines(std::string_view message, int tabs) {
   return out;
 }
 
-std::string getWhitespaceString(std::source_location where) {
+std::string getWhitespaceString(dyn::SourceLocation where) {
   std::string_view file = lastPathElement(where.file_name());
   if (file.empty()) return "";
   std::string prefix = std::string(file) + ":" + std::to_string(where.line()) + ":      ";

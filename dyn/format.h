@@ -21,13 +21,13 @@
 #pragma once
 
 #include <array>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "dyn/source_location.h"
 #include "dyn/value.h"
 
 namespace dyn {
@@ -36,13 +36,13 @@ namespace dyn {
 // to Format at a call site records that call site.
 struct Format {
   std::string_view text;
-  std::source_location where;
+  SourceLocation where;
 
-  Format(const char* t, std::source_location w = std::source_location::current())  // NOLINT
+  Format(const char* t, SourceLocation w = SourceLocation::current())  // NOLINT
       : text(t ? t : ""), where(w) {}
-  Format(std::string_view t, std::source_location w = std::source_location::current())  // NOLINT
+  Format(std::string_view t, SourceLocation w = SourceLocation::current())  // NOLINT
       : text(t), where(w) {}
-  Format(const std::string& t, std::source_location w = std::source_location::current())  // NOLINT
+  Format(const std::string& t, SourceLocation w = SourceLocation::current())  // NOLINT
       : text(t), where(w) {}
 };
 

@@ -11,13 +11,13 @@
 #pragma once
 
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "assert/testing_t.h"
 #include "dyn/format.h"
+#include "dyn/source_location.h"
 #include "dyn/value.h"
 
 namespace harness {
@@ -27,11 +27,11 @@ namespace harness {
 // caller's position.
 struct Located {
   dyn::Value value;
-  std::source_location where;
+  dyn::SourceLocation where;
 
   template <class X>
   requires std::is_constructible_v<dyn::Value, const X&> Located(  // NOLINT: implicit on purpose
-      const X& x, std::source_location w = std::source_location::current())
+      const X& x, dyn::SourceLocation w = dyn::SourceLocation::current())
       : value(x), where(w) {}
 };
 
@@ -55,7 +55,7 @@ class T final : public assert::TestingT {
 
   // Records one failure whose text is the arguments' default forms joined by one blank, followed
   // by a newline, decorated with the position of the Error call.
-  void Error(std::source_location where = std::source_location::current());
+  void Error(dyn::SourceLocation where = dyn::SourceLocation::current());
   template <class... A>
   void Error(Located first, const A&... rest) {
     errorAt(first.where, std::vector<dyn::Value>{first.value, dyn::Value::Borrow(rest)...});
@@ -71,8 +71,8 @@ class T final : public assert::TestingT {
   const std::string& Name() const { return name_; }
 
  private:
-  void errorAt(const std::source_location& where, const std::vector<dyn::Value>& args);
-  void record(const std::source_location& where, std::string_view text);
+  void errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
+  void record(const dyn::SourceLocation& where, std::string_view text);
 
   const std::string name_;
   mutable std::mutex mu_;

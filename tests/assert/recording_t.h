@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "assert/internal.h"
 #include "assert/testing_t.h"
 #include "dyn/format.h"
+#include "dyn/source_location.h"
 
 namespace asserttest {
 
@@ -22,7 +22,7 @@ class RecordingT final : public assert::TestingT {
     where.push_back(format.where);
   }
   std::vector<std::string> reports;
-  std::vector<std::source_location> where;
+  std::vector<dyn::SourceLocation> where;
 };
 
 // A part of a report: what follows `label` up to the next "\n\r"; "<none>" when it is missing.
