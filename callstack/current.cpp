@@ -141,4 +141,21 @@ void nameFromSymbolTable(backtrace_state* state, Frame& outermost) {
   return std::move(frames);
 }
 
+#if defined(__SANITIZE_THREAD__)
+#define CALLSTACK_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CALLSTACK_UNDER_TSAN 1
+#endif
+#endif
+#ifdef CALLSTACK_UNDER_TSAN
+namespace {
+// libbacktrace sets itself up on its first lookup, inside dl_iterate_phdr, and publishes that
+// with atomics ThreadSanitizer does not see; a ThreadSanitizer report made on another thread
+// meanwhile dead-locks against it. Under ThreadSanitizer the set-up therefore happens before
+// main, on the main thread, before any other thread exists.
+[[maybe_unused]] const bool setUpBeforeMain = (Current(), true);
+}  // namespace
+#endif
+
 }  // namespace callstack
