@@ -63,7 +63,7 @@ std::string indentMessageLines(std::string_view message, int tabs) {
   return out;
 }
 
-std::string getWhitespaceString(std::source_location where) {
+std::string getWhitespaceString(dyn::SourceLocation where) {
   std::string_view file = lastPathElement(where.file_name());
   if (file.empty()) return "";
   std::string prefix = std::string(file) + ":" + std::to_string(where.line()) + ":      ";
@@ -130,7 +130,7 @@ bool Fail(TestingT& t, std::string_view failureMessage, MsgAndArgs msgAndArgs) {
   // One position inside Fail serves as the handle's position of the report (the prefix a harness
   // writes before it) and as the position the opening blanks are measured from, so the blanks
   // always match the prefix they overwrite.
-  const std::source_location here = std::source_location::current();
+  const dyn::SourceLocation here = dyn::SourceLocation::current();
   std::string message = messageFromMsgAndArgs(msgAndArgs);
   CallSites sites = callSites();
   const std::vector<std::string>& callers = sites.trace;

@@ -22,13 +22,13 @@
 
 #include <array>
 #include <memory>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "dyn/source_location.h"
 #include "dyn/value.h"
 
 namespace dyn {
@@ -41,15 +41,15 @@ namespace dyn {
 // `Format f = prefix + "%v";` does not dangle; only that form allocates.
 struct Format {
   std::string_view text;
-  std::source_location where;
+  SourceLocation where;
 
-  Format(const char* t, std::source_location w = std::source_location::current())  // NOLINT
+  Format(const char* t, SourceLocation w = SourceLocation::current())  // NOLINT
       : text(t ? t : ""), where(w) {}
-  Format(std::string_view t, std::source_location w = std::source_location::current())  // NOLINT
+  Format(std::string_view t, SourceLocation w = SourceLocation::current())  // NOLINT
       : text(t), where(w) {}
-  Format(const std::string& t, std::source_location w = std::source_location::current())  // NOLINT
+  Format(const std::string& t, SourceLocation w = SourceLocation::current())  // NOLINT
       : text(t), where(w) {}
-  Format(std::string&& t, std::source_location w = std::source_location::current())  // NOLINT
+  Format(std::string&& t, SourceLocation w = SourceLocation::current())  // NOLINT
       : where(w), owned_(std::make_shared<const std::string>(std::move(t))) {
     text = *owned_;
   }
