@@ -1,7 +1,11 @@
 # Thin wrapper over CMake: `make run` builds and runs the self-check executable, `make test` also
-# runs every unit test.
+# runs every unit test, `make bench` measures the package beside its peers and writes
+# bench/RESULTS.md (BENCH_REPS repetitions of each runtime figure, BENCH_COMPILE_REPS of each
+# compile).
 BUILD ?= build
 JOBS ?= $(shell nproc)
+BENCH_REPS ?= 5
+BENCH_COMPILE_REPS ?= 3
 
 .PHONY: deps configure build run test bench clean
 
@@ -20,8 +24,14 @@ run: build
 test: run
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@$(BUILD)/bench/assert_bench
+# The peers are benchmark-only dependencies: installed here, not by `deps`. A peer that cannot be
+# installed or built is reported as missing in bench/RESULTS.md.
+bench:
+	@bash scripts/install-deps --bench || echo "bench: not all peers installed" >&2
+	@$(MAKE) --no-print-directory build
+	@cmake --build $(BUILD) -j $(JOBS) --target side_by_side || echo "bench: not all built" >&2
+	@python3 bench/results.py --build $(BUILD) --reps $(BENCH_REPS) \
+	  --compile-reps $(BENCH_COMPILE_REPS) --out bench/RESULTS.md
 
 clean:
 	@rm -rf $(BUILD)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assert/adapters/hooks.h"
 #include "assert/internal.h"
 #include "callstack/callstack.h"
 #include "dyn/own_frame.h"
@@ -36,10 +37,8 @@ std::string messageFromMsgAndArgs(MsgAndArgs msgAndArgs) {
   const dyn::Value& first = msgAndArgs[0];
   bool firstIsText = first.IsValid() && first.Kind() == dyn::Kind::String;
   if (msgAndArgs.size() == 1) return firstIsText ? std::string(first.String()) : dyn::Sprint(first);
-  if (!firstIsText)
-    return dyn::SprintSpaced(std::vector<dyn::Value>(msgAndArgs.begin(), msgAndArgs.end()));
-  return dyn::Sprintf(first.String(),
-                      std::vector<dyn::Value>(msgAndArgs.begin() + 1, msgAndArgs.end()));
+  if (!firstIsText) return dyn::SprintSpaced(msgAndArgs);
+  return dyn::Sprintf(first.String(), msgAndArgs.subspan(1));
 }
 
 std::string indentMessageLines(std::string_view message, int tabs) {
@@ -64,7 +63,7 @@ std::string indentMessageLines(std::string_view message, int tabs) {
   return out;
 }
 
-std::string getWhitespaceString(std::source_location where) {
+std::string getWhitespaceString(dyn::SourceLocation where) {
   std::string_view file = lastPathElement(where.file_name());
   if (file.empty()) return "";
   std::string prefix = std::string(file) + ":" + std::to_string(where.line()) + ":      ";
@@ -78,8 +77,18 @@ bool isTest(std::string_view name, std::string_view prefix) {
   return !text::IsLower(next);
 }
 
-std::vector<std::string> CallerInfo() {
+namespace {
+
+struct CallSites {
   std::vector<std::string> trace;
+  // The first frame recorded, with its full path: the call site a framework's adapter reports at.
+  // Kept also when the walk meets no check and the trace is dropped.
+  detail::CallSite innermost;
+};
+
+CallSites callSites() {
+  std::vector<std::string> trace;
+  detail::CallSite innermost;
   bool metCheck = false;
   // The walk stops at the check, so frames further out are never looked up.
   auto visit = [&](const callstack::Frame& f) {
@@ -94,18 +103,26 @@ std::vector<std::string> CallerInfo() {
                                  ? lastPathElement(path.substr(0, path.size() - file.size() - 1))
                                  : std::string_view();
       bool packageFrame = dir == "assert" || dir == "mock" || dir == "require";
-      if (!packageFrame || file == "mock_test.cpp")
+      if (!packageFrame || file == "mock_test.cpp") {
+        if (trace.empty()) innermost = {f.file, f.line};
         trace.push_back(std::string(file) + ":" + std::to_string(f.line));
+      }
     }
     if (f.function.empty()) return true;
     std::string name = callstack::LastNamePart(f.function);
-    metCheck = isTest(name, "Test") || isTest(name, "Benchmark") || isTest(name, "Example");
+    // A test framework's adapter registers how the framework names its test cases.
+    metCheck = isTest(name, "Test") || isTest(name, "Benchmark") || isTest(name, "Example") ||
+               IsCheckFunction(f);
     return !metCheck;
   };
   callstack::Walk(callstack::FrameVisitor(visit));
-  if (!metCheck) return {};  // the walk ran off the end of the stack without meeting a check
-  return trace;
+  if (!metCheck) trace.clear();  // the walk ran off the end of the stack without meeting a check
+  return {std::move(trace), std::move(innermost)};
 }
+
+}  // namespace
+
+std::vector<std::string> CallerInfo() { return callSites().trace; }
 
 namespace impl {
 
@@ -113,13 +130,15 @@ bool Fail(TestingT& t, std::string_view failureMessage, MsgAndArgs msgAndArgs) {
   // One position inside Fail serves as the handle's position of the report (the prefix a harness
   // writes before it) and as the position the opening blanks are measured from, so the blanks
   // always match the prefix they overwrite.
-  const std::source_location here = std::source_location::current();
+  const dyn::SourceLocation here = dyn::SourceLocation::current();
   std::string message = messageFromMsgAndArgs(msgAndArgs);
-  std::vector<std::string> callers = CallerInfo();
+  CallSites sites = callSites();
+  const std::vector<std::string>& callers = sites.trace;
   std::string trace;
   for (size_t i = 0; i < callers.size(); i++) trace += (i ? "\n\r\t\t\t" : "") + callers[i];
   std::string blanks = getWhitespaceString(here);
   std::string failure = indentMessageLines(failureMessage, 2);
+  detail::ReportingCallSite reporting(sites.innermost);
   if (!message.empty()) {
     t.Errorf({"\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r\tMessages:\t%s\n\r", here},
              {dyn::Value(blanks), dyn::Value(trace), dyn::Value(failure), dyn::Value(message)});

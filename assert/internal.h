@@ -8,6 +8,7 @@
 
 #include "assert/assertions.h"
 #include "assert/http_assertions.h"
+#include "dyn/source_location.h"
 
 namespace assert {
 
@@ -25,7 +26,7 @@ std::string messageFromMsgAndArgs(const M&... msgAndArgs) {
 std::string indentMessageLines(std::string_view message, int tabs);
 
 // Blanks as wide as the position prefix ("assertions.cpp:123:      ") of the caller's position.
-std::string getWhitespaceString(std::source_location where = std::source_location::current());
+std::string getWhitespaceString(dyn::SourceLocation where = dyn::SourceLocation::current());
 
 // Whether `name` is a check, benchmark or example name for `prefix` ("Test", "TestEqual",
 // "Test_isEmpty"; not "Testing").

@@ -350,4 +350,21 @@ std::vector<Frame> Resolve(const Stack& stack) {
   return frames;
 }
 
+#if defined(__SANITIZE_THREAD__)
+#define CALLSTACK_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CALLSTACK_UNDER_TSAN 1
+#endif
+#endif
+#ifdef CALLSTACK_UNDER_TSAN
+namespace {
+// The first walk sets up the debugging session and the unwinder's caches of the loaded modules
+// (inside dl_iterate_phdr), which ThreadSanitizer's interceptors can dead-lock against when it
+// happens on a worker thread. Under ThreadSanitizer that first walk therefore happens before main,
+// on the main thread, before any other thread exists.
+[[maybe_unused]] const bool setUpBeforeMain = (Current(), true);
+}  // namespace
+#endif
+
 }  // namespace callstack

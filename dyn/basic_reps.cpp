@@ -17,6 +17,7 @@ template <class T, Kind K>
 constexpr Rep makeScalarRep() {
   Rep r = BaseRep<T>(&basicTypeOf<K>);
   r.pointer = &pointerRepOf<T>;
+  if constexpr (kCanonical<T>) r.slice = &basicSliceRep<T>;
   r.assign = [](void* at, const Value& from) { AssignBytes(at, from, sizeof(T)); };
   if constexpr (K == Kind::UnsafePointer) {
     r.address = [](const void* p) -> const void* { return *static_cast<void* const*>(p); };
@@ -28,6 +29,7 @@ constexpr Rep makeStringRep() {
   Rep r = BaseRep<std::string>(&basicTypeOf<Kind::String>);
   r.cppName = "std::string";
   r.pointer = &pointerRepOf<std::string>;
+  r.slice = &basicSliceRep<std::string>;
   r.assign = [](void* at, const Value& from) {
     *static_cast<std::string*>(at) = std::string(from.String());
   };

@@ -155,8 +155,9 @@ struct ChanRep {
   using T = typename ChanTraits<C>::Elem;
   static const C& self(const void* p) { return *static_cast<const C*>(p); }
   static const Type* type() {
-    static const Type* t = types::ChanOf(ChanTraits<C>::kDir, typeOf<T>(), &value);
-    return t;
+    return onceType([] {
+      return types::ChanOf(ChanTraits<C>::kDir, typeOf<T>(), &ChanRep<Canonical<C>>::value);
+    });
   }
   static constexpr Rep make() {
     Rep r = BaseRep<C>(&type);

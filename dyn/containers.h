@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "dyn/internal/atomic_word.h"
+#include "dyn/internal/shared.h"
 
 namespace dyn {
 
@@ -33,50 +33,6 @@ struct Kept {
 template <>
 struct Kept<Value> {
   static Value Of(const Value& v);  // value.cpp
-};
-
-// A reference-counted handle to one T, shared by its copies: the storage of slices, maps and
-// channels. (std::shared_ptr would do, at the price of <memory> in every file that forms a
-// dynamic value.)
-template <class T>
-class Shared {
- public:
-  Shared() noexcept = default;
-  template <class... A>
-  static Shared Make(A&&... args) {
-    Shared s;
-    s.node_ = new Node(std::forward<A>(args)...);
-    return s;
-  }
-  Shared(const Shared& o) noexcept : node_(o.node_) {
-    if (node_) CountUp(node_->refs);
-  }
-  Shared(Shared&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
-  Shared& operator=(const Shared& o) noexcept {
-    Shared(o).swap(*this);
-    return *this;
-  }
-  Shared& operator=(Shared&& o) noexcept {
-    Shared(std::move(o)).swap(*this);
-    return *this;
-  }
-  ~Shared() {
-    if (node_ && CountDown(node_->refs)) delete node_;
-  }
-
-  T* get() const noexcept { return node_ ? &node_->object : nullptr; }
-  T* operator->() const noexcept { return &node_->object; }
-  explicit operator bool() const noexcept { return node_ != nullptr; }
-
- private:
-  struct Node {
-    template <class... A>
-    explicit Node(A&&... args) : object(std::forward<A>(args)...) {}
-    int64_t refs = 1;
-    T object;
-  };
-  void swap(Shared& o) noexcept { std::swap(node_, o.node_); }
-  Node* node_ = nullptr;
 };
 
 // The elements that a slice and its sub-slices share: `n` value-initialised elements.

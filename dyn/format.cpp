@@ -84,8 +84,7 @@ IntArg intFromArg(const Value& arg) {
 }
 
 const Type* plainBytesType() {
-  static const Type* t = types::SliceOf(types::Basic(Kind::Uint8));
-  return t;
+  return onceType([] { return types::SliceOf(types::Basic(Kind::Uint8)); });
 }
 
 // Calls a func() string method, containing a panic: returns false with the panic value then.
@@ -412,32 +411,24 @@ void Printer::badVerb(char32_t verb, const Value& v) {
   erroring_ = oldErroring;
 }
 
-std::string SprintfArgs(std::string_view format, std::span<const Value> args) {
-  std::string out;
-  Printer(out).Printf(format, args);
-  return out;
-}
-
-std::string SprintArgs(std::span<const Value> args) {
-  std::string out;
-  Printer(out).Print(args, false);
-  return out;
-}
-
-std::string SprintSpacedArgs(std::span<const Value> args) {
-  std::string out;
-  Printer(out).Print(args, true);
-  return out;
-}
-
 }  // namespace detail
 
-std::string Sprintf(std::string_view format, const std::vector<Value>& args) {
-  return detail::SprintfArgs(format, args);
+std::string Sprintf(std::string_view format, std::span<const Value> args) {
+  std::string out;
+  detail::Printer(out).Printf(format, args);
+  return out;
 }
 
-std::string Sprint(const std::vector<Value>& args) { return detail::SprintArgs(args); }
+std::string Sprint(std::span<const Value> args) {
+  std::string out;
+  detail::Printer(out).Print(args, false);
+  return out;
+}
 
-std::string SprintSpaced(const std::vector<Value>& args) { return detail::SprintSpacedArgs(args); }
+std::string SprintSpaced(std::span<const Value> args) {
+  std::string out;
+  detail::Printer(out).Print(args, true);
+  return out;
+}
 
 }  // namespace dyn

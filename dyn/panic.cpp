@@ -39,7 +39,7 @@ struct GuardRunner {
 PanicError::PanicError(Value value, callstack::Stack stack, const void* recoveredBy)
     : value_(value.Owned()),
       stack_(std::move(stack)),
-      text_("panic: " + Sprintf("%v", std::vector<Value>{value_})),
+      text_("panic: " + Sprintf("%v", value_)),
       recoveredBy_(recoveredBy) {}
 
 [[noreturn]] void Panic(const Value& value) {

@@ -51,8 +51,7 @@ struct RegexpAccess {
 namespace {
 
 const Type* regexpPointerType() {
-  static const Type* t = types::PointerTo(TypeOf<regexp_pkg::Regexp>(), RegexpRep());
-  return t;
+  return onceType([] { return types::PointerTo(TypeOf<regexp_pkg::Regexp>()); });
 }
 
 bool isRegexpPointer(const Value& v) {

@@ -97,8 +97,8 @@ struct MethodThunk {
   using Tr = MemberTraits<decltype(M)>;
   using C = typename Tr::Class;
   static const Type* funcType() {
-    static const Type* t = Signature<typename Tr::Sig>::type(nullptr);
-    return t;
+    using Canon = Canonical<Func<typename Tr::Sig>>;
+    return onceType([] { return Signature<typename Tr::Sig>::type(&FuncRep<Canon>::value); });
   }
   static std::vector<Value> invoke(const Value& receiver, std::span<const Value> args) {
     C* self = static_cast<C*>(ReceiverObject(receiver, Pointer, RepOf<C>()));
@@ -165,6 +165,7 @@ struct StructRep {
   static constexpr Rep make() {
     Rep r = BaseRep<T>(&type);
     r.pointer = &pointerRepOf<T>;
+    r.slice = &sliceRepOf<T>;
     r.fields = [] { return std::span<const FieldRep>(desc().fieldReps); };
     r.assign = [](void* at, const Value& from) { AssignStruct(at, from, desc().fieldReps); };
     return r;
@@ -192,6 +193,7 @@ struct NamedRep {
       x.type = &type;
       x.cppName = cppNameOf<T>();
       x.pointer = &pointerRepOf<T>;
+      x.slice = &sliceRepOf<T>;
       return x;
     }();
     return &r;

@@ -17,7 +17,7 @@ namespace {
 
 std::string valueText(const dyn::Value& v) {
   try {
-    return dyn::Sprintf("%v", std::vector<dyn::Value>{v});
+    return dyn::Sprintf("%v", v);
   } catch (...) {
     return "(a value of type " + (v.IsValid() ? v.Type()->String() : std::string("<nil>")) +
            " that cannot be printed)";
@@ -60,7 +60,7 @@ void CheckLife::RunStoppable(T& t, const std::function<void()>& body, const char
                        ": the dyn::Stop it throws was caught and not rethrown, so the code after "
                        "it ran on";
     if (swallowed > 1) text += " (" + std::to_string(swallowed) + " times)";
-    t.record(std::source_location::current(), text + "\n");
+    t.record(dyn::SourceLocation::current(), text + "\n");
   };
   try {
     body();
@@ -103,7 +103,7 @@ T::~T() {
   delete state_;
 }
 
-void T::Cleanup(std::function<void()> f, std::source_location where) {
+void T::Cleanup(std::function<void()> f, dyn::SourceLocation where) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->cleanups.push_back({std::move(f), where});
 }
@@ -118,7 +118,7 @@ void T::FailNow() {
   if (checkThread == std::thread::id()) return;  // no running check to end
   if (checkThread != std::this_thread::get_id()) {
     // Throwing here would end a thread of the user's, or the process; neither is the check.
-    record(std::source_location::current(),
+    record(dyn::SourceLocation::current(),
            "FailNow was called on a thread other than the check's own, where it cannot end the "
            "check: the check is marked failed and that thread goes on\n");
     return;

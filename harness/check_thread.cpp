@@ -97,30 +97,32 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
 
 void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
 
-[[noreturn]] void exitPanicking(T& t, double seconds, const Ending& e) {
+[[noreturn]] void exitAbnormally(T& t, double seconds, const AbnormalEnd& end,
+                                 const AbnormalEndHandler& onAbnormalEnd) {
   t.Fail();
-  write(stdout, ResultLine("FAIL", t.Name(), seconds, t.Output()));
+  onAbnormalEnd(t, seconds, end);
   std::fflush(stdout);
-  std::string report = "panic: " + e.value + "\n\ncheck " + t.Name() + ":\n";
-  for (const callstack::Frame& f : checkFrames(e.stack)) {
-    report += f.function.empty() ? "???" : f.function;
-    report += "\n\t";
-    report += f.file.empty() ? "???" : f.file;
-    report += ":" + std::to_string(f.line) + "\n";
-  }
-  write(stderr, report);
+  write(stderr, end.report);
   std::fflush(stderr);
   // The process ends here on purpose: nothing after a panic may run, not even static destructors
   // that threads the entry left behind might still be using.
   std::_Exit(2);
 }
 
-[[noreturn]] void exitTimedOut(const T& t, const Deadline& d) {
-  std::fflush(stdout);
-  write(stderr, "panic: test timed out after " + d.timeout.String() + "\n\nrunning check:\n\t" +
-                    t.Name() + "\n");
-  std::fflush(stderr);
-  std::_Exit(2);
+AbnormalEnd panicEnd(const T& t, const Ending& e) {
+  AbnormalEnd end{false, e.value, "panic: " + e.value + "\n\ncheck " + t.Name() + ":\n"};
+  for (const callstack::Frame& f : checkFrames(e.stack)) {
+    end.report += f.function.empty() ? "???" : f.function;
+    end.report += "\n\t";
+    end.report += f.file.empty() ? "???" : f.file;
+    end.report += ":" + std::to_string(f.line) + "\n";
+  }
+  return end;
+}
+
+AbnormalEnd timeoutEnd(const T& t, const Deadline& d) {
+  std::string reason = "test timed out after " + d.timeout.String();
+  return {true, reason, "panic: " + reason + "\n\nrunning check:\n\t" + t.Name() + "\n"};
 }
 
 }  // namespace
@@ -132,23 +134,28 @@ std::string ResultLine(const char* word, const std::string& name, double seconds
   return std::string("--- ") + word + ": " + name + " (" + elapsed + ")\n" + output;
 }
 
-double RunOnThread(T& t, const std::function<void(T&)>& fn,
-                   const std::optional<Deadline>& deadline) {
+double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<Deadline>& deadline,
+                   const AbnormalEndHandler& onAbnormalEnd) {
   auto ending = std::make_shared<Ending>();
   auto start = std::chrono::steady_clock::now();
+  auto elapsed = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
   std::thread thread(runEntry, std::ref(t), std::cref(fn), ending);
+  bool timedOut = false;
   {
     std::unique_lock<std::mutex> lock(ending->mu);
     auto isDone = [&] { return ending->done; };
-    if (!deadline) {
+    if (!deadline)
       ending->cv.wait(lock, isDone);
-    } else if (!ending->cv.wait_until(lock, deadline->at, isDone)) {
-      exitTimedOut(t, *deadline);
-    }
+    else
+      timedOut = !ending->cv.wait_until(lock, deadline->at, isDone);
   }
+  // The entry's thread still runs after a time-out; the process ends without waiting for it.
+  if (timedOut) exitAbnormally(t, elapsed(), timeoutEnd(t, *deadline), onAbnormalEnd);
   thread.join();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (ending->panicked) exitPanicking(t, seconds, *ending);
+  double seconds = elapsed();
+  if (ending->panicked) exitAbnormally(t, seconds, panicEnd(t, *ending), onAbnormalEnd);
   return seconds;
 }
 

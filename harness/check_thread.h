@@ -18,12 +18,23 @@ struct Deadline {
   dyn::Duration timeout;  // for the message when it passes
 };
 
+// How an entry ended the run: a panic escaped it, or the deadline passed while it ran.
+struct AbnormalEnd {
+  bool timedOut = false;
+  // The report's first line without "panic: ": "boom", "test timed out after 1s".
+  std::string reason;
+  std::string report;  // the whole report for standard error
+};
+// Reports an abnormal end wherever the run reports (standard output, report files) before the
+// process ends; t is already marked failed.
+using AbnormalEndHandler = std::function<void(T& t, double seconds, const AbnormalEnd& end)>;
+
 // Runs fn(t) on a new thread, then t's cleanups there, and waits for it; returns the elapsed
-// seconds. A stop (FailNow) ends fn like a return. When fn panics, the cleanups run, then it prints
-// t's FAIL line and output on standard output and the panic report on standard error, and exits
-// with status 2. When the deadline passes first, reports the time-out and exits with status 2.
-double RunOnThread(T& t, const std::function<void(T&)>& fn,
-                   const std::optional<Deadline>& deadline);
+// seconds. A stop (FailNow) ends fn like a return. When fn panics (the cleanups run first), or the
+// deadline passes first, hands the end to onAbnormalEnd, writes the report on standard error and
+// exits with status 2.
+double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<Deadline>& deadline,
+                   const AbnormalEndHandler& onAbnormalEnd);
 
 // "--- <word>: <name> (<seconds>s)\n" and the output, as one text.
 std::string ResultLine(const char* word, const std::string& name, double seconds,

@@ -16,7 +16,7 @@ std::string_view lastPathElement(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-std::string decorate(const std::source_location& where, std::string_view text) {
+std::string decorate(const dyn::SourceLocation& where, std::string_view text) {
   std::string_view file = where.file_name() ? where.file_name() : "";
   unsigned line = where.line();
   if (file.empty() || line == 0) {
@@ -53,13 +53,13 @@ void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
   record(format.where, dyn::Sprintf(format.text, args));
 }
 
-void T::Error(std::source_location where) { errorAt(where, {}); }
+void T::Error(dyn::SourceLocation where) { errorAt(where, {}); }
 
-void T::errorAt(const std::source_location& where, const std::vector<dyn::Value>& args) {
+void T::errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args) {
   record(where, dyn::SprintSpaced(args) + "\n");
 }
 
-void T::record(const std::source_location& where, std::string_view text) {
+void T::record(const dyn::SourceLocation& where, std::string_view text) {
   std::string decorated = decorate(where, text);
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->output += decorated;

@@ -29,12 +29,12 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "dyn/format.h"
+#include "dyn/source_location.h"
 #include "dyn/value.h"
 #include "require/testing_t.h"
 
@@ -49,11 +49,11 @@ class CheckLife;
 // caller's position.
 struct Located {
   dyn::Value value;
-  std::source_location where;
+  dyn::SourceLocation where;
 
   template <class X>
   requires std::is_constructible_v<dyn::Value, const X&> Located(  // NOLINT: implicit on purpose
-      const X& x, std::source_location w = std::source_location::current())
+      const X& x, dyn::SourceLocation w = dyn::SourceLocation::current())
       : value(x), where(w) {}
 };
 
@@ -79,7 +79,7 @@ class T final : public require::TestingT {
 
   // Records one failure whose text is the arguments' default forms joined by one blank, followed
   // by a newline, decorated with the position of the Error call.
-  void Error(std::source_location where = std::source_location::current());
+  void Error(dyn::SourceLocation where = dyn::SourceLocation::current());
   template <class... A>
   void Error(Located first, const A&... rest) {
     errorAt(first.where, std::vector<dyn::Value>{first.value, dyn::Value::Borrow(rest)...});
@@ -91,8 +91,7 @@ class T final : public require::TestingT {
   void FailNow() override;
 
   // Registers `f` to run when the check has ended (see above).
-  void Cleanup(std::function<void()> f,
-               std::source_location where = std::source_location::current());
+  void Cleanup(std::function<void()> f, dyn::SourceLocation where = dyn::SourceLocation::current());
 
   bool Failed() const;
   // The decorated reports recorded so far, in the order they arrived.
@@ -101,8 +100,8 @@ class T final : public require::TestingT {
   const std::string& Name() const { return name_; }
 
  private:
-  void errorAt(const std::source_location& where, const std::vector<dyn::Value>& args);
-  void record(const std::source_location& where, std::string_view text);
+  void errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
+  void record(const dyn::SourceLocation& where, std::string_view text);
 
   friend class detail::CheckLife;
   // The lock and what it guards, the cleanups and the check's thread among it (check_life.h):

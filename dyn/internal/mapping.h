@@ -107,6 +107,12 @@ template <class T>
 struct PointerRep;
 template <class T>
 const Rep* pointerRepOf();
+template <class T>
+const Rep* sliceRepOf();  // the rep of dyn::Slice<T> (mapping_sequences.h)
+// The same for the canonical scalars, std::string and dyn::Value, instantiated once
+// (slice_reps.cpp) instead of in every file that maps a scalar.
+template <class T>
+const Rep* basicSliceRep();
 
 // Key and value types whose C++ == is exactly deep equality (NaN unequal, +0 == -0 for floats).
 // Sequences of them are searched in compiled code (native_search.cpp instantiates the search for
@@ -132,6 +138,7 @@ constexpr Rep BaseRep(const Type* (*type)()) {
              .elem = nullptr,
              .key = nullptr,
              .pointer = nullptr,
+             .slice = nullptr,
              .fields = nullptr,
              .len = nullptr,
              .cap = nullptr,
@@ -175,6 +182,45 @@ template <class T>
 const Rep* RepOf() {
   return Mapping<std::remove_cvref_t<T>>::rep();
 }
+
+// Elements are viewed in place, so an element type must be held as itself.
+template <class T>
+concept InPlace = Mapped<T> && std::is_same_v<typename Mapping<T>::Stored, T>;
+
+// The C++ storage the platform itself uses for the values of a dynamic type: every C++ type of one
+// dynamic type has the same canonical form (long long and long are both int64, held as long;
+// std::vector<E> and dyn::Slice<E> are both []E, held as dyn::Slice). The reps offer their type the
+// rep of this form, so the storage of a type does not depend on which C++ type made it first.
+template <class T>
+struct CanonicalOf {
+  using type = T;
+};
+template <class T>
+using Canonical = typename CanonicalOf<T>::type;
+template <class T>
+constexpr bool kCanonical = std::is_same_v<T, Canonical<T>>;
+template <class U>
+struct CanonicalIs {
+  using type = U;
+};
+template <>
+struct CanonicalOf<long long> : CanonicalIs<long> {};
+template <>
+struct CanonicalOf<unsigned long long> : CanonicalIs<unsigned long> {};
+template <>
+struct CanonicalOf<char> : CanonicalIs<unsigned char> {};
+template <>
+struct CanonicalOf<char8_t> : CanonicalIs<unsigned char> {};
+template <>
+struct CanonicalOf<std::byte> : CanonicalIs<unsigned char> {};
+template <>
+struct CanonicalOf<char16_t> : CanonicalIs<unsigned short> {};
+template <>
+struct CanonicalOf<char32_t> : CanonicalIs<Int32> {};
+template <>
+struct CanonicalOf<const void*> : CanonicalIs<void*> {};
+template <>
+struct CanonicalOf<void*> : CanonicalIs<void*> {};
 
 // Scalars ------------------------------------------------------------------------------------
 const Type* BasicType(Kind k);  // type.cpp

@@ -48,9 +48,8 @@ struct FuncRep {
   using Tr = FuncTraits<F>;
   static const F& self(const void* p) { return *static_cast<const F*>(p); }
   static const Type* type() {
-    static const Type* t =
-        Signature<typename Tr::Sig>::type(&FuncRep<Func<typename Tr::Sig>>::value);
-    return t;
+    return onceType(
+        [] { return Signature<typename Tr::Sig>::type(&FuncRep<Canonical<F>>::value); });
   }
   static constexpr Rep make() {
     Rep r = BaseRep<F>(&type);
@@ -120,6 +119,7 @@ struct InterfaceRep {
   static constexpr Rep make() {
     Rep r = BaseRep<Value>(TypeFn);
     r.pointer = &pointerRepOf<Value>;
+    r.slice = &basicSliceRep<Value>;
     r.cppName = "dyn::Value";
     r.isNil = [](const void* p) { return !static_cast<const Value*>(p)->IsValid(); };
     r.assign = &AssignInterface;

@@ -11,14 +11,11 @@
 
 #include "dyn/internal/atomic_word.h"
 #include "dyn/internal/mapping.h"
+#include "dyn/internal/mapping_canonical.h"
 
 namespace dyn {
 class Error;
 namespace detail {
-
-// Elements are viewed in place, so an element type must be held as itself.
-template <class T>
-concept InPlace = Mapped<T> && std::is_same_v<typename Mapping<T>::Stored, T>;
 
 template <class T>
 const Type* typeOf() {
@@ -86,17 +83,23 @@ struct Signature<R(A...)> {
   }
 };
 
-// The type of a composite rep, made on first use. Not a function-local static: a registered
-// struct that refers to itself (struct Node { Node* next; }) asks for the type of its field while
-// the first request for that field's type is still making it; the repeated request makes the same
-// interned type, where a static would throw recursive_init_error. `make` is a captureless lambda,
-// one per rep, so each rep has its own cache.
+// Whether types made now may be cached for lock-free readers: false while this thread fills a
+// named type, whose unfinished shell the new types may lead to (type.cpp).
+bool MayCacheTypes();
+
+// The type of a rep, made on first use and cached once it is complete. Not a function-local
+// static: a registered struct that refers to itself (struct Node { Node* next; }) asks for the type
+// of its field while the first request for that field's type is still making it, where a static
+// would throw recursive_init_error; and a static's guard, held while the type is made under the
+// types' lock, would dead-lock against a thread that holds that lock and waits for the guard. The
+// repeated request makes the same interned type. `make` is a captureless lambda, one per rep, so
+// each rep has its own cache.
 template <class Make>
 const Type* onceType(Make make) {
   static constinit const Type* done = nullptr;
   if (const Type* t = LoadAcquire(done)) return t;
   const Type* t = make();
-  StoreRelease(done, t);
+  if (MayCacheTypes()) StoreRelease(done, t);
   return t;
 }
 
@@ -104,7 +107,7 @@ const Type* onceType(Make make) {
 template <class T>
 struct PointerRep {
   static const Type* type() {
-    return onceType([] { return types::PointerTo(typeOf<T>(), &value); });
+    return onceType([] { return types::PointerTo(typeOf<T>(), pointerRepOf<Canonical<T>>()); });
   }
   static const Rep* elemRep() {
     if constexpr (std::is_abstract_v<T>) {

@@ -84,7 +84,7 @@ struct MapRep {
   static const M& self(const void* p) { return *static_cast<const M*>(p); }
   static const Type* type() {
     return onceType(
-        [] { return types::MapOf(typeOf<K>(), typeOf<V>(), &MapRep<Map<K, V>>::value); });
+        [] { return types::MapOf(typeOf<K>(), typeOf<V>(), &MapRep<Canonical<M>>::value); });
   }
   static const void* find(const void* p, const Value& key) {
     if constexpr (kInterfaceKey) {

@@ -73,13 +73,7 @@ struct SeqRep {
       return onceType([] { return types::SliceOf(typeOf<E>(), canonical()); });
     }
   }
-  static const Rep* canonical() {
-    if constexpr (Tr::kArray) {
-      return &SeqRep<std::array<E, Tr::kLen>>::value;
-    } else {
-      return &SeqRep<Slice<E>>::value;
-    }
-  }
+  static const Rep* canonical() { return &SeqRep<Canonical<S>>::value; }
   static int64_t len(const void* p) {
     if constexpr (Tr::kArray) {
       return Tr::kLen;
@@ -126,6 +120,11 @@ struct SeqRep {
   }
   static constexpr Rep value = make();
 };
+
+template <class T>
+const Rep* sliceRepOf() {
+  return &SeqRep<Slice<T>>::value;
+}
 
 template <class S>
 struct SeqMapping : InPlaceMapping<S, &SeqRep<S>::value> {};

@@ -102,7 +102,7 @@ T FromValue(const Value& v) {
   if constexpr (std::is_same_v<T, Value>) {
     return v;
   } else if constexpr (std::is_same_v<T, Error>) {
-    return Error(v);
+    return T(v);  // dependent, so Error needs to be complete only where this is instantiated
   } else if constexpr (std::is_same_v<T, std::string_view>) {
     return v.String();
   } else {

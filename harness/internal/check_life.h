@@ -5,12 +5,12 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dyn/panic.h"
+#include "dyn/source_location.h"
 #include "harness/t.h"
 
 namespace harness {
@@ -18,7 +18,7 @@ namespace harness {
 struct T::State {
   struct Registered {
     std::function<void()> fn;
-    std::source_location where;
+    dyn::SourceLocation where;
   };
   std::mutex mu;
   bool failed = false;

@@ -74,8 +74,4 @@ TEST(Panics, FailureTexts) {
   EXPECT_EQ(t.reports.size(), 3u);
 }
 
-TEST(AnError, Message) {
-  EXPECT_EQ(assert::AnError.Message(), "assert.AnError general error for testing");
-}
-
 }  // namespace

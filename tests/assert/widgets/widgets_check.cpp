@@ -22,6 +22,17 @@ InnerLines TestWidgetsInLambda(assert::TestingT& t) {
   return lines;
 }
 
+[[gnu::noinline]] void failWithEqual(assert::TestingT& t, int& line) {
+  line = __LINE__ + 1;
+  assert::Equal(t, 1, 2);
+  asm volatile("" ::: "memory");  // keeps this frame: the call above is no sibling call
+}
+
+void TestWidgetsLastStatement(assert::TestingT& t, int& inner, int& call) {
+  call = __LINE__ + 1;
+  failWithEqual(t, inner);
+}
+
 template <class X>
 [[gnu::noinline]] dyn::Value failInTemplate(assert::TestingT& t, const X& x, int& line) {
   line = __LINE__ + 1;

@@ -66,6 +66,18 @@ TEST(WidgetsReport, TraceNamesTheInnerFunctionAndTheCheckAndStopsThere) {
   }
 }
 
+// Code that links the package is built without sibling calls, so a check whose last statement is
+// an assertion keeps its frame, and the trace still names it.
+TEST(WidgetsReport, ACallAsTheChecksLastStatementIsTraced) {
+  asserttest::RecordingT t;
+  int inner = 0, call = 0;
+  widgets::TestWidgetsLastStatement(t, inner, call);
+  ASSERT_EQ(t.reports.size(), 1u);
+  std::string trace = "\r\tError Trace:\twidgets_check.cpp:" + std::to_string(inner) +
+                      "\n\r\t\t\twidgets_check.cpp:" + std::to_string(call) + "\n\r";
+  EXPECT_NE(t.reports[0].find(trace), std::string::npos) << t.reports[0];
+}
+
 TEST(WidgetsReport, TheTraceStopsAtAGeneratedFrame) {
   auto got = widgets::TestTraceAcrossGeneratedFrame();
   // The guard's own frame, then the platform's panic plumbing (left out), then the generated
