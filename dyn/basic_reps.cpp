@@ -59,31 +59,11 @@ template <class T, Kind K>
 constinit const Rep ScalarRep<T, K>::value = makeScalarRep<T, K>();
 
 // One for each scalar row of mapping.h and complex.h.
-template struct ScalarRep<bool, Kind::Bool>;
-template struct ScalarRep<int, Kind::Int>;
-template struct ScalarRep<signed char, Kind::Int8>;
-template struct ScalarRep<short, Kind::Int16>;
-template struct ScalarRep<Int32, Kind::Int32>;
-template struct ScalarRep<char32_t, Kind::Int32>;
-template struct ScalarRep<long, Kind::Int64>;
-template struct ScalarRep<long long, Kind::Int64>;
-template struct ScalarRep<unsigned, Kind::Uint>;
-template struct ScalarRep<char, Kind::Uint8>;
-template struct ScalarRep<unsigned char, Kind::Uint8>;
-template struct ScalarRep<char8_t, Kind::Uint8>;
-template struct ScalarRep<std::byte, Kind::Uint8>;
-template struct ScalarRep<unsigned short, Kind::Uint16>;
-template struct ScalarRep<char16_t, Kind::Uint16>;
-template struct ScalarRep<Uint32, Kind::Uint32>;
-template struct ScalarRep<unsigned long, Kind::Uint64>;
-template struct ScalarRep<unsigned long long, Kind::Uint64>;
-template struct ScalarRep<Uintptr, Kind::Uintptr>;
-template struct ScalarRep<float, Kind::Float32>;
-template struct ScalarRep<double, Kind::Float64>;
+#define DYN_DETAIL_SCALAR_REP(T, K) template struct ScalarRep<T, Kind::K>;
+DYN_DETAIL_SCALAR_ROWS(DYN_DETAIL_SCALAR_REP)
+#undef DYN_DETAIL_SCALAR_REP
 template struct ScalarRep<std::complex<float>, Kind::Complex64>;
 template struct ScalarRep<std::complex<double>, Kind::Complex128>;
-template struct ScalarRep<void*, Kind::UnsafePointer>;
-template struct ScalarRep<const void*, Kind::UnsafePointer>;
 
 constinit const Rep kStringRep = makeStringRep();
 constinit const Rep kStringViewRep = makeStringViewRep();

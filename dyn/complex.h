@@ -15,6 +15,9 @@
 namespace dyn {
 
 namespace detail {
+// Their reps are made in basic_reps.cpp, as those of the other scalar rows.
+extern template struct ScalarRep<std::complex<float>, Kind::Complex64>;
+extern template struct ScalarRep<std::complex<double>, Kind::Complex128>;
 template <>
 struct Mapping<std::complex<float>> : ScalarMapping<std::complex<float>, Kind::Complex64> {};
 template <>

@@ -249,52 +249,24 @@ struct InPlaceMapping {
 template <class T, Kind K>
 struct ScalarMapping : InPlaceMapping<T, &ScalarRep<T, K>::value> {};
 
-template <>
-struct Mapping<bool> : ScalarMapping<bool, Kind::Bool> {};
-template <>
-struct Mapping<int> : ScalarMapping<int, Kind::Int> {};
-template <>
-struct Mapping<signed char> : ScalarMapping<signed char, Kind::Int8> {};
-template <>
-struct Mapping<short> : ScalarMapping<short, Kind::Int16> {};
-template <>
-struct Mapping<Int32> : ScalarMapping<Int32, Kind::Int32> {};
-template <>
-struct Mapping<char32_t> : ScalarMapping<char32_t, Kind::Int32> {};
-template <>
-struct Mapping<long> : ScalarMapping<long, Kind::Int64> {};
-template <>
-struct Mapping<long long> : ScalarMapping<long long, Kind::Int64> {};
-template <>
-struct Mapping<unsigned> : ScalarMapping<unsigned, Kind::Uint> {};
-template <>
-struct Mapping<char> : ScalarMapping<char, Kind::Uint8> {};
-template <>
-struct Mapping<unsigned char> : ScalarMapping<unsigned char, Kind::Uint8> {};
-template <>
-struct Mapping<char8_t> : ScalarMapping<char8_t, Kind::Uint8> {};
-template <>
-struct Mapping<std::byte> : ScalarMapping<std::byte, Kind::Uint8> {};
-template <>
-struct Mapping<unsigned short> : ScalarMapping<unsigned short, Kind::Uint16> {};
-template <>
-struct Mapping<char16_t> : ScalarMapping<char16_t, Kind::Uint16> {};
-template <>
-struct Mapping<Uint32> : ScalarMapping<Uint32, Kind::Uint32> {};
-template <>
-struct Mapping<unsigned long> : ScalarMapping<unsigned long, Kind::Uint64> {};
-template <>
-struct Mapping<unsigned long long> : ScalarMapping<unsigned long long, Kind::Uint64> {};
-template <>
-struct Mapping<Uintptr> : ScalarMapping<Uintptr, Kind::Uintptr> {};
-template <>
-struct Mapping<float> : ScalarMapping<float, Kind::Float32> {};
-template <>
-struct Mapping<double> : ScalarMapping<double, Kind::Float64> {};
-template <>
-struct Mapping<void*> : ScalarMapping<void*, Kind::UnsafePointer> {};
-template <>
-struct Mapping<const void*> : ScalarMapping<const void*, Kind::UnsafePointer> {};
+// The scalar rows, C++ type and kind (complex.h adds the complex ones): the Mapping of each, and
+// the declaration that its rep is made in basic_reps.cpp, which makes one for each of this list.
+// clang-format off
+#define DYN_DETAIL_SCALAR_ROWS(row)                                                   \
+  row(bool, Bool) row(int, Int) row(signed char, Int8) row(short, Int16)             \
+  row(Int32, Int32) row(char32_t, Int32) row(long, Int64) row(long long, Int64)      \
+  row(unsigned, Uint) row(char, Uint8) row(unsigned char, Uint8) row(char8_t, Uint8) \
+  row(std::byte, Uint8) row(unsigned short, Uint16) row(char16_t, Uint16)            \
+  row(Uint32, Uint32) row(unsigned long, Uint64) row(unsigned long long, Uint64)     \
+  row(Uintptr, Uintptr) row(float, Float32) row(double, Float64)                     \
+  row(void*, UnsafePointer) row(const void*, UnsafePointer)
+// clang-format on
+#define DYN_DETAIL_SCALAR_MAPPING(T, K)         \
+  extern template struct ScalarRep<T, Kind::K>; \
+  template <>                                   \
+  struct Mapping<T> : ScalarMapping<T, Kind::K> {};
+DYN_DETAIL_SCALAR_ROWS(DYN_DETAIL_SCALAR_MAPPING)
+#undef DYN_DETAIL_SCALAR_MAPPING
 
 // Strings ------------------------------------------------------------------------------------
 // std::string, and a view of text owned elsewhere, which only a borrowing Value ever holds. Made
