@@ -72,7 +72,7 @@ struct PanicTestFunc : dyn::Func<void()> {
 };
 }  // namespace assert
 
-// The named type assert.PanicTestFunc over func(), registered in compiled code (assertions.cpp)
+// The named type assert.PanicTestFunc over func(), registered in compiled code (condition.cpp)
 // so that this header needs no registration machinery.
 template <>
 struct dyn::detail::Mapping<assert::PanicTestFunc> {

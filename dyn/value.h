@@ -36,7 +36,7 @@ namespace detail {
 // Reference-counted storage for one value of a rep; the storage follows the header, at the first
 // offset aligned for the rep, in memory aligned for it.
 struct Block {
-  int64_t refs;  // atomic_word.h
+  int64_t refs;  // only through CountUp and CountDown (atomic_word.h)
   const Rep* rep;
   void* storage() { return reinterpret_cast<char*>(this) + storageOffset(rep); }
   // A block holding the value of `rep` that `init(storage)` constructs, with no references yet.
