@@ -53,7 +53,7 @@ std::string panicValueText(const Value& v) {
   struct Reset {
     ~Reset() { printingPanicValue = false; }
   } reset;
-  return Sprintf("%v", std::vector<Value>{v});
+  return Sprintf("%v", v);
 }
 
 }  // namespace
