@@ -1,4 +1,7 @@
 // Condition and the panic assertions.
+#include <exception>
+#include <string>
+
 #include "assert/assertions.h"
 #include "assert/internal.h"
 #include "dyn/panic.h"
@@ -8,16 +11,32 @@ namespace assert {
 
 DYN_NAMED(PanicTestFunc, "assert", dyn::Func<void()>);
 
-PanicResult didPanic(const PanicTestFunc& f) {
+namespace {
+
+struct Recovered {
+  bool panicked = false;
+  dyn::Value value;
+  std::string text;  // the value's %v form as printed at the panic point
+};
+
+Recovered runRecovering(const PanicTestFunc& f) {
   try {
     dyn::RecoveryBarrier barrier;
     f();
   } catch (const dyn::Stop&) {
     throw;  // the caller's check is ending on purpose: that is no panic of f's
   } catch (...) {
-    return {true, dyn::AsPanicValue(std::current_exception())};
+    std::exception_ptr e = std::current_exception();
+    return {true, dyn::AsPanicValue(e), dyn::PanicValueText(e)};
   }
-  return {false, dyn::Value()};
+  return {};
+}
+
+}  // namespace
+
+PanicResult didPanic(const PanicTestFunc& f) {
+  Recovered r = runRecovering(f);
+  return {r.panicked, r.value};
 }
 
 namespace impl {
@@ -36,10 +55,12 @@ bool Panics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
   return true;
 }
 
+// The panic value may point into the frames the panic left, so the report shows the text printed
+// at the panic point.
 bool NotPanics(TestingT& t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
-  auto [panicked, value] = didPanic(f);
-  if (panicked)
-    return Fail(t, dyn::Sprintf("func %#v should not panic\n\r\tPanic value:\t%v", f, value),
+  Recovered r = runRecovering(f);
+  if (r.panicked)
+    return Fail(t, dyn::Sprintf("func %#v should not panic\n\r\tPanic value:\t%s", f, r.text),
                 msgAndArgs);
   return true;
 }

@@ -78,7 +78,7 @@ LenResult getLen(const dyn::Value& x) {
   if (!hasLength(x.Kind())) return {false, 0};
   try {
     dyn::RecoveryBarrier barrier;
-    return {true, static_cast<int>(x.Len())};
+    return {true, x.Len()};
   } catch (...) {
     return {false, 0};
   }
@@ -112,7 +112,7 @@ bool Len(TestingT& t, const Value& object, int length, MsgAndArgs msgAndArgs) {
   auto [ok, l] = getLen(object);
   if (!ok)
     return Fail(t, dyn::Sprintf("\"%s\" could not be applied builtin len()", object), msgAndArgs);
-  if (l != length) {
+  if (l != length) {  // compared in 64 bits: a length beyond the int range matches no int
     return Fail(t, dyn::Sprintf("\"%s\" should have %d item(s), but has %d", object, length, l),
                 msgAndArgs);
   }

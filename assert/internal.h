@@ -2,6 +2,7 @@
 // its check sources.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,11 @@ bool isNil(const dyn::Value& object);
 // the numericZeros types; a chan, map or slice of length 0; a nil pointer or a pointer to the zero
 // time instant.
 bool isEmpty(const dyn::Value& object);
+// `length` is 64 bits wide, as lengths are: a text or container longer than the int range
+// reports its real length.
 struct LenResult {
   bool ok;
-  int length;
+  int64_t length;
 };
 // The length of an array, chan, map, slice or string; (false, 0) for anything else.
 LenResult getLen(const dyn::Value& x);

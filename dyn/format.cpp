@@ -31,8 +31,9 @@ Number parseNumber(std::string_view format, size_t start, size_t end) {
   Number n{0, false, start};
   if (start >= end) return {0, false, end};
   for (; n.next < end && format[n.next] >= '0' && format[n.next] <= '9'; ++n.next) {
-    if (tooLarge(n.value)) return {0, false, end};
-    n.value = n.value * 10 + (format[n.next] - '0');
+    int64_t next = int64_t{n.value} * 10 + (format[n.next] - '0');
+    if (tooLarge(next)) return {0, false, end};
+    n.value = static_cast<int>(next);
     n.present = true;
   }
   return n;
@@ -197,7 +198,7 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
       if (afterIndex && f_.widPresent) goodArgNum_ = false;  // "%[3]2d"
     }
 
-    if (i + 1 < end && format[i] == '.') {
+    if (i < end && format[i] == '.') {  // a '.' that ends the format has no verb after it
       ++i;
       if (afterIndex) goodArgNum_ = false;  // "%[3].2d"
       std::tie(argNum, i, afterIndex) = argNumber(i);

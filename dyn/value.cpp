@@ -16,7 +16,7 @@ namespace detail {
 
 Block* Block::allocate(const Rep* rep) {
   void* mem = ::operator new(storageOffset(rep) + rep->size, std::align_val_t(alignment(rep)));
-  return new (mem) Block{0, rep};
+  return new (mem) Block{0, rep, nullptr};
 }
 
 void Block::deallocate(Block* b) noexcept {
@@ -25,11 +25,30 @@ void Block::deallocate(Block* b) noexcept {
   ::operator delete(b, std::align_val_t(align));
 }
 
+namespace {
+thread_local Block* pendingRelease = nullptr;
+thread_local bool releasing = false;
+}  // namespace
+
+void Block::destroy() noexcept {
+  rep->destroy(storage());
+  deallocate(this);
+}
+
 void Block::Release() noexcept {
-  if (CountDown(refs)) {
-    rep->destroy(storage());
-    deallocate(this);
+  if (!CountDown(refs)) return;
+  if (releasing) {
+    nextPending = pendingRelease;
+    pendingRelease = this;
+    return;
   }
+  releasing = true;
+  destroy();
+  while (Block* next = pendingRelease) {
+    pendingRelease = next->nextPending;
+    next->destroy();
+  }
+  releasing = false;
 }
 
 [[noreturn]] void AssignPanic(const Value& from, const char* target) {

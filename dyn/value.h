@@ -35,9 +35,16 @@ namespace dyn {
 namespace detail {
 // Reference-counted storage for one value of a rep; the storage follows the header, at the first
 // offset aligned for the rep, in memory aligned for it.
+//
+// Releasing the last reference destroys the value, which may release the last references of the
+// blocks it holds, and so on down a nesting of any depth. A block whose turn comes while another
+// block of the same thread is being destroyed waits in that thread's pending list instead, and
+// the outermost release frees the list's blocks one after another, so the stack never holds more
+// than one destruction at a time.
 struct Block {
   int64_t refs;  // only through CountUp and CountDown (atomic_word.h)
   const Rep* rep;
+  Block* nextPending;  // the link of the pending list while the block waits there
   void* storage() { return reinterpret_cast<char*>(this) + storageOffset(rep); }
   // A block holding the value of `rep` that `init(storage)` constructs, with no references yet.
   // When init throws, the raw memory is freed, nothing is destroyed, and the exception goes on.
@@ -64,6 +71,7 @@ struct Block {
   }
   static Block* allocate(const Rep* rep);
   static void deallocate(Block* b) noexcept;
+  void destroy() noexcept;
 };
 
 template <class T, class Enable = void>

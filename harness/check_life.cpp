@@ -7,24 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "dyn/format.h"
-
 namespace harness {
 
 namespace detail {
-
-namespace {
-
-std::string valueText(const dyn::Value& v) {
-  try {
-    return dyn::Sprintf("%v", v);
-  } catch (...) {
-    return "(a value of type " + (v.IsValid() ? v.Type()->String() : std::string("<nil>")) +
-           " that cannot be printed)";
-  }
-}
-
-}  // namespace
 
 bool ThreadExiting() { return abi::__cxa_current_exception_type() == nullptr; }
 
@@ -32,7 +17,7 @@ std::string PanicText() {
   try {
     throw;
   } catch (const dyn::PanicError& p) {
-    return valueText(p.value());
+    return std::string(p.ValueText());
   } catch (const std::exception& x) {
     return x.what();
   } catch (...) {

@@ -60,8 +60,8 @@ class CheckLife {
 // must go on, rather than a C++ exception. Call only inside a catch block.
 bool ThreadExiting();
 
-// The text of the panic being handled: a dyn::Panic's value in its %v form, a std::exception's
-// what(), "unknown exception" otherwise. Call only inside a catch block.
+// The text of the panic being handled: a dyn::Panic's value in its %v form as printed at the panic
+// point, a std::exception's what(), "unknown exception" otherwise. Call only inside a catch block.
 std::string PanicText();
 
 }  // namespace detail

@@ -22,7 +22,6 @@ TEST_CASE("helper fails", "[.scenario]") {
 constexpr int kHelperFailsCall = __LINE__ - 2;
 
 struct Fixture {
-  static constexpr int kConstructorCall = __LINE__ + 1;
   Fixture() { CHECK(assert::Contains(t, "gadgets and widgets", "widget")); }
   assert::catch2::T t;
 };

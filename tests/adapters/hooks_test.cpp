@@ -98,8 +98,9 @@ TEST(ReportForFramework, FailsReportWithoutTheOverwriteAtTheCallSite) {
   EXPECT_EQ(t.reports[0].line, line);
 }
 
-TEST(ReportForFramework, TheCallSiteOutlivesADroppedTrace) {
-  // On a thread of its own the walk meets no check function: no trace, but still a call site.
+TEST(ReportForFramework, AReportFromAThreadKeepsItsTraceAndCallSite) {
+  // On a thread of its own the walk meets no check function: it ends at the thread's start and
+  // keeps what it recorded.
   FrameworkRecorder t;
   int line = 0;
   std::thread([&] {
@@ -108,7 +109,8 @@ TEST(ReportForFramework, TheCallSiteOutlivesADroppedTrace) {
     asm volatile("");  // keeps the call above from being the last one, which would leave no frame
   }).join();
   ASSERT_EQ(t.reports.size(), 1u);
-  EXPECT_EQ(t.reports[0].text, "\tError Trace:\t\n\tError:\t\tfrom a thread");
+  EXPECT_EQ(t.reports[0].text, "\tError Trace:\thooks_test.cpp:" + std::to_string(line) +
+                                   "\n\tError:\t\tfrom a thread");
   EXPECT_STREQ(t.reports[0].file, __FILE__);
   EXPECT_EQ(t.reports[0].line, line);
 }

@@ -402,6 +402,21 @@ TEST(FormatFaults, MissingExtraAndMalformedDirectives) {
   });
 }
 
+TEST(FormatFaults, DirectivesCutShortAndNumbersBeyondTheBound) {
+  expectAll({
+      {Sprintf("%5.", 7), "%!(NOVERB)%!(EXTRA int=7)"},
+      {Sprintf("%.", 7), "%!(NOVERB)%!(EXTRA int=7)"},
+      {Sprintf("ab%-8."), "ab%!(NOVERB)"},
+      // The bound is 1,000,000; a number beyond it is no width or precision at all.
+      {Sprintf("%9999999d", 1), "%!(NOVERB)%!(EXTRA int=1)"},
+      {Sprintf("%1000001d", 1), "%!(NOVERB)%!(EXTRA int=1)"},
+      {Sprintf("%.1000001d", 1), "%!(NOVERB)%!(EXTRA int=1)"},
+      {Sprintf("%[1000001]d", 1), "%!d(BADINDEX)"},
+  });
+  EXPECT_EQ(Sprintf("%1000000d", 1).size(), 1000000u);
+  EXPECT_EQ(Sprintf("%.1000000d", 1).size(), 1000000u);
+}
+
 TEST(FormatFaults, WidthPrecisionFromArgumentsAndIndexes) {
   expectAll({
       {Sprintf("%*d|%-*d|%*d|", 5, 42, 5, 42, -5, 42), "   42|42   |42   |"},

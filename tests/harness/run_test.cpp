@@ -201,6 +201,20 @@ TEST(Panic, AnyEscapingExceptionCounts) {
   }
 }
 
+// The panic value points to a local of the panicking function, gone once the panic has left it:
+// the report shows the value as it was printed at the panic point.
+TEST(Panic, AValuePointingIntoThePanickingFrameIsShownAsItWas) {
+  ChildRun r = RunInChild(
+      {"prog"}, {{"TestLocal", [](harness::T&) {
+                    std::vector<std::string> local = {"a text long enough to live on the heap"};
+                    dyn::Panic(dyn::Value(&local));
+                  }}});
+  EXPECT_EQ(
+      r.err.rfind("panic: &[a text long enough to live on the heap]\n\ncheck TestLocal:\n", 0), 0u)
+      << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
 TEST(Timeout, EndsARunThatTakesTooLong) {
   ChildRun r = RunInChild({"prog", "-test.timeout=20ms"},
                           {{"TestPasses", TestPasses}, {"TestHangs", [](harness::T&) {

@@ -55,6 +55,8 @@ TEST(WidgetsReport, TraceNamesTheInnerFunctionAndTheCheckAndStopsThere) {
       {"lambda", widgets::TestWidgetsInLambda},
       // Its name begins "dyn::Value widgets::": the result type is not the function's namespace.
       {"template with a platform result type", widgets::TestWidgetsInTemplate},
+      // The walk ends at the thread's entry, keeping the thread's own frames.
+      {"thread started by the check", widgets::TestWidgetsOnThread},
   };
   for (const Case& c : cases) {
     asserttest::RecordingT t;
