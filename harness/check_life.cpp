@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "harness/internal/run_state.h"
+
 namespace harness {
 
 namespace detail {
@@ -23,6 +25,17 @@ std::string PanicText() {
   } catch (...) {
     return "unknown exception";
   }
+}
+
+PanicReport CurrentPanic() {
+  PanicReport report{PanicText(), {}};
+  try {
+    throw;
+  } catch (const dyn::PanicError& p) {
+    report.stack = p.stack();
+  } catch (...) {
+  }
+  return report;
 }
 
 CheckLife::CheckLife(T& t) : t_(t) {
@@ -78,6 +91,16 @@ void CheckLife::RunCleanups(T& t) {
   }
 }
 
+void CheckLife::End(T& t) {
+  std::lock_guard<std::mutex> lock(t.mu_);
+  t.ended_ = true;
+}
+
+bool CheckLife::Ended(const T& t) {
+  std::lock_guard<std::mutex> lock(t.mu_);
+  return t.ended_;
+}
+
 }  // namespace detail
 
 T::~T() { detail::CheckLife::RunCleanups(*this); }
@@ -89,10 +112,16 @@ void T::Cleanup(std::function<void()> f, dyn::SourceLocation where) {
 
 void T::FailNow() {
   std::thread::id checkThread;
+  bool ended = false;
   {
     std::lock_guard<std::mutex> lock(mu_);
     failed_ = true;
     checkThread = checkThread_;
+    ended = ended_;
+  }
+  if (ended) {
+    detail::AddLateReport(name_, "\tFailNow called after the check had ended\n");
+    return;
   }
   if (checkThread == std::thread::id()) return;  // no running check to end
   if (checkThread != std::this_thread::get_id()) {

@@ -1,6 +1,9 @@
 #include "harness/t.h"
 
 #include <string_view>
+#include <utility>
+
+#include "harness/internal/run_state.h"
 
 namespace harness {
 
@@ -58,14 +61,26 @@ void T::errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>&
 
 void T::record(const dyn::SourceLocation& where, std::string_view text) {
   std::string decorated = decorate(where, text);
-  std::lock_guard<std::mutex> lock(mu_);
-  output_ += decorated;
-  failed_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!ended_) {
+      output_ += decorated;
+      failed_ = true;
+      return;
+    }
+  }
+  detail::AddLateReport(name_, std::move(decorated));
 }
 
 void T::Fail() {
-  std::lock_guard<std::mutex> lock(mu_);
-  failed_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!ended_) {
+      failed_ = true;
+      return;
+    }
+  }
+  detail::AddLateReport(name_, "\tFail called after the check had ended\n");
 }
 
 bool T::Failed() const {

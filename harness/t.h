@@ -26,6 +26,12 @@
 // where it was registered, and fails the check; the other cleanups still run and the run goes on.
 // A FailNow inside a cleanup ends that cleanup only. A detached handle runs its cleanups when it
 // is destroyed.
+//
+// After the check: the handle the harness gives a check lives until the process ends, so a thread
+// the check left running may still report through it. Such a report (and Fail or FailNow then) is
+// late: the harness prints it under the check's name, as "--- LATE: <name>: reported after the
+// check had ended" and the decorated report, before the next result line or the verdict, and the
+// run fails.
 #pragma once
 
 #include <functional>
@@ -93,8 +99,7 @@ class T final : public require::TestingT {
   void FailNow() override;
 
   // Registers `f` to run when the check has ended (see above).
-  void Cleanup(std::function<void()> f,
-               dyn::SourceLocation where = dyn::SourceLocation::current());
+  void Cleanup(std::function<void()> f, dyn::SourceLocation where = dyn::SourceLocation::current());
 
   bool Failed() const;
   // The decorated reports recorded so far, in the order they arrived.
@@ -118,6 +123,7 @@ class T final : public require::TestingT {
   std::string output_;
   std::vector<Registered> cleanups_;
   std::thread::id checkThread_;  // the running check's thread; none when detached or ended
+  bool ended_ = false;           // the check has ended: reports are late (internal/run_state.h)
   int stopsThrown_ = 0;          // by FailNow; only the check's thread touches it
 };
 

@@ -5,7 +5,9 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "callstack/callstack.h"
 #include "dyn/panic.h"
 #include "harness/t.h"
 
@@ -33,6 +35,11 @@ class CheckLife {
   // the thread's own exit (pthread_exit) goes on through here.
   static void RunCleanups(T& t);
 
+  // Ends t's check for good: what is reported through t from now on is a late report
+  // (run_state.h), no longer part of its output.
+  static void End(T& t);
+  static bool Ended(const T& t);
+
  private:
   T& t_;
 };
@@ -44,5 +51,12 @@ bool ThreadExiting();
 // The text of the panic being handled: a dyn::Panic's value in its %v form as printed at the panic
 // point, a std::exception's what(), "unknown exception" otherwise. Call only inside a catch block.
 std::string PanicText();
+
+// PanicText and, for a dyn::Panic, the stack at the panic point. Call only inside a catch block.
+struct PanicReport {
+  std::string value;
+  std::vector<callstack::Frame> stack;
+};
+PanicReport CurrentPanic();
 
 }  // namespace harness::detail
