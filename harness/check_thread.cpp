@@ -76,8 +76,9 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
   } finisher{*ending};
   CheckLife life(t);
   try {
-    CheckLife::RunStoppable(
-        t, [&] { fn(t); }, "check");
+    // Bound rather than wrapped in a lambda: a lambda inlined here is known only as
+    // "operator()", which the panic report could not tell from the check's own code.
+    CheckLife::RunStoppable(t, std::bind(std::cref(fn), std::ref(t)), "check");
   } catch (...) {
     if (ThreadExiting()) {
       // The thread is exiting (pthread_exit) with the entry unfinished, and that unwinding must

@@ -1,5 +1,6 @@
 #include "harness/t.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -16,33 +17,34 @@ std::string_view lastPathElement(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-std::string decorate(const dyn::SourceLocation& where, std::string_view text) {
+// Appends the decorated form of one report to `out`, reserving its exact size first: reports of
+// large values run to hundreds of megabytes.
+void appendDecorated(std::string& out, const dyn::SourceLocation& where, std::string_view text) {
   std::string_view file = where.file_name() ? where.file_name() : "";
   unsigned line = where.line();
   if (file.empty() || line == 0) {
     file = "???";
     line = 1;
   }
-  std::string out = "\t";
+  // A text of several lines that ends in a newline loses the empty line after it.
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  const std::string lineNumber = std::to_string(line);
+  const size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  out.reserve(out.size() + 1 + lastPathElement(file).size() + 1 + lineNumber.size() + 2 +
+              text.size() + 2 * breaks + 1);
+  out += '\t';
   out += lastPathElement(file);
   out += ':';
-  out += std::to_string(line);
+  out += lineNumber;
   out += ": ";
-
-  std::vector<std::string_view> lines;
   for (size_t start = 0;;) {
     size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+    out.append(text.substr(start, end == std::string_view::npos ? end : end - start));
     if (end == std::string_view::npos) break;
+    out += "\n\t\t";
     start = end + 1;
   }
-  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-  for (size_t i = 0; i < lines.size(); i++) {
-    if (i > 0) out += "\n\t\t";
-    out += lines[i];
-  }
   out += '\n';
-  return out;
 }
 
 }  // namespace
@@ -60,16 +62,17 @@ void T::errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>&
 }
 
 void T::record(const dyn::SourceLocation& where, std::string_view text) {
-  std::string decorated = decorate(where, text);
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (!ended_) {
-      output_ += decorated;
+      appendDecorated(output_, where, text);
       failed_ = true;
       return;
     }
   }
-  detail::AddLateReport(name_, std::move(decorated));
+  std::string late;
+  appendDecorated(late, where, text);
+  detail::AddLateReport(name_, std::move(late));
 }
 
 void T::Fail() {
