@@ -115,13 +115,10 @@ CallSites callSites() {
   return {std::move(trace), std::move(innermost)};
 }
 
-}  // namespace
-
-std::vector<std::string> CallerInfo() { return callSites().trace; }
-
-namespace impl {
-
-bool Fail(TestingT& t, std::string_view failureMessage, MsgAndArgs msgAndArgs) {
+// The report of Fail. `owned`, when given, holds the failure text and is released as soon as the
+// text is indented: failure texts can be as large as the values they show.
+bool failWith(TestingT& t, std::string_view failureMessage, std::string* owned,
+              MsgAndArgs msgAndArgs) {
   // One position inside Fail serves as the handle's position of the report (the prefix a harness
   // writes before it) and as the position the opening blanks are measured from, so the blanks
   // always match the prefix they overwrite.
@@ -132,16 +129,35 @@ bool Fail(TestingT& t, std::string_view failureMessage, MsgAndArgs msgAndArgs) {
   std::string trace;
   for (size_t i = 0; i < callers.size(); i++) trace += (i ? "\n\r\t\t\t" : "") + callers[i];
   std::string blanks = getWhitespaceString(here);
-  std::string failure = indentMessageLines(failureMessage, 2);
+  dyn::Value failure;
+  {
+    std::string indented = indentMessageLines(failureMessage, 2);
+    if (owned) std::string().swap(*owned);
+    failure = dyn::Value(indented);
+  }
   detail::ReportingCallSite reporting(sites.innermost);
   if (!message.empty()) {
     t.Errorf({"\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r\tMessages:\t%s\n\r", here},
-             {dyn::Value(blanks), dyn::Value(trace), dyn::Value(failure), dyn::Value(message)});
+             {dyn::Value(blanks), dyn::Value(trace), failure, dyn::Value(message)});
   } else {
     t.Errorf({"\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r", here},
-             {dyn::Value(blanks), dyn::Value(trace), dyn::Value(failure)});
+             {dyn::Value(blanks), dyn::Value(trace), failure});
   }
   return false;
+}
+
+}  // namespace
+
+std::vector<std::string> CallerInfo() { return callSites().trace; }
+
+namespace impl {
+
+bool Fail(TestingT& t, std::string_view failureMessage, MsgAndArgs msgAndArgs) {
+  return failWith(t, failureMessage, nullptr, msgAndArgs);
+}
+
+bool FailOwned(TestingT& t, std::string&& failureMessage, MsgAndArgs msgAndArgs) {
+  return failWith(t, failureMessage, &failureMessage, msgAndArgs);
 }
 
 }  // namespace impl

@@ -86,6 +86,14 @@ namespace assert {
 namespace impl {
 using dyn::Value;
 bool Fail(TestingT& t, std::string_view failureMessage, MsgAndArgs msgAndArgs);
+// The same for a failure text the caller hands over (a std::string temporary): it is released as
+// soon as it is indented, so that a huge text is not held once more while the report goes out.
+bool FailOwned(TestingT& t, std::string&& failureMessage, MsgAndArgs msgAndArgs);
+template <class S>
+requires std::same_as<S, std::string>
+bool Fail(TestingT& t, S&& failureMessage, MsgAndArgs msgAndArgs) {
+  return FailOwned(t, std::move(failureMessage), msgAndArgs);
+}
 bool Equal(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
 bool EqualValues(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
 bool Exactly(TestingT& t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "harness/internal/run_state.h"
+
 namespace harness {
 
 namespace detail {
@@ -23,6 +25,17 @@ std::string PanicText() {
   } catch (...) {
     return "unknown exception";
   }
+}
+
+PanicReport CurrentPanic() {
+  PanicReport report{PanicText(), {}};
+  try {
+    throw;
+  } catch (const dyn::PanicError& p) {
+    report.stack = p.stack();
+  } catch (...) {
+  }
+  return report;
 }
 
 CheckLife::CheckLife(T& t) : t_(t) {
@@ -78,6 +91,16 @@ void CheckLife::RunCleanups(T& t) {
   }
 }
 
+void CheckLife::End(T& t) {
+  std::lock_guard<std::mutex> lock(t.state_->mu);
+  t.state_->ended = true;
+}
+
+bool CheckLife::Ended(const T& t) {
+  std::lock_guard<std::mutex> lock(t.state_->mu);
+  return t.state_->ended;
+}
+
 }  // namespace detail
 
 T::T() : state_(new State) {}
@@ -95,10 +118,16 @@ void T::Cleanup(std::function<void()> f, dyn::SourceLocation where) {
 
 void T::FailNow() {
   std::thread::id checkThread;
+  bool ended = false;
   {
     std::lock_guard<std::mutex> lock(state_->mu);
     state_->failed = true;
     checkThread = state_->checkThread;
+    ended = state_->ended;
+  }
+  if (ended) {
+    detail::AddLateReport(name_, "\tFailNow called after the check had ended\n");
+    return;
   }
   if (checkThread == std::thread::id()) return;  // no running check to end
   if (checkThread != std::this_thread::get_id()) {

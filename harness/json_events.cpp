@@ -38,7 +38,7 @@ class JSONEvents final : public Report {
   void CheckEnded(const CheckEnd& end) override {
     // As in the text lines, a check that timed out has no result line: it never ended.
     std::string text;
-    if (!end.abnormal || !end.abnormal->timedOut)
+    if (!end.abnormal || end.abnormal->kind != AbnormalEnd::Kind::kTimeout)
       text = ResultLine(end.failed ? "FAIL" : "PASS", end.name, end.seconds, end.output);
     if (end.abnormal) text += end.abnormal->report;
     output(&end.name, text);

@@ -76,8 +76,10 @@ class JUnitReport final : public Report {
     c.seconds = end.seconds;
     if (end.abnormal) {
       c.element = "error";
-      c.type = end.abnormal->timedOut ? "timeout" : "panic";
-      c.message = (end.abnormal->timedOut ? "" : "panic: ") + end.abnormal->reason;
+      static constexpr const char* kTypes[] = {"panic", "timeout", "exit"};
+      const bool panicked = end.abnormal->kind == AbnormalEnd::Kind::kPanic;
+      c.type = kTypes[static_cast<int>(end.abnormal->kind)];
+      c.message = (panicked ? "panic: " : "") + end.abnormal->reason;
       c.text = end.output + end.abnormal->report;
     } else if (end.failed) {
       c.element = "failure";

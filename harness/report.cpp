@@ -22,7 +22,7 @@ class TextReport final : public Report {
 
   void CheckEnded(const CheckEnd& end) override {
     // A check that timed out has no result line: it never ended.
-    bool timedOut = end.abnormal && end.abnormal->timedOut;
+    bool timedOut = end.abnormal && end.abnormal->kind == AbnormalEnd::Kind::kTimeout;
     if (!timedOut && (end.failed || verbose_))
       write(ResultLine(end.failed ? "FAIL" : "PASS", end.name, end.seconds, end.output));
     std::fflush(stdout);

@@ -18,15 +18,16 @@ struct CheckEnd {
   bool failed = false;
   double seconds = 0;
   std::string output;  // the entry's decorated reports
-  // Set when this entry ended the run (a panic or the time-out); the run ends right after.
+  // Set when this entry ended the run (a panic, the time-out, an exit); the run ends right after.
   const AbnormalEnd* abnormal = nullptr;
 };
 
 struct RunEnd {
   bool passed = false;
   double seconds = 0;
-  // An entry ended the run abnormally: no verdict, and `notRun` lists the entries of its pass
-  // that never started, in the order they would have run.
+  // An entry ended the run abnormally: no verdict. `notRun` lists the entries of its pass that
+  // never started, in the order they would have run, whenever an entry ended the run (an exit
+  // with status 0 does, with the verdict).
   bool aborted = false;
   std::vector<std::string> notRun;
 };

@@ -6,11 +6,14 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "dyn/chrono.h"
 #include "dyn/error.h"
 #include "harness/check_thread.h"
 #include "harness/harness.h"
+#include "harness/internal/run_state.h"
 #include "harness/json_events.h"
 #include "harness/junit_report.h"
 #include "harness/options.h"
@@ -57,9 +60,12 @@ std::string suiteName(const std::string& program) {
 class Runner {
  public:
   Runner(const Options& options, const MatchString& match) : options_(options), match_(match) {
-    if (options.timeout.Nanoseconds() > 0)
-      deadline_ = detail::Deadline{
-          std::chrono::steady_clock::now() + dyn::ToChrono(options.timeout), options.timeout};
+    // A limit beyond the clock's range can never pass: it sets no deadline (rather than one that
+    // wrapped around into the past).
+    auto now = std::chrono::steady_clock::now();
+    if (options.timeout.Nanoseconds() > 0 &&
+        dyn::ToChrono(options.timeout) < std::chrono::steady_clock::time_point::max() - now)
+      deadline_ = detail::Deadline{now + dyn::ToChrono(options.timeout), options.timeout};
   }
 
   // Whether `pattern` (given as -`flag`) selects `name`; a pattern the matcher rejects ends the
@@ -94,6 +100,8 @@ class Runner {
         for (const Benchmark& b : benchmarks) benchmark(b);
       }
     }
+    flushLateReports();
+    passed = passed && !anyLate_;
     end({passed, elapsed(), false, {}});
     return passed;
   }
@@ -102,8 +110,10 @@ class Runner {
   // Runs a check or an example; returns whether it passed.
   bool entry(const Check& c) {
     for (auto& r : reports_) r->CheckStarted(c.name);
-    T t(c.name);
+    T& t = detail::KeptHandle(c.name);  // threads the check leaves behind may still report
     double seconds = detail::RunOnThread(t, c.fn, deadline_, abnormalEnd());
+    // Reports that came in late for earlier checks show before this check's result.
+    flushLateReports();
     detail::CheckEnd result{c.name, t.Failed(), seconds, t.Output()};
     for (auto& r : reports_) r->CheckEnded(result);
     return !result.failed;
@@ -111,19 +121,33 @@ class Runner {
 
   void benchmark(const Benchmark& b) {
     if (options_.bench.empty() || !selects("test.bench", options_.bench, b.name)) return;
-    T t(b.name);
+    T& t = detail::KeptHandle(b.name);
     double seconds = detail::RunOnThread(
         t, [&](T&) { b.fn(); }, deadline_, abnormalEnd());
     line(b.name + "\t1\t" + std::to_string(static_cast<long long>(seconds * 1e9)) + " ns/op\n");
   }
 
-  // Reports the entry that ends the run abnormally, and the end of the run.
+  // Reports the entry that ends the run abnormally, the late reports, and the end of the run. An
+  // exit with status 0 gets the verdict (the process then ends with status 1); the other ends
+  // leave the run without one.
   detail::AbnormalEndHandler abnormalEnd() {
     return [this](T& t, double seconds, const detail::AbnormalEnd& how) {
-      detail::CheckEnd result{t.Name(), true, seconds, t.Output(), &how};
+      const bool exited = how.kind == detail::AbnormalEnd::Kind::kExit;
+      std::string output = t.Output();
+      if (exited) output += "\t" + how.reason + "\n";
+      detail::CheckEnd result{t.Name(), true, seconds, std::move(output), &how};
       for (auto& r : reports_) r->CheckEnded(result);
-      end({false, elapsed(), true, notRun()});
+      flushLateReports();
+      end({false, elapsed(), !exited || how.exitStatus != 0, notRun()});
     };
+  }
+
+  // Hands the late reports that came in since the last time to every report; any fails the run.
+  void flushLateReports() {
+    std::string late = detail::TakeLateReports();
+    if (late.empty()) return;
+    anyLate_ = true;
+    line(late);
   }
 
   // The entries of this pass after the one running now. Passes still to come go unmentioned:
@@ -152,6 +176,7 @@ class Runner {
   std::vector<std::unique_ptr<detail::Report>> reports_;
   const std::vector<Check>* entries_ = nullptr;
   size_t next_ = 0;  // the entry of the pass running now
+  bool anyLate_ = false;
 };
 
 // The checks and examples that -test.run selects, in table order.

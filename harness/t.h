@@ -26,6 +26,12 @@
 // where it was registered, and fails the check; the other cleanups still run and the run goes on.
 // A FailNow inside a cleanup ends that cleanup only. A detached handle runs its cleanups when it
 // is destroyed.
+//
+// After the check: the handle the harness gives a check lives until the process ends, so a thread
+// the check left running may still report through it. Such a report (and Fail or FailNow then) is
+// late: the harness prints it under the check's name, as "--- LATE: <name>: reported after the
+// check had ended" and the decorated report, before the next result line or the verdict, and the
+// run fails.
 #pragma once
 
 #include <functional>

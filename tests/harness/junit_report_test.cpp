@@ -1,8 +1,11 @@
 // The JUnit XML report of whole runs, read back by Python's xml.etree.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_run.h"
@@ -161,6 +164,38 @@ TEST(JUnitReport, ATimeOutIsAnError) {
                                          "panic: test timed out after 50ms\n\nrunning "
                                          "check:\n\tTestHangs\n"}),
                   testCase("TestNever", {"skipped", "not run: the run ended before it", "", ""})}));
+}
+
+// Ends that bypass the check's own thread: an exit while it runs, a panic on a thread it started.
+TEST(JUnitReport, AnExitOrAPanicOnAThreadIsAnError) {
+  struct Case {
+    std::function<void(harness::T&)> fn;
+    int status;
+    std::vector<std::string> error;  // tag, message, type, and the text's start
+  };
+  const std::string exited = "the process exited with status 0 before the check finished";
+  const Case cases[] = {
+      {[](harness::T&) { std::exit(0); }, 1, {"error", exited, "exit", "\t" + exited + "\n"}},
+      {[](harness::T&) { std::thread([] { dyn::Panic(dyn::Value("boom")); }).join(); },
+       2,
+       {"error", "panic: boom", "panic", "panic: boom\n\ncheck TestEnds:\n"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ChildRun r = RunInChild({"./bin/prog", "-test.junit", dir.Path("r.xml")},
+                            {{"TestEnds", c.fn}, {"TestNever", TestNeverRuns}});
+    EXPECT_EQ(r.status, c.status) << c.error[2];
+    READ_BACK_OR_SKIP(fields, dir.Path("r.xml"));
+    const size_t headerFields = header("", "", "", "").size();
+    ASSERT_EQ(fields.size(), headerFields + 2 * 6) << r.err;
+    std::string& text = fields[headerFields + 5];
+    EXPECT_EQ(text.rfind(c.error[3], 0), 0u) << text;
+    text = c.error[3];
+    EXPECT_EQ(
+        fields,
+        join({header("2", "0", "1", "1"), testCase("TestEnds", c.error),
+              testCase("TestNever", {"skipped", "not run: the run ended before it", "", ""})}));
+  }
 }
 
 TEST(JUnitReport, GoesAlsoWhereXmlOutputFileSays) {
