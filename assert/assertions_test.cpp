@@ -1,6 +1,7 @@
 // Checks of the package functions.
 #include "assert/assertions.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "assert/assertions_test.h"
 #include "assert/internal.h"
 #include "dyn/regexp.h"
+#include "dyn/register.h"
 
 namespace assert {
 
@@ -299,13 +301,13 @@ void Test_getLen(harness::T& t) {
   for (const NoLengthCase& c : falseCases()) {
     auto [ok, l] = getLen(c.v);
     False(t, ok, "Expected getLen fail to get length of %#v", c.v);
-    Equal(t, 0, l, "getLen should return 0 for %#v", c.v);
+    Equal(t, int64_t{0}, l, "getLen should return 0 for %#v", c.v);
   }
   dyn::Chan<int> ch = chanOfOneTwoThree();
   for (const LengthCase& c : lengthCases(ch, false)) {
     auto [ok, l] = getLen(c.v);
     True(t, ok, "Expected getLen success to get length of %#v", c.v);
-    Equal(t, c.l, l);
+    Equal(t, int64_t{c.l}, l);
   }
 }
 

@@ -1,19 +1,42 @@
 // Condition and the panic assertions.
+#include <exception>
+#include <string>
+
 #include "assert/assertions.h"
 #include "assert/internal.h"
+#include "dyn/panic.h"
+#include "dyn/register.h"
 
 namespace assert {
 
-PanicResult didPanic(const PanicTestFunc& f) {
+DYN_NAMED(PanicTestFunc, "assert", dyn::Func<void()>);
+
+namespace {
+
+struct Recovered {
+  bool panicked = false;
+  dyn::Value value;
+  std::string text;  // the value's %v form as printed at the panic point
+};
+
+Recovered runRecovering(const PanicTestFunc& f) {
   try {
     dyn::RecoveryBarrier barrier;
     f();
   } catch (const dyn::Stop&) {
     throw;  // the caller's check is ending on purpose: that is no panic of f's
   } catch (...) {
-    return {true, dyn::AsPanicValue(std::current_exception())};
+    std::exception_ptr e = std::current_exception();
+    return {true, dyn::AsPanicValue(e), dyn::PanicValueText(e)};
   }
-  return {false, dyn::Value()};
+  return {};
+}
+
+}  // namespace
+
+PanicResult didPanic(const PanicTestFunc& f) {
+  Recovered r = runRecovering(f);
+  return {r.panicked, r.value};
 }
 
 namespace impl {
@@ -32,13 +55,19 @@ bool Panics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
   return true;
 }
 
+// The panic value may point into the frames the panic left, so the report shows the text printed
+// at the panic point.
 bool NotPanics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
-  auto [panicked, value] = didPanic(f);
-  if (panicked)
-    return Fail(t, dyn::Sprintf("func %#v should not panic\n\r\tPanic value:\t%v", f, value),
+  Recovered r = runRecovering(f);
+  if (r.panicked)
+    return Fail(t, dyn::Sprintf("func %#v should not panic\n\r\tPanic value:\t%s", f, r.text),
                 msgAndArgs);
   return true;
 }
 
 }  // namespace impl
 }  // namespace assert
+
+const dyn::Rep* dyn::detail::Mapping<assert::PanicTestFunc>::rep() {
+  return NamedRep<assert::PanicTestFunc>::rep();
+}

@@ -4,6 +4,8 @@
 
 #include "assert/assertions.h"
 #include "assert/internal.h"
+#include "dyn/deep_equal.h"
+#include "dyn/panic.h"
 
 namespace assert {
 

@@ -5,6 +5,7 @@
 #include "assert/assertions.h"
 #include "assert/internal.h"
 #include "dyn/deep_equal.h"
+#include "dyn/panic.h"
 
 namespace assert {
 
@@ -83,7 +84,7 @@ LenResult getLen(const dyn::Value& x) {
   if (!hasLength(x.Kind())) return {false, 0};
   try {
     dyn::RecoveryBarrier barrier;
-    return {true, static_cast<int>(x.Len())};
+    return {true, x.Len()};
   } catch (...) {
     return {false, 0};
   }
@@ -117,7 +118,7 @@ bool Len(Handle t, const Value& object, int length, MsgAndArgs msgAndArgs) {
   auto [ok, l] = getLen(object);
   if (!ok)
     return Fail(t, dyn::Sprintf("\"%s\" could not be applied builtin len()", object), msgAndArgs);
-  if (l != length) {
+  if (l != length) {  // compared in 64 bits: a length beyond the int range matches no int
     return Fail(t, dyn::Sprintf("\"%s\" should have %d item(s), but has %d", object, length, l),
                 msgAndArgs);
   }

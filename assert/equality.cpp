@@ -4,6 +4,7 @@
 // allocation and no formatting. Everything a failure needs is built in the out-of-line functions
 // below, which the passing path never enters.
 #include <string>
+#include <utility>
 
 #include "assert/assertions.h"
 #include "assert/internal.h"
@@ -28,16 +29,19 @@ dyn::Value typeName(const dyn::Type* type) {
 [[gnu::cold, gnu::noinline]] bool notEqual(Handle t, const dyn::Value& expected,
                                            const dyn::Value& actual, bool withDiff,
                                            MsgAndArgs msgAndArgs) {
-  std::string diffText = withDiff ? diff(expected, actual) : "";
-  std::string e = dyn::Sprintf("%#v", expected);
-  std::string a = dyn::Sprintf("%#v", actual);
-  if (e == a) {
-    e = dyn::Sprintf("%T(%s)", expected, e);
-    a = dyn::Sprintf("%T(%s)", actual, a);
+  std::string failure;
+  {
+    // The parts go as soon as the text is made: for large values each is as large as a value.
+    std::string diffText = withDiff ? diff(expected, actual) : "";
+    std::string e = dyn::Sprintf("%#v", expected);
+    std::string a = dyn::Sprintf("%#v", actual);
+    if (e == a) {
+      e = dyn::Sprintf("%T(%s)", expected, e);
+      a = dyn::Sprintf("%T(%s)", actual, a);
+    }
+    failure = dyn::Sprintf("Not equal: %s (expected)\n        != %s (actual)%s", e, a, diffText);
   }
-  return impl::Fail(
-      t, dyn::Sprintf("Not equal: %s (expected)\n        != %s (actual)%s", e, a, diffText),
-      msgAndArgs);
+  return impl::Fail(t, std::move(failure), msgAndArgs);
 }
 
 // The type of interfaceObject's element type when it is an interface type; otherwise null.

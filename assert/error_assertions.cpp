@@ -8,6 +8,8 @@
 
 #include "assert/assertions.h"
 #include "assert/internal.h"
+#include "dyn/error.h"
+#include "dyn/panic.h"
 
 namespace assert {
 
@@ -28,14 +30,15 @@ bool notNilError(Handle t, const dyn::Value& err, const std::string& message) {
   return impl::NotNil(t, err, composed);
 }
 
-// The error's Error() text, or nothing when that method panics (the panic value in `panicValue`).
-// The panic ends here, so the barrier keeps it from running guards armed further out.
-std::optional<std::string> errorText(const dyn::Value& err, dyn::Value& panicValue) {
+// The error's Error() text, or nothing when that method panics (the panic value's text, printed
+// at the panic point, in `panicText`). The panic ends here, so the barrier keeps it from running
+// guards armed further out.
+std::optional<std::string> errorText(const dyn::Value& err, std::string& panicText) {
   try {
     dyn::RecoveryBarrier barrier;
     return dyn::ErrorText(err);
   } catch (...) {
-    panicValue = dyn::AsPanicValue(std::current_exception());
+    panicText = dyn::PanicValueText(std::current_exception());
     return std::nullopt;
   }
 }
@@ -63,11 +66,11 @@ bool EqualError(Handle t, const Value& theError, std::string_view errString,
   if (!dyn::IsError(theError)) return failNotAnError(t, theError, msgAndArgs);
   // The text is asked for twice, once for the comparison and once for the message: an Error
   // method with side effects sees both uses.
-  dyn::Value panicValue;
-  std::optional<std::string> actual = errorText(theError, panicValue);
-  std::optional<std::string> shown = actual ? errorText(theError, panicValue) : std::nullopt;
+  std::string panicText;
+  std::optional<std::string> actual = errorText(theError, panicText);
+  std::optional<std::string> shown = actual ? errorText(theError, panicText) : std::nullopt;
   if (!actual || !shown) {
-    return impl::Fail(t, dyn::Sprintf("Error method of %T panicked: %v", theError, panicValue),
+    return impl::Fail(t, dyn::Sprintf("Error method of %T panicked: %s", theError, panicText),
                       msgAndArgs);
   }
   if (*actual == errString) return true;

@@ -1,6 +1,6 @@
 // Handle: the reporting handle an assertion receives, together with where the assertion was
 // called. Every assertion takes its handle as a Handle, which a TestingT& converts to implicitly
-// at the call, recording the call's file and line (std::source_location): assert::Equal(t, a, b)
+// at the call, recording the call's file and line (dyn::SourceLocation): assert::Equal(t, a, b)
 // knows its own line without reading any debug info.
 //
 // The call-site trace (CallerInfo) names the frames between the package and the check from the
@@ -10,18 +10,17 @@
 // are never shown: only the debug info names the line of a method call made from code without it.
 #pragma once
 
-#include <source_location>
-
 #include "assert/testing_t.h"
+#include "dyn/source_location.h"
 
 namespace assert {
 
 struct Handle {
   Handle(TestingT& t,  // NOLINT(google-explicit-constructor): converted at every assertion call
-         std::source_location where = std::source_location::current())
+         dyn::SourceLocation where = dyn::SourceLocation::current())
       : t(t), where(where) {}
   TestingT& t;
-  std::source_location where;
+  dyn::SourceLocation where;
 };
 
 }  // namespace assert

@@ -19,7 +19,7 @@ struct Exchange {
   std::string target;  // url + "?" + the encoded values
   dyn::Error buildError;
   bool panicked = false;
-  dyn::Value panicValue;
+  std::string panicText;  // the panic value's %v form, printed at the panic point
   http::ResponseRecorder w;
 };
 
@@ -45,7 +45,7 @@ Exchange exchange(const http::HandlerFunc& handler, std::string_view method, std
     handler(x.w, request);
   } catch (...) {
     x.panicked = true;
-    x.panicValue = dyn::AsPanicValue(std::current_exception());
+    x.panicText = dyn::PanicValueText(std::current_exception());
   }
   return x;
 }
@@ -53,7 +53,7 @@ Exchange exchange(const http::HandlerFunc& handler, std::string_view method, std
 bool fail(Handle t, const std::string& text) { return impl::Fail(t, text, MsgAndArgs()); }
 
 bool failPanicked(Handle t, const Exchange& x) {
-  return fail(t, dyn::Sprintf("Handler panicked on %s %q: %v", x.method, x.target, x.panicValue));
+  return fail(t, dyn::Sprintf("Handler panicked on %s %q: %s", x.method, x.target, x.panicText));
 }
 
 // A class of status codes, as the status assertions name it in their reports.

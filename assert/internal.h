@@ -2,12 +2,14 @@
 // its check sources.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assert/assertions.h"
 #include "assert/http_assertions.h"
+#include "dyn/source_location.h"
 
 namespace assert {
 
@@ -24,13 +26,8 @@ std::string messageFromMsgAndArgs(const M&... msgAndArgs) {
 // one). Lines of any length are kept whole.
 std::string indentMessageLines(std::string_view message, int tabs);
 
-// The call-site trace of CallerInfo, where a caller without debug info of its own (no file and
-// line in its frame) is named by `callSite`, the position of the assertion call it made, unless
-// that lies in the package as well.
-std::vector<std::string> callerInfo(const std::source_location& callSite);
-
 // Blanks as wide as the position prefix ("assertions.cpp:123:      ") of the caller's position.
-std::string getWhitespaceString(std::source_location where = std::source_location::current());
+std::string getWhitespaceString(dyn::SourceLocation where = dyn::SourceLocation::current());
 
 // Whether `name` is a check, benchmark or example name for `prefix` ("Test", "TestEqual",
 // "Test_isEmpty"; not "Testing").
@@ -50,9 +47,11 @@ bool isNil(const dyn::Value& object);
 // the numericZeros types; a chan, map or slice of length 0; a nil pointer or a pointer to the zero
 // time instant.
 bool isEmpty(const dyn::Value& object);
+// `length` is 64 bits wide, as lengths are: a text or container longer than the int range
+// reports its real length.
 struct LenResult {
   bool ok;
-  int length;
+  int64_t length;
 };
 // The length of an array, chan, map, slice or string; (false, 0) for anything else.
 LenResult getLen(const dyn::Value& x);

@@ -10,6 +10,7 @@
 #include "assert/assert.h"
 #include "bench/discarding_t.h"
 #include "dyn/dump.h"
+#include "dyn/register.h"
 
 namespace benchrecords {
 

@@ -136,6 +136,11 @@ class Session {
     Dwarf_Addr low, high;
     Dwarf_Off die;
   };
+  struct UnitRange {
+    Dwarf_Addr low, high;  // in the process's addresses
+    Dwarf_Addr bias;
+    Dwarf_Die unit;
+  };
   struct UnitIndex {
     std::vector<FunctionRange> functions;  // sorted by low
   };
@@ -170,6 +175,36 @@ class Session {
         addFunctions(&child, functions);
       }
     } while (dwarf_siblingof(&child, &child) == 0);
+  }
+
+  // The unit whose code holds `pc`, from the units' own address ranges, indexed once per module.
+  // Not through .debug_aranges (dwfl_module_addrdie): clang does not write them unless asked
+  // (-gdwarf-aranges), and a program that mixes compilers has them for some units only.
+  Dwarf_Die* unitAt(Dwfl_Module* module, uintptr_t pc, Dwarf_Addr& bias) {
+    auto [it, inserted] = moduleUnits_.try_emplace(module);
+    std::vector<UnitRange>& units = it->second;
+    if (inserted) {
+      Dwarf_Addr unitBias = 0;
+      Dwarf_Die* unit = nullptr;
+      while ((unit = dwfl_module_nextcu(module, unit, &unitBias)) != nullptr) {
+        Dwarf_Addr base = 0, low = 0, high = 0;
+        ptrdiff_t offset = 0;
+        while ((offset = dwarf_ranges(unit, offset, &base, &low, &high)) > 0)
+          units.push_back({low + unitBias, high + unitBias, unitBias, *unit});
+      }
+      std::sort(units.begin(), units.end(),
+                [](const UnitRange& a, const UnitRange& b) { return a.low < b.low; });
+    }
+    auto next = std::upper_bound(units.begin(), units.end(), pc,
+                                 [](uintptr_t a, const UnitRange& range) { return a < range.low; });
+    for (auto at = next; at != units.begin();) {
+      --at;
+      if (pc < at->high) {
+        bias = at->bias;
+        return &at->unit;
+      }
+    }
+    return nullptr;
   }
 
   // The chain of function-like scopes (inlined instances, then the function) around `address`,
@@ -233,12 +268,14 @@ class Session {
     const size_t first = out.size();
     const char* file = nullptr;
     int line = 0;
-    if (Dwfl_Line* lineInfo = dwfl_module_getsrc(module, pc))
-      file = dwfl_lineinfo(lineInfo, nullptr, &line, nullptr, nullptr, nullptr);
+    Dwarf_Addr bias = 0;
+    Dwarf_Die* unit = unitAt(module, pc, bias);
+    if (Dwarf_Line* unitLine = unit != nullptr ? dwarf_getsrc_die(unit, pc - bias) : nullptr) {
+      file = dwarf_linesrc(unitLine, nullptr, nullptr);
+      dwarf_lineno(unitLine, &line);
+    }
 
     bool qualified = false;
-    Dwarf_Addr bias = 0;
-    Dwarf_Die* unit = dwfl_module_addrdie(module, pc, &bias);
     std::vector<Dwarf_Die> scopes;
     Dwarf_Files* files = nullptr;
     size_t fileCount = 0;
@@ -287,6 +324,7 @@ class Session {
   std::mutex mu_;
   Dwfl* dwfl_ = nullptr;
   std::map<std::pair<Dwarf*, Dwarf_Off>, UnitIndex> units_;
+  std::map<Dwfl_Module*, std::vector<UnitRange>> moduleUnits_;
   // Code addresses already looked up: checks report from the same call sites over and over.
   std::unordered_map<uintptr_t, std::vector<Frame>> resolved_;
 };
@@ -349,5 +387,22 @@ std::vector<Frame> Resolve(const Stack& stack) {
   asm volatile("" ::: "memory");  // keeps this frame: no tail call
   return frames;
 }
+
+#if defined(__SANITIZE_THREAD__)
+#define CALLSTACK_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CALLSTACK_UNDER_TSAN 1
+#endif
+#endif
+#ifdef CALLSTACK_UNDER_TSAN
+namespace {
+// The first walk sets up the debugging session and the unwinder's caches of the loaded modules
+// (inside dl_iterate_phdr), which ThreadSanitizer's interceptors can dead-lock against when it
+// happens on a worker thread. Under ThreadSanitizer that first walk therefore happens before main,
+// on the main thread, before any other thread exists.
+[[maybe_unused]] const bool setUpBeforeMain = (Current(), true);
+}  // namespace
+#endif
 
 }  // namespace callstack

@@ -1,25 +1,21 @@
 // The layer's own containers, for the semantics the standard ones lack: a slice that can be nil and
-// shares storage with its sub-slices, a map that can be nil, channels with a direction, and a
-// function value that knows its code address.
+// shares storage with its sub-slices, a map that can be nil, and a function value that knows its
+// code address. Channels, with a direction, are in chan.h.
 //
 // A container keeps what it is given beyond the call: a dyn::Value handed to a constructor,
 // Slice::Append, Map::Set or Chan::Send is stored owning its storage (detail::Kept). A slot written
 // through Slice::operator[] holds exactly what is assigned to it.
 #pragma once
 
-#include <algorithm>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <initializer_list>
-#include <memory>
-#include <mutex>
-#include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "dyn/internal/shared.h"
 
 namespace dyn {
 
@@ -38,6 +34,16 @@ template <>
 struct Kept<Value> {
   static Value Of(const Value& v);  // value.cpp
 };
+
+// The elements that a slice and its sub-slices share: `n` value-initialised elements.
+template <class T>
+struct SliceElements {
+  explicit SliceElements(int64_t n) : data(new T[n]()) {}
+  ~SliceElements() { delete[] data; }
+  SliceElements(const SliceElements&) = delete;
+  SliceElements& operator=(const SliceElements&) = delete;
+  T* const data;
+};
 }  // namespace detail
 
 // []T: nil by default; a non-nil slice has a length and a capacity; Sub shares storage.
@@ -55,16 +61,16 @@ class Slice {
     if (cap < len) cap = len;
     if (len < 0) RuntimePanic("makeslice: len out of range");
     Slice s;
-    s.buf_ = std::shared_ptr<T[]>(new T[cap > 0 ? cap : 1]());
+    s.buf_ = Buffer::Make(cap > 0 ? cap : 1);
     s.len_ = len;
     s.cap_ = cap;
     return s;
   }
 
-  bool IsNil() const { return buf_ == nullptr; }
+  bool IsNil() const { return !buf_; }
   int64_t Len() const { return len_; }
   int64_t Cap() const { return cap_; }
-  T* Data() const { return buf_ ? buf_.get() + off_ : nullptr; }
+  T* Data() const { return buf_ ? buf_->data + off_ : nullptr; }
   T& operator[](int64_t i) const {
     if (i < 0 || i >= len_) RuntimePanic("index out of range");
     return Data()[i];
@@ -79,7 +85,7 @@ class Slice {
     s.off_ += lo;
     s.len_ = hi - lo;
     s.cap_ = cap_ - lo;
-    if (!buf_) s.buf_ = std::shared_ptr<T[]>(new T[1]());
+    if (!buf_) s.buf_ = Buffer::Make(1);
     return s;
   }
   // Appends, growing into new storage when the capacity is used up. `v` may be an element of this
@@ -88,8 +94,8 @@ class Slice {
     T item(detail::Kept<T>::Of(v));
     if (len_ == cap_ || !buf_) {
       int64_t cap = cap_ < 4 ? 4 : cap_ * 2;
-      std::shared_ptr<T[]> nb(new T[cap]());
-      for (int64_t i = 0; i < len_; i++) nb[i] = Data()[i];
+      Buffer nb = Buffer::Make(cap);
+      for (int64_t i = 0; i < len_; i++) nb->data[i] = Data()[i];
       buf_ = std::move(nb);
       off_ = 0;
       cap_ = cap;
@@ -104,7 +110,8 @@ class Slice {
     *this = Make(static_cast<int64_t>(n));
     for (T* out = Data(); first != last; ++first, ++out) *out = detail::Kept<T>::Of(*first);
   }
-  std::shared_ptr<T[]> buf_;
+  using Buffer = detail::Shared<detail::SliceElements<T>>;
+  Buffer buf_;
   int64_t off_ = 0, len_ = 0, cap_ = 0;
 };
 
@@ -125,16 +132,16 @@ class Map {
  public:
   Map() = default;
   Map(std::nullptr_t) {}  // NOLINT
-  Map(std::initializer_list<std::pair<K, V>> entries) : impl_(std::make_shared<Impl>()) {
+  Map(std::initializer_list<std::pair<K, V>> entries) : impl_(Storage::Make()) {
     for (const auto& e : entries) Set(e.first, e.second);
   }
   static Map Make() {
     Map m;
-    m.impl_ = std::make_shared<Impl>();
+    m.impl_ = Storage::Make();
     return m;
   }
 
-  bool IsNil() const { return impl_ == nullptr; }
+  bool IsNil() const { return !impl_; }
   int64_t Len() const { return impl_ ? static_cast<int64_t>(impl_->entries.size()) : 0; }
   const V* Find(const K& key) const {
     if (!impl_) return nullptr;
@@ -166,7 +173,8 @@ class Map {
     std::vector<std::pair<K, V>> entries;
     std::unordered_multimap<uint64_t, size_t> index;
   };
-  std::shared_ptr<Impl> impl_;
+  using Storage = detail::Shared<Impl>;
+  Storage impl_;
 };
 
 template <class K, class V>
@@ -174,121 +182,13 @@ Map<K, V> MakeMap() {
   return Map<K, V>::Make();
 }
 
-namespace detail {
+// chan T, <-chan T and chan<- T (chan.h).
 template <class T>
-struct ChanState {
-  std::mutex mu;
-  std::condition_variable cv;
-  std::deque<T> queue;
-  int64_t capacity = 0;
-  int64_t waitingReceivers = 0;
-};
-}  // namespace detail
-
+class Chan;
 template <class T>
 class RecvChan;
 template <class T>
 class SendChan;
-
-// chan T: nil by default; MakeChan makes a channel with a buffer of `capacity` elements.
-template <class T>
-class Chan {
- public:
-  Chan() = default;
-  Chan(std::nullptr_t) {}  // NOLINT
-  bool IsNil() const { return state_ == nullptr; }
-  int64_t Len() const {
-    if (!state_) return 0;
-    std::lock_guard lock(state_->mu);
-    return static_cast<int64_t>(state_->queue.size());
-  }
-  int64_t Cap() const { return state_ ? state_->capacity : 0; }
-  // Blocks while the buffer is full (for an unbuffered channel: until a receiver waits).
-  void Send(const T& v) const {
-    if (!state_) RuntimePanic("send on nil channel blocks forever");
-    std::unique_lock lock(state_->mu);
-    state_->cv.wait(lock, [&] {
-      return static_cast<int64_t>(state_->queue.size()) <
-             std::max<int64_t>(state_->capacity, state_->waitingReceivers);
-    });
-    state_->queue.push_back(detail::Kept<T>::Of(v));
-    state_->cv.notify_all();
-  }
-  T Recv() const {
-    if (!state_) RuntimePanic("receive from nil channel blocks forever");
-    std::unique_lock lock(state_->mu);
-    state_->waitingReceivers++;
-    state_->cv.notify_all();
-    state_->cv.wait(lock, [&] { return !state_->queue.empty(); });
-    state_->waitingReceivers--;
-    T v = std::move(state_->queue.front());
-    state_->queue.pop_front();
-    state_->cv.notify_all();
-    return v;
-  }
-  const void* Identity() const { return state_.get(); }
-  RecvChan<T> AsRecv() const;
-  SendChan<T> AsSend() const;
-
- private:
-  template <class U>
-  friend Chan<U> MakeChan(int64_t capacity);
-  friend class RecvChan<T>;
-  friend class SendChan<T>;
-  std::shared_ptr<detail::ChanState<T>> state_;
-};
-
-// <-chan T: the receiving view of a channel.
-template <class T>
-class RecvChan {
- public:
-  RecvChan() = default;
-  RecvChan(std::nullptr_t) {}               // NOLINT
-  RecvChan(const Chan<T>& c) : chan_(c) {}  // NOLINT: a chan converts to its views
-  bool IsNil() const { return chan_.IsNil(); }
-  int64_t Len() const { return chan_.Len(); }
-  int64_t Cap() const { return chan_.Cap(); }
-  T Recv() const { return chan_.Recv(); }
-  const void* Identity() const { return chan_.Identity(); }
-
- private:
-  Chan<T> chan_;
-};
-
-// chan<- T: the sending view of a channel.
-template <class T>
-class SendChan {
- public:
-  SendChan() = default;
-  SendChan(std::nullptr_t) {}               // NOLINT
-  SendChan(const Chan<T>& c) : chan_(c) {}  // NOLINT
-  bool IsNil() const { return chan_.IsNil(); }
-  int64_t Len() const { return chan_.Len(); }
-  int64_t Cap() const { return chan_.Cap(); }
-  void Send(const T& v) const { chan_.Send(v); }
-  const void* Identity() const { return chan_.Identity(); }
-
- private:
-  Chan<T> chan_;
-};
-
-template <class T>
-RecvChan<T> Chan<T>::AsRecv() const {
-  return RecvChan<T>(*this);
-}
-template <class T>
-SendChan<T> Chan<T>::AsSend() const {
-  return SendChan<T>(*this);
-}
-
-template <class T>
-Chan<T> MakeChan(int64_t capacity = 0) {
-  if (capacity < 0) RuntimePanic("makechan: size out of range");
-  Chan<T> c;
-  c.state_ = std::make_shared<detail::ChanState<T>>();
-  c.state_->capacity = capacity;
-  return c;
-}
 
 template <class Sig>
 class Func;

@@ -21,6 +21,7 @@
 #include <limits>
 #include <string>
 
+#include "dyn/complex.h"
 #include "dyn/panic.h"
 #include "dyn/value.h"
 #include "text/utf8.h"

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <complex>
 
+#include "dyn/complex.h"
 #include "dyn/internal/dump_state.h"
 #include "text/strconv.h"
 

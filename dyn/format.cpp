@@ -31,8 +31,9 @@ Number parseNumber(std::string_view format, size_t start, size_t end) {
   Number n{0, false, start};
   if (start >= end) return {0, false, end};
   for (; n.next < end && format[n.next] >= '0' && format[n.next] <= '9'; ++n.next) {
-    if (tooLarge(n.value)) return {0, false, end};
-    n.value = n.value * 10 + (format[n.next] - '0');
+    int64_t next = int64_t{n.value} * 10 + (format[n.next] - '0');
+    if (tooLarge(next)) return {0, false, end};
+    n.value = static_cast<int>(next);
     n.present = true;
   }
   return n;
@@ -84,8 +85,7 @@ IntArg intFromArg(const Value& arg) {
 }
 
 const Type* plainBytesType() {
-  static const Type* t = types::SliceOf(types::Basic(Kind::Uint8));
-  return t;
+  return onceType([] { return types::SliceOf(types::Basic(Kind::Uint8)); });
 }
 
 // Calls a func() string method, containing a panic: returns false with the panic value then.
@@ -198,7 +198,7 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
       if (afterIndex && f_.widPresent) goodArgNum_ = false;  // "%[3]2d"
     }
 
-    if (i + 1 < end && format[i] == '.') {
+    if (i < end && format[i] == '.') {  // a '.' that ends the format has no verb after it
       ++i;
       if (afterIndex) goodArgNum_ = false;  // "%[3].2d"
       std::tie(argNum, i, afterIndex) = argNumber(i);
@@ -412,32 +412,24 @@ void Printer::badVerb(char32_t verb, const Value& v) {
   erroring_ = oldErroring;
 }
 
-std::string SprintfArgs(std::string_view format, std::span<const Value> args) {
-  std::string out;
-  Printer(out).Printf(format, args);
-  return out;
-}
-
-std::string SprintArgs(std::span<const Value> args) {
-  std::string out;
-  Printer(out).Print(args, false);
-  return out;
-}
-
-std::string SprintSpacedArgs(std::span<const Value> args) {
-  std::string out;
-  Printer(out).Print(args, true);
-  return out;
-}
-
 }  // namespace detail
 
-std::string Sprintf(std::string_view format, const std::vector<Value>& args) {
-  return detail::SprintfArgs(format, args);
+std::string Sprintf(std::string_view format, std::span<const Value> args) {
+  std::string out;
+  detail::Printer(out).Printf(format, args);
+  return out;
 }
 
-std::string Sprint(const std::vector<Value>& args) { return detail::SprintArgs(args); }
+std::string Sprint(std::span<const Value> args) {
+  std::string out;
+  detail::Printer(out).Print(args, false);
+  return out;
+}
 
-std::string SprintSpaced(const std::vector<Value>& args) { return detail::SprintSpacedArgs(args); }
+std::string SprintSpaced(std::span<const Value> args) {
+  std::string out;
+  detail::Printer(out).Print(args, true);
+  return out;
+}
 
 }  // namespace dyn

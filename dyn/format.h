@@ -21,37 +21,44 @@
 #pragma once
 
 #include <array>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "dyn/internal/shared.h"
+#include "dyn/source_location.h"
 #include "dyn/value.h"
 
 namespace dyn {
 
 // A format text together with the place in the source where it was written: converting a string
 // to Format at a call site records that call site.
+//
+// Built from a literal, a const char* or a std::string_view, it views the text, which must outlive
+// it; from a std::string lvalue too. From a std::string temporary it keeps the text itself, so that
+// `Format f = prefix + "%v";` does not dangle; only that form allocates.
 struct Format {
   std::string_view text;
-  std::source_location where;
+  SourceLocation where;
 
-  Format(const char* t, std::source_location w = std::source_location::current())  // NOLINT
+  Format(const char* t, SourceLocation w = SourceLocation::current())  // NOLINT
       : text(t ? t : ""), where(w) {}
-  Format(std::string_view t, std::source_location w = std::source_location::current())  // NOLINT
+  Format(std::string_view t, SourceLocation w = SourceLocation::current())  // NOLINT
       : text(t), where(w) {}
-  Format(const std::string& t, std::source_location w = std::source_location::current())  // NOLINT
+  Format(const std::string& t, SourceLocation w = SourceLocation::current())  // NOLINT
       : text(t), where(w) {}
+  Format(std::string&& t, SourceLocation w = SourceLocation::current())  // NOLINT
+      : where(w), owned_(detail::Shared<const std::string>::Make(std::move(t))) {
+    text = *owned_.get();
+  }
+
+ private:
+  detail::Shared<const std::string> owned_;  // shared, so copies keep `text` valid
 };
 
 namespace detail {
-// The variadic forms below hand their borrowed arguments over without building a vector.
-std::string SprintfArgs(std::string_view format, std::span<const Value> args);
-std::string SprintArgs(std::span<const Value> args);
-std::string SprintSpacedArgs(std::span<const Value> args);
-
 // An argument as a borrowed value; nullptr is the absent value.
 template <class T>
 Value FormatArg(const T& x) {
@@ -63,28 +70,44 @@ Value FormatArg(const T& x) {
 }
 }  // namespace detail
 
-std::string Sprintf(std::string_view format, const std::vector<Value>& args);
+// The formatting functions take their arguments either one by one (variadic: each argument, of
+// any mapped C++ type, is one operand) or as a list handed on whole: a std::span<const Value>, or
+// a const std::vector<Value> lvalue such as the `args` that TestingT::Errorf receives. A vector
+// that is a temporary or modifiable is one operand like any other, a []interface {}:
+// Sprintf("%v", std::vector<Value>{1, 2}) prints "[1 2]". Only a const vector lvalue is taken as
+// the list (overload resolution prefers the list form when the variadic form is no better); to
+// print such a vector as one operand, wrap it: Sprintf("%v", Value(args)).
+std::string Sprintf(std::string_view format, std::span<const Value> args);
+inline std::string Sprintf(std::string_view format, const std::vector<Value>& args) {
+  return Sprintf(format, std::span<const Value>(args));
+}
 template <class... A>
-std::string Sprintf(std::string_view format, const A&... args) {
+std::string Sprintf(std::string_view format, A&&... args) {
   const std::array<Value, sizeof...(A)> values{detail::FormatArg(args)...};
-  return detail::SprintfArgs(format, values);
+  return Sprintf(format, std::span<const Value>(values));
 }
 
-// The default forms of the arguments, with a blank between two operands when neither of them is
+// The default forms of the operands, with a blank between two operands when neither of them is
 // a string.
-std::string Sprint(const std::vector<Value>& args);
+std::string Sprint(std::span<const Value> args);
+inline std::string Sprint(const std::vector<Value>& args) {
+  return Sprint(std::span<const Value>(args));
+}
 template <class... A>
-std::string Sprint(const A&... args) {
+std::string Sprint(A&&... args) {
   const std::array<Value, sizeof...(A)> values{detail::FormatArg(args)...};
-  return detail::SprintArgs(values);
+  return Sprint(std::span<const Value>(values));
 }
 
-// The default forms of the arguments, always separated by one blank; no line break at the end.
-std::string SprintSpaced(const std::vector<Value>& args);
+// The default forms of the operands, always separated by one blank; no line break at the end.
+std::string SprintSpaced(std::span<const Value> args);
+inline std::string SprintSpaced(const std::vector<Value>& args) {
+  return SprintSpaced(std::span<const Value>(args));
+}
 template <class... A>
-std::string SprintSpaced(const A&... args) {
+std::string SprintSpaced(A&&... args) {
   const std::array<Value, sizeof...(A)> values{detail::FormatArg(args)...};
-  return detail::SprintSpacedArgs(values);
+  return SprintSpaced(std::span<const Value>(values));
 }
 
 }  // namespace dyn

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "dyn/internal/format_printer.h"
 #include "dyn/internal/scalar.h"
@@ -36,20 +38,11 @@ int compareScalars(L a, L b) {
   }
 }
 
-int compareKeys(const Value& a, const Value& b);
+using Pair = std::pair<Value, Value>;
 
-// Keys held in interface-typed slots: nothing first, then by the held value's type, then by value.
-int compareInterfaces(const Value& x, const Value& y) {
-  Value a = x.Content(), b = y.Content();
-  if (!a.IsValid() || !b.IsValid()) return threeWay(a.IsValid(), b.IsValid());
-  if (a.Type() != b.Type()) {
-    if (int c = a.Type()->String().compare(b.Type()->String()); c != 0) return c < 0 ? -1 : 1;
-    return threeWay(reinterpret_cast<uintptr_t>(a.Type()), reinterpret_cast<uintptr_t>(b.Type()));
-  }
-  return compareKeys(a, b);
-}
-
-int compareKeys(const Value& a, const Value& b) {
+// Compares two keys of one type, or two parts of such keys, not counting their own parts: when
+// those decide, they go to `todo` in pairs, last first, and the result is 0 so far.
+int compareNode(const Value& a, const Value& b, std::vector<Pair>& todo) {
   return VisitScalar(
       a.Kind(), a.Data(),
       [&](auto x) { return compareScalars(x, LoadScalar<decltype(x)>(b.Data())); },
@@ -65,19 +58,40 @@ int compareKeys(const Value& a, const Value& b) {
             // Nil is address 0, so nil comes first.
             return threeWay(a.Pointer(), b.Pointer());
           case Kind::Struct:
-            for (int i = 0; i < a.NumField(); ++i)
-              if (int c = compareKeys(a.Field(i), b.Field(i)); c != 0) return c;
+            for (int i = a.NumField(); i-- > 0;) todo.emplace_back(a.Field(i), b.Field(i));
             return 0;
           case Kind::Array:
-            for (int64_t i = 0; i < a.Len(); ++i)
-              if (int c = compareKeys(a.Index(i), b.Index(i)); c != 0) return c;
+            for (int64_t i = a.Len(); i-- > 0;) todo.emplace_back(a.Index(i), b.Index(i));
             return 0;
-          case Kind::Interface:
-            return compareInterfaces(a, b);
+          case Kind::Interface: {
+            // Nothing first, then by the held value's type, then by value.
+            Value x = a.Content(), y = b.Content();
+            if (!x.IsValid() || !y.IsValid()) return threeWay(x.IsValid(), y.IsValid());
+            if (x.Type() != y.Type()) {
+              if (int c = x.Type()->String().compare(y.Type()->String()); c != 0)
+                return c < 0 ? -1 : 1;
+              return threeWay(reinterpret_cast<uintptr_t>(x.Type()),
+                              reinterpret_cast<uintptr_t>(y.Type()));
+            }
+            return compareNode(x, y, todo);  // what an interface holds is no interface
+          }
           default:
             return 0;  // not a comparable kind: no map has such keys
         }
       });
+}
+
+// Keys nest arrays and structs to any depth (through interface values), so their parts are
+// compared from a work list, in order, until one decides.
+int compareKeys(const Value& a, const Value& b) {
+  std::vector<Pair> todo;
+  int c = compareNode(a, b, todo);
+  while (c == 0 && !todo.empty()) {
+    Pair next = std::move(todo.back());
+    todo.pop_back();
+    c = compareNode(next.first, next.second, todo);
+  }
+  return c;
 }
 
 // Whether the map walks its keys in the order above already: a std::map over text keys. (Integer

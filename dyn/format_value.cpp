@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "dyn/complex.h"
 #include "dyn/internal/format_printer.h"
 #include "dyn/internal/text_method.h"
 #include "text/utf8.h"
@@ -41,9 +42,10 @@ std::string_view ByteContents(const Value& list, std::string& scratch) {
   Elements elements(list);
   scratch.resize(static_cast<size_t>(n));
   for (int64_t i = 0; i < n; ++i) scratch[i] = *static_cast<const char*>(elements[i].Data());
-  if (rep->unordered) std::sort(scratch.begin(), scratch.end(), [](char a, char b) {
-    return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-  });
+  if (rep->unordered)
+    std::sort(scratch.begin(), scratch.end(), [](char a, char b) {
+      return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+    });
   return scratch;
 }
 

@@ -1,8 +1,13 @@
 // == and hashing of comparable dynamic values: what a map key needs.
+//
+// A key may nest arrays and structs (through interface values, to any depth), so both walk its
+// parts from a work list of their own rather than by a nested call per level.
 #include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "dyn/internal/scalar.h"
 #include "dyn/panic.h"
@@ -34,9 +39,43 @@ uint64_t hashScalar(uint64_t h, L x) {
     return mix(h, static_cast<uint64_t>(x));
   }
 }
-}  // namespace
 
-bool KeysEqual(const Value& x, const Value& y) {
+// The parts of an array or struct value: its elements or its fields.
+int64_t partCount(const Value& v) { return v.Kind() == Kind::Array ? v.Len() : v.NumField(); }
+Value partOf(const Value& v, int64_t i) {
+  return v.Kind() == Kind::Array ? v.Index(i) : v.Field(static_cast<int>(i));
+}
+
+// The hash of one key or key part, not counting its own parts, which go to `todo`, last first.
+uint64_t hashNode(uint64_t h, const Value& v, std::vector<Value>& todo) {
+  if (!v.IsValid()) return mix(h, 0);
+  h = mix(h, std::hash<const void*>()(v.Type()));
+  return VisitScalar(
+      v.Kind(), v.Data(), [h](auto s) { return hashScalar(h, s); },
+      [&] {
+        switch (v.Kind()) {
+          case Kind::String:
+            return mix(h, std::hash<std::string_view>()(v.String()));
+          case Kind::Pointer:
+          case Kind::Chan:
+          case Kind::UnsafePointer:
+            return mix(h, v.Pointer());
+          case Kind::Array:
+          case Kind::Struct:
+            // Last part first, so that the parts are taken from the list in order.
+            for (int64_t i = partCount(v); i-- > 0;) todo.push_back(partOf(v, i));
+            return h;
+          default:
+            unhashable(v);
+        }
+      });
+}
+
+using Pair = std::pair<Value, Value>;
+
+// Whether two key parts are equal, not counting their own parts, which go to `todo` in pairs,
+// last first.
+bool equalNode(const Value& x, const Value& y, std::vector<Pair>& todo) {
   Value a = x.Content(), b = y.Content();
   if (!a.IsValid() || !b.IsValid()) return !a.IsValid() && !b.IsValid();
   if (a.Type() != b.Type()) return false;
@@ -51,46 +90,41 @@ bool KeysEqual(const Value& x, const Value& y) {
           case Kind::UnsafePointer:
             return a.Pointer() == b.Pointer();
           case Kind::Array:
-            for (int64_t i = 0; i < a.Len(); i++)
-              if (!KeysEqual(a.Index(i), b.Index(i))) return false;
-            return true;
           case Kind::Struct:
             // A class known by its own == (its hash is its type's: it has no fields to hash).
             if (a.Rep()->nativeEqual && a.Rep() == b.Rep())
               return a.Rep()->nativeEqual(a.Data(), b.Data());
-            for (int i = 0; i < a.NumField(); i++)
-              if (!KeysEqual(a.Field(i), b.Field(i))) return false;
+            for (int64_t i = partCount(a); i-- > 0;) todo.emplace_back(partOf(a, i), partOf(b, i));
             return true;
           default:
             unhashable(a);
         }
       });
 }
+}  // namespace
+
+bool KeysEqual(const Value& x, const Value& y) {
+  std::vector<Pair> todo;
+  if (!equalNode(x, y, todo)) return false;
+  while (!todo.empty()) {
+    Pair next = std::move(todo.back());
+    todo.pop_back();
+    if (!equalNode(next.first, next.second, todo)) return false;
+  }
+  return true;
+}
 
 uint64_t HashKey(const Value& x) {
   Value v = x.Content();
   if (!v.IsValid()) return 0;
-  uint64_t h = std::hash<const void*>()(v.Type());
-  return VisitScalar(
-      v.Kind(), v.Data(), [h](auto s) { return hashScalar(h, s); },
-      [&] {
-        switch (v.Kind()) {
-          case Kind::String:
-            return mix(h, std::hash<std::string_view>()(v.String()));
-          case Kind::Pointer:
-          case Kind::Chan:
-          case Kind::UnsafePointer:
-            return mix(h, v.Pointer());
-          case Kind::Array:
-            for (int64_t i = 0; i < v.Len(); i++) h = mix(h, HashKey(v.Index(i)));
-            return h;
-          case Kind::Struct:
-            for (int i = 0; i < v.NumField(); i++) h = mix(h, HashKey(v.Field(i)));
-            return h;
-          default:
-            unhashable(v);
-        }
-      });
+  std::vector<Value> todo;
+  uint64_t h = hashNode(0, v, todo);
+  while (!todo.empty()) {
+    Value next = todo.back().Content();
+    todo.pop_back();
+    h = hashNode(h, next, todo);
+  }
+  return h;
 }
 
 }  // namespace dyn::detail

@@ -36,10 +36,32 @@ struct GuardRunner {
   }
 };
 
+namespace {
+
+// Set while this thread prints a panic value for a PanicError: a String or Error method called by
+// that printing may panic in turn, and its PanicError must not print (call the method) again.
+thread_local bool printingPanicValue = false;
+
+std::string panicValueText(const Value& v) {
+  if (printingPanicValue) {
+    // Caught by the formatter that called the method and shown in its fault form; this text is
+    // seen only by a method that catches the panic itself.
+    return "(" + (v.IsValid() ? v.Type()->String() : std::string("<nil>")) +
+           " value raised while a panic value was printed)";
+  }
+  printingPanicValue = true;
+  struct Reset {
+    ~Reset() { printingPanicValue = false; }
+  } reset;
+  return Sprintf("%v", v);
+}
+
+}  // namespace
+
 PanicError::PanicError(Value value, callstack::Stack stack, const void* recoveredBy)
     : value_(value.Owned()),
       stack_(std::move(stack)),
-      text_("panic: " + Sprintf("%v", std::vector<Value>{value_})),
+      text_(std::string(kPrefix) + panicValueText(value_)),
       recoveredBy_(recoveredBy) {}
 
 [[noreturn]] void Panic(const Value& value) {
@@ -71,6 +93,18 @@ Value AsPanicValue(std::exception_ptr e) {
     return NewError(x.what()).value();
   } catch (...) {
     return Value();
+  }
+}
+
+std::string PanicValueText(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const PanicError& p) {
+    return std::string(p.ValueText());
+  } catch (const std::exception& x) {
+    return x.what();
+  } catch (...) {
+    return "<nil>";
   }
 }
 

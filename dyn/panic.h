@@ -18,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "callstack/callstack.h"
@@ -25,18 +26,29 @@
 
 namespace dyn {
 
+// The exception of dyn::Panic. It prints its value ("%v") when it is made, at the panic point:
+// the value may point into the frames the panic unwinds (a pointer to a local of the panicking
+// function), so after unwinding only that text is safe to show. A value whose String or Error
+// method itself panics while it is printed there gets the formatter's fault form; the panics
+// raised inside that printing are made without printing their own values, so a method that panics
+// with a value of its own type ends after one nested fault form instead of printing forever.
 class PanicError : public std::exception {
  public:
   PanicError(Value value, callstack::Stack stack, const void* recoveredBy = nullptr);
+  // The panic value. Print ValueText rather than this once the panic has left its frames.
   const Value& value() const { return value_; }
+  // The value's %v form, as it was at the panic point.
+  std::string_view ValueText() const { return std::string_view(text_).substr(kPrefix.size()); }
   // The stack at the panic point, innermost first; its code addresses are looked up in the debug
   // info only when asked for (most panics are recovered and never printed).
   std::vector<callstack::Frame> stack() const { return callstack::Resolve(stack_); }
+  // "panic: " and ValueText.
   const char* what() const noexcept override { return text_.c_str(); }
   // The guard that recovered this panic while it ran inside Panic, if any.
   const void* recoveredBy() const { return recoveredBy_; }
 
  private:
+  static constexpr std::string_view kPrefix = "panic: ";
   Value value_;
   callstack::Stack stack_;
   std::string text_;
@@ -63,6 +75,9 @@ Value RuntimeError(std::string message);
 // The panic value of an exception in flight: a PanicError's value, a std::exception's what() as an
 // error value, and the absent value for anything else. Call only inside a catch block.
 Value AsPanicValue(std::exception_ptr e);
+// The %v form of that value, for a PanicError as printed at its panic point (ValueText): what a
+// report shows of a recovered panic.
+std::string PanicValueText(std::exception_ptr e);
 
 // What a guard sees: whether a panic is in flight, and the means to recover it.
 class Recovery {

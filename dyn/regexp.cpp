@@ -51,8 +51,7 @@ struct RegexpAccess {
 namespace {
 
 const Type* regexpPointerType() {
-  static const Type* t = types::PointerTo(TypeOf<regexp_pkg::Regexp>(), RegexpRep());
-  return t;
+  return onceType([] { return types::PointerTo(TypeOf<regexp_pkg::Regexp>()); });
 }
 
 bool isRegexpPointer(const Value& v) {
@@ -109,10 +108,19 @@ Error parseError(std::string_view fault, std::string_view where) {
   return NewError("error parsing regexp: " + std::string(fault) + ": `" + std::string(where) + "`");
 }
 
+// The first bytes of a pattern, cut at a character boundary, with "..." when there is more.
+std::string patternStart(std::string_view pattern) {
+  constexpr size_t kShown = 64;
+  if (pattern.size() <= kShown) return std::string(pattern);
+  size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(pattern[cut]) & 0xC0) == 0x80) cut--;
+  return std::string(pattern.substr(0, cut)) + "...";
+}
+
 Error compileError(const RE2& re, std::string_view pattern) {
   size_t code = static_cast<size_t>(re.error_code());
   std::string_view fault = code < kFaults.size() ? kFaults[code] : "unexpected internal error";
-  std::string_view where = re.error_arg();
+  std::string where = re.error_arg();
   if (re.error_code() == RE2::ErrorBadUTF8) {
     // The engine names no fragment here; show the pattern from the first bad byte on.
     std::string_view rest = pattern;
@@ -121,7 +129,10 @@ Error compileError(const RE2& re, std::string_view pattern) {
       if (r.rune == text::RuneError && r.size == 1) break;
       rest.remove_prefix(r.size);
     }
-    where = rest;
+    where = std::string(rest);
+  } else if (re.error_code() == RE2::ErrorPatternTooLarge) {
+    // Nor here: the whole pattern is at fault, so name it by its start.
+    where = patternStart(pattern);
   }
   return parseError(fault, where);
 }

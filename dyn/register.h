@@ -20,8 +20,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "dyn/internal/mapping.h"
-#include "dyn/internal/type_name.h"
+#include "dyn/value.h"
 
 namespace dyn::detail {
 
@@ -81,18 +80,6 @@ inline StructDesc MakeStructDesc(const char* pkg, const char* name, std::vector<
 }
 
 template <class T>
-concept HasStruct = requires(T* p) {
-  dynDescribe(p);
-};
-template <class T>
-concept HasNamed = requires(T* p) {
-  dynNamed(p);
-};
-template <class T>
-concept HasInterface = requires(T* p) {
-  dynInterface(p);
-};
-template <class T>
 concept HasValueMethods = requires(T* p) {
   dynValueMethods(p);
 };
@@ -102,16 +89,15 @@ concept HasPointerMethods = requires(T* p) {
 };
 
 // Method thunks ------------------------------------------------------------------------------
-// The receiver object of a method call; panics with a run-time error when there is none.
-void* ReceiverObject(const Value& receiver, bool pointerReceiver, const Rep* classRep);
+// The receiver object of a method call: ReceiverObject (mapping_registered.h).
 
 template <auto M, bool Pointer>
 struct MethodThunk {
   using Tr = MemberTraits<decltype(M)>;
   using C = typename Tr::Class;
   static const Type* funcType() {
-    static const Type* t = Signature<typename Tr::Sig>::type(nullptr);
-    return t;
+    using Canon = Canonical<Func<typename Tr::Sig>>;
+    return onceType([] { return Signature<typename Tr::Sig>::type(&FuncRep<Canon>::value); });
   }
   static std::vector<Value> invoke(const Value& receiver, std::span<const Value> args) {
     C* self = static_cast<C*>(ReceiverObject(receiver, Pointer, RepOf<C>()));
@@ -165,23 +151,22 @@ const Type* RegisterStruct(const void* key, const StructDesc& desc, std::vector<
 const Type* RegisterNamed(const void* key, const NamedDesc& desc, std::vector<MethodDesc> methods,
                           const Rep* rep);
 const Type* RegisterInterface(const void* key, const InterfaceDesc& desc, const Rep* rep);
+// A named struct type without fields, for a class known by its own == (mapping_user.h).
+const Type* RegisterOpaque(const void* key, const char* pkg, const char* name,
+                           std::vector<MethodDesc> methods, const Rep* rep);
 
 // Structs ------------------------------------------------------------------------------------
-void AssignStruct(void* at, const Value& from, std::span<const FieldRep> fields);
 
 template <class T>
 struct StructRep {
   static const StructDesc& desc() { return dynDescribe(static_cast<T*>(nullptr)); }
   static const Type* type() {
-    static std::atomic<const Type*> done{nullptr};
-    if (auto* t = done.load(std::memory_order_acquire)) return t;
-    const Type* t = RegisterStruct(&value, desc(), MethodsOf<T>(), &value);
-    done.store(t, std::memory_order_release);
-    return t;
+    return onceType([] { return RegisterStruct(&value, desc(), MethodsOf<T>(), &value); });
   }
   static constexpr Rep make() {
     Rep r = BaseRep<T>(&type);
     r.pointer = &pointerRepOf<T>;
+    r.slice = &sliceRepOf<T>;
     r.fields = [] { return std::span<const FieldRep>(desc().fieldReps); };
     r.assign = [](void* at, const Value& from) { AssignStruct(at, from, desc().fieldReps); };
     return r;
@@ -192,30 +177,16 @@ template <class T>
 struct StructMapping : InPlaceMapping<T, &StructRep<T>::value> {};
 
 // Named scalars and other named types over an existing mapped C++ type ------------------------
-// A C++ enum that is not registered is a named type over its underlying integer type, named after
-// the C++ type (mapping_user.h).
-template <class T>
-NamedDesc DescribeNamed() {
-  if constexpr (HasNamed<T>) {
-    return dynNamed(static_cast<T*>(nullptr));
-  } else {
-    return NamedDesc{CppName<T>::Pkg(), CppName<T>::Name(),
-                     &StorageRepOf<std::underlying_type_t<T>>};
-  }
-}
 template <class T>
 struct NamedRep {
   static const NamedDesc& desc() {
-    static const NamedDesc d = DescribeNamed<T>();
+    static const NamedDesc d = dynNamed(static_cast<T*>(nullptr));
     return d;
   }
   static const Type* type() {
-    static std::atomic<const Type*> done{nullptr};
-    if (auto* t = done.load(std::memory_order_acquire)) return t;
-    const Type* t =
-        RegisterNamed(reinterpret_cast<const void*>(&type), desc(), MethodsOf<T>(), rep());
-    done.store(t, std::memory_order_release);
-    return t;
+    return onceType([] {
+      return RegisterNamed(reinterpret_cast<const void*>(&type), desc(), MethodsOf<T>(), rep());
+    });
   }
   static const Rep* rep() {
     static const Rep r = [] {
@@ -223,6 +194,7 @@ struct NamedRep {
       x.type = &type;
       x.cppName = cppNameOf<T>();
       x.pointer = &pointerRepOf<T>;
+      x.slice = &sliceRepOf<T>;
       return x;
     }();
     return &r;
@@ -239,12 +211,10 @@ struct NamedMapping {
 template <class T>
 struct InterfaceTypeRep {
   static const Type* type() {
-    static std::atomic<const Type*> done{nullptr};
-    if (auto* t = done.load(std::memory_order_acquire)) return t;
-    static const InterfaceDesc d = dynInterface(static_cast<T*>(nullptr));
-    const Type* t = RegisterInterface(reinterpret_cast<const void*>(&type), d, &value);
-    done.store(t, std::memory_order_release);
-    return t;
+    return onceType([] {
+      return RegisterInterface(reinterpret_cast<const void*>(&type),
+                               dynInterface(static_cast<T*>(nullptr)), &value);
+    });
   }
   static constexpr Rep value = InterfaceRep<&type>::make();
 };
@@ -253,22 +223,6 @@ struct InterfaceMapping {
   static constexpr bool kMapped = true;
   using Stored = Value;
   static const Rep* rep() { return &InterfaceTypeRep<T>::value; }
-};
-
-struct NoMapping {};
-// C++ types that are not registered: enums, and classes compared by their own == (mapping_user.h).
-template <class T>
-struct UnregisteredMapping;
-
-template <class T>
-struct FallbackMapping
-    : std::conditional_t<
-          HasStruct<T>, StructMapping<T>,
-          std::conditional_t<HasNamed<T>, NamedMapping<T>,
-                             std::conditional_t<HasInterface<T>, InterfaceMapping<T>,
-                                                std::conditional_t<MappedFunctionObject<T>,
-                                                                   LambdaMapping<T>,
-                                                                   UnregisteredMapping<T>>>>> {
 };
 
 // Compile-time checks of the registration macros. The static_asserts stand in templates, so the
@@ -322,15 +276,16 @@ constexpr bool RegisteredInItsNamespace() {
 #define DYN_DETAIL_FOR_EACH_AGAIN() DYN_DETAIL_FOR_EACH_STEP
 
 // A field that T lacks fails FieldExists alone: the descriptor is made only for fields that exist.
-#define DYN_DETAIL_FIELD(T, f)                                                                 \
-  []<class X = T>() {                                                                          \
-    if constexpr (::dyn::detail::FieldExists<X, #f, requires { &X::f; }>()) {                  \
-      return ::dyn::detail::FieldDesc{#f, __builtin_offsetof(X, f),                            \
-                                      &::dyn::detail::StorageRepOf<decltype(X::f)>, false};    \
-    } else {                                                                                   \
-      return ::dyn::detail::FieldDesc{};                                                       \
-    }                                                                                          \
-  }(),
+#define DYN_DETAIL_FIELD(T, f)                                                              \
+  []<class X = T>() {                                                                       \
+    if constexpr (::dyn::detail::FieldExists<X, #f, requires { &X::f; }>()) {               \
+      return ::dyn::detail::FieldDesc{#f, __builtin_offsetof(X, f),                         \
+                                      &::dyn::detail::StorageRepOf<decltype(X::f)>, false}; \
+    } else {                                                                                \
+      return ::dyn::detail::FieldDesc{};                                                    \
+    }                                                                                       \
+  }                                                                                         \
+  (),
 #define DYN_DETAIL_VALUE_METHOD(T, m) ::dyn::detail::MethodThunk<&T::m, false>::desc(#m),
 #define DYN_DETAIL_POINTER_METHOD(T, m) ::dyn::detail::MethodThunk<&T::m, true>::desc(#m),
 #define DYN_DETAIL_IFACE_METHOD(T, m) \
@@ -344,8 +299,8 @@ constexpr bool RegisteredInItsNamespace() {
         pkg, #T, {DYN_DETAIL_FOR_EACH(DYN_DETAIL_FIELD, T, __VA_ARGS__)});                \
     return desc;                                                                          \
   }                                                                                       \
-  _Pragma("GCC diagnostic pop")                                                           \
-      static_assert(::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasStruct<T>>())
+  _Pragma("GCC diagnostic pop") static_assert(                                            \
+      ::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasStruct<T>>())
 
 #define DYN_FRIEND(T) friend const ::dyn::detail::StructDesc& dynDescribe(T*)
 
@@ -353,15 +308,13 @@ constexpr bool RegisteredInItsNamespace() {
   [[maybe_unused]] inline std::vector<::dyn::detail::MethodDesc> dynValueMethods(T*) { \
     return {DYN_DETAIL_FOR_EACH(DYN_DETAIL_VALUE_METHOD, T, __VA_ARGS__)};             \
   }                                                                                    \
-  static_assert(                                                                       \
-      ::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasValueMethods<T>>())
+  static_assert(::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasValueMethods<T>>())
 
 #define DYN_POINTER_METHODS(T, ...)                                                      \
   [[maybe_unused]] inline std::vector<::dyn::detail::MethodDesc> dynPointerMethods(T*) { \
     return {DYN_DETAIL_FOR_EACH(DYN_DETAIL_POINTER_METHOD, T, __VA_ARGS__)};             \
   }                                                                                      \
-  static_assert(                                                                         \
-      ::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasPointerMethods<T>>())
+  static_assert(::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasPointerMethods<T>>())
 
 #define DYN_NAMED(T, pkg, Underlying)                                                 \
   static_assert(sizeof(T) == sizeof(Underlying) && alignof(T) == alignof(Underlying), \
@@ -375,10 +328,4 @@ constexpr bool RegisteredInItsNamespace() {
   [[maybe_unused]] inline ::dyn::detail::InterfaceDesc dynInterface(T*) {             \
     return {pkg, #T, {DYN_DETAIL_FOR_EACH(DYN_DETAIL_IFACE_METHOD, T, __VA_ARGS__)}}; \
   }                                                                                   \
-  static_assert(                                                                      \
-      ::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasInterface<T>>())
-
-#include "dyn/internal/mapping_std.h"
-#include "dyn/internal/mapping_std_shapes.h"
-#include "dyn/internal/mapping_user.h"
-#include "dyn/internal/value_templates.h"
+  static_assert(::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasInterface<T>>())

@@ -1,7 +1,11 @@
 #include "dyn/time.h"
 
+#include <chrono>
 #include <ctime>
 #include <ostream>
+#include <stdexcept>
+
+#include "dyn/chrono.h"
 
 namespace dyn {
 namespace {
@@ -143,17 +147,14 @@ std::string Duration::String() const {
 
 std::ostream& operator<<(std::ostream& os, Duration d) { return os << d.String(); }
 
+void detail::DivisionByZero() { throw std::domain_error("integer divide by zero"); }
+
 Time Time::FromUnix(int64_t sec, int64_t nsec) {
   __int128 total = static_cast<__int128>(sec) + floorDiv(nsec, nanosPerSecond) + unixToInternal;
   Time t;
   t.sec_ = clampToInt64(total);
   t.nsec_ = static_cast<int32_t>(floorMod(nsec, nanosPerSecond));
   return t.Local();
-}
-
-Time Time::FromSystemClock(std::chrono::system_clock::time_point tp) {
-  int64_t ns = Duration(tp.time_since_epoch()).Nanoseconds();
-  return FromUnix(floorDiv(ns, nanosPerSecond), floorMod(ns, nanosPerSecond));
 }
 
 Time Time::FromDate(int year, int month, int day, int hour, int minute, int second,
@@ -247,6 +248,6 @@ std::string Time::String() const {
 
 std::ostream& operator<<(std::ostream& os, const Time& t) { return os << t.String(); }
 
-Time Now() { return Time::FromSystemClock(std::chrono::system_clock::now()); }
+Time Now() { return FromSystemClock(std::chrono::system_clock::now()); }
 
 }  // namespace dyn

@@ -2,22 +2,33 @@
 // Duration::String gives "1.5s", "1m30s", "1h0m0s", "100ms", "1.5µs"; Time::String gives
 // "2006-01-02 15:04:05.999999999 -0700 MST". Calendar arithmetic is our own (proleptic Gregorian),
 // so instants far outside the range of time_t, the zero instant of year 1 among them, work alike.
+//
+// As dynamic values they are time.Duration (a named int64) and time.Time. std::chrono durations
+// and system-clock instants convert to them through dyn/chrono.h, which keeps <chrono> out of
+// the files that do not use it.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
-#include <ratio>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
+
+#include "dyn/value.h"
 
 namespace dyn {
 namespace detail {
 struct StructDesc;
-}
+// Throws std::domain_error("integer divide by zero") (time.cpp, so that this header needs no
+// <stdexcept>).
+[[noreturn]] void DivisionByZero();
+// The std::chrono durations that convert to Duration (kIsDuration, Nanoseconds); given in
+// dyn/chrono.h.
+template <class D>
+struct ChronoDuration {
+  static constexpr bool kIsDuration = false;
+};
+}  // namespace detail
 
 // A signed span of nanoseconds (about ±292 years). The arithmetic operators wrap around on
 // overflow like two's-complement integers; division by zero throws std::domain_error.
@@ -26,9 +37,10 @@ class Duration {
   constexpr Duration() = default;
   constexpr explicit Duration(int64_t nanoseconds) : ns_(nanoseconds) {}
   // Any std::chrono::duration converts implicitly, rounded toward zero to whole nanoseconds and
-  // clamped to the range of Duration (a NaN count gives 0).
-  template <class Rep, class Period>
-  constexpr Duration(std::chrono::duration<Rep, Period> d) : ns_(chronoToNanoseconds(d)) {}
+  // clamped to the range of Duration (a NaN count gives 0). Include dyn/chrono.h for it.
+  template <class D>
+  requires detail::ChronoDuration<D>::kIsDuration constexpr Duration(D d)  // NOLINT
+      : ns_(detail::ChronoDuration<D>::Nanoseconds(d)) {}
 
   constexpr int64_t Nanoseconds() const { return ns_; }
   constexpr int64_t Microseconds() const { return ns_ / 1000; }
@@ -36,7 +48,6 @@ class Duration {
   double Seconds() const;
   double Minutes() const;
   double Hours() const;
-  constexpr std::chrono::nanoseconds ToChrono() const { return std::chrono::nanoseconds(ns_); }
 
   // "0" for zero; below one second a decimal number of ns, µs or ms; otherwise hours, minutes
   // and seconds ("1h0m0s", "1m30s", "1.5s"), leading zero units left out; "-" when negative.
@@ -55,7 +66,7 @@ class Duration {
   friend constexpr Duration operator/(Duration a, int64_t k) { return Duration(divide(a.ns_, k)); }
   friend constexpr int64_t operator/(Duration a, Duration b) { return divide(a.ns_, b.ns_); }
   friend constexpr Duration operator%(Duration a, Duration b) {
-    if (b.ns_ == 0) throw std::domain_error("integer divide by zero");
+    if (b.ns_ == 0) detail::DivisionByZero();
     return Duration(b.ns_ == -1 ? 0 : a.ns_ % b.ns_);
   }
   constexpr Duration& operator+=(Duration b) { return *this = *this + b; }
@@ -65,30 +76,8 @@ class Duration {
   static constexpr uint64_t bits(Duration d) { return static_cast<uint64_t>(d.ns_); }
   static constexpr Duration wrap(uint64_t v) { return Duration(static_cast<int64_t>(v)); }
   static constexpr int64_t divide(int64_t a, int64_t k) {
-    if (k == 0) throw std::domain_error("integer divide by zero");
+    if (k == 0) detail::DivisionByZero();
     return k == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / k;
-  }
-
-  template <class Rep, class Period>
-  static constexpr int64_t chronoToNanoseconds(std::chrono::duration<Rep, Period> d) {
-    static_assert(std::is_arithmetic_v<Rep>, "Duration needs an arithmetic count");
-    using toNano = std::ratio_divide<Period, std::nano>;
-    constexpr int64_t lo = std::numeric_limits<int64_t>::min();
-    constexpr int64_t hi = std::numeric_limits<int64_t>::max();
-    if constexpr (std::is_floating_point_v<Rep>) {
-      long double x = static_cast<long double>(d.count()) * toNano::num / toNano::den;
-      if (x != x) return 0;
-      if (x >= 0x1p63L) return hi;
-      if (x <= -0x1p63L) return lo;
-      return static_cast<int64_t>(x);
-    } else {
-      __int128 x = 0;
-      if (__builtin_mul_overflow(static_cast<__int128>(d.count()), toNano::num, &x)) {
-        return d.count() < 0 ? lo : hi;
-      }
-      x /= toNano::den;
-      return x < lo ? lo : x > hi ? hi : static_cast<int64_t>(x);
-    }
   }
 
   int64_t ns_ = 0;
@@ -123,7 +112,6 @@ class Time {
   // The instant sec seconds plus nsec nanoseconds after 1970-01-01 00:00:00 UTC (nsec may lie
   // outside 0..999,999,999), in the local zone.
   static Time FromUnix(int64_t sec, int64_t nsec);
-  static Time FromSystemClock(std::chrono::system_clock::time_point tp);
   // The instant that reads as the given wall-clock time in the zone (offset seconds east of UTC,
   // abbreviation). Fields out of their usual ranges are carried over: month 13 is January of the
   // next year, hour -1 is 23:00 of the day before.
@@ -162,7 +150,7 @@ class Time {
   friend bool operator==(const Time&, const Time&) = default;
 
  private:
-  friend const detail::StructDesc& dynDescribe(Time*);  // registered as time.Time
+  friend const detail::StructDesc& dynDescribe(Time*);  // its fields as time.Time (time_types.cpp)
   int64_t sec_ = 0;
   int32_t nsec_ = 0;
   int32_t offset_ = 0;
@@ -173,5 +161,23 @@ std::ostream& operator<<(std::ostream& os, const Time& t);
 
 // The current instant from the system clock, in the local zone.
 Time Now();
+
+namespace detail {
+// time.Duration and time.Time, registered in compiled code (time_types.cpp).
+const Rep* DurationRep();
+const Rep* TimeRep();
+template <>
+struct Mapping<Duration> {
+  static constexpr bool kMapped = true;
+  using Stored = Duration;
+  static const Rep* rep() { return DurationRep(); }
+};
+template <>
+struct Mapping<Time> {
+  static constexpr bool kMapped = true;
+  using Stored = Time;
+  static const Rep* rep() { return TimeRep(); }
+};
+}  // namespace detail
 
 }  // namespace dyn

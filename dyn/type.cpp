@@ -10,8 +10,10 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "dyn/complex.h"
 #include "dyn/error.h"
 #include "dyn/internal/scalar.h"
+#include "dyn/register.h"
 #include "dyn/value.h"
 
 namespace dyn {
@@ -20,7 +22,6 @@ namespace detail {
 
 struct TypeAccess {
   static Type* New() { return new Type(); }
-  static Type& Mut(const Type* t) { return const_cast<Type&>(*t); }
   static std::vector<Method>& Methods(Type& t) { return t.methods_; }
   static const std::vector<Method>& Methods(const Type* t) { return t->methods_; }
   static void Set(Type& t, Kind kind, std::string name, std::string pkg, std::string shortName) {
@@ -29,9 +30,7 @@ struct TypeAccess {
     t.pkg_ = std::move(pkg);
     t.shortName_ = std::move(shortName);
   }
-  static void SetRep(Type& t, const Rep* rep) {
-    if (!t.rep_) t.rep_ = rep;
-  }
+  static void SetRep(Type& t, const Rep* rep) { t.rep_ = rep; }
   static void SetUnderlying(Type& t, const Type* u) { t.underlying_ = u; }
   static void CopyStructure(Type& t, const Type* from) {
     t.elem_ = from->elem_;
@@ -76,20 +75,40 @@ std::unordered_map<const void*, const Type*>& named() {
 
 std::string ptrKey(const void* p) { return std::to_string(reinterpret_cast<uintptr_t>(p)); }
 
-// Returns the interned type for `key`, making it with `make` on first use.
+// How many named types this thread is filling. A named type is published in named() as a shell
+// before its parts are made, so that the parts may refer to it; until the outermost fill ends,
+// types this thread makes may lead to an unfinished shell, and so must not be cached where other
+// threads read without the lock. (Other threads reach the tables only under the lock, which the
+// filling thread holds throughout.)
+thread_local int fillDepth = 0;
+
+struct Filling {
+  Filling() { ++fillDepth; }
+  ~Filling() { --fillDepth; }
+  Filling(const Filling&) = delete;
+  Filling& operator=(const Filling&) = delete;
+};
+
+// Returns the interned type for `key`, making it with `make` on first use. `make` sets every part
+// of the type, its canonical rep included, before the type is published; a published type never
+// changes.
 template <class Make>
-const Type* intern(const std::string& key, const Rep* canonical, Make&& make) {
+const Type* intern(const std::string& key, Make&& make) {
   std::lock_guard lock(typesLock());
   auto it = interned().find(key);
-  if (it != interned().end()) {
-    if (canonical) TypeAccess::SetRep(TypeAccess::Mut(it->second), canonical);
-    return it->second;
-  }
+  if (it != interned().end()) return it->second;
   Type* t = TypeAccess::New();
   make(*t);
-  if (canonical) TypeAccess::SetRep(*t, canonical);
   interned().emplace(key, t);
   return t;
+}
+
+// The canonical rep of a type made from `part`: the storage that part's own canonical storage
+// names through `hook` (its C++ pointer, its dyn::Slice), else `fallback`. So the storage of *T
+// and []T depends on T alone, not on which C++ type (or none) first asked for them.
+const Rep* derivedRep(const Type* part, const Rep* (*Rep::*hook)(), const Rep* fallback) {
+  const Rep* r = part->CanonicalRep();
+  return r && r->*hook ? (r->*hook)() : fallback;
 }
 
 std::string funcName(const std::vector<const Type*>& in, const std::vector<const Type*>& out) {
@@ -153,33 +172,6 @@ const Type* BasicType(Kind k) {
   return t;
 }
 
-const Type* NamedType(const void* key, Kind kind, std::string_view pkg, std::string_view name,
-                      const Rep* rep, void (*fill)(Type& shell)) {
-  std::lock_guard lock(typesLock());
-  auto it = named().find(key);
-  if (it != named().end()) return it->second;
-  Type* t = TypeAccess::New();
-  std::string full = pkg.empty() ? std::string(name) : std::string(pkg) + "." + std::string(name);
-  TypeAccess::Set(*t, kind, full, std::string(pkg), std::string(name));
-  TypeAccess::SetRep(*t, rep);
-  named().emplace(key, t);
-  if (fill) fill(*t);
-  return t;
-}
-
-void SetFields(Type& t, std::vector<Field> fields) { TypeAccess::SetFields(t, std::move(fields)); }
-void SetElem(Type& t, const Type* elem, const Type* key, int64_t len, ChanDir dir) {
-  TypeAccess::SetElem(t, elem, key, len, dir);
-}
-void SetSignature(Type& t, std::vector<const Type*> in, std::vector<const Type*> out) {
-  TypeAccess::SetSignature(t, std::move(in), std::move(out));
-}
-void AddMethod(Type& t, Method m) {
-  auto& ms = TypeAccess::Methods(t);
-  ms.push_back(std::move(m));
-  sortMethods(ms);
-}
-
 namespace {
 std::vector<Method> toMethods(const std::vector<MethodDesc>& descs) {
   std::vector<Method> out;
@@ -194,76 +186,84 @@ std::vector<Method> toMethods(const std::vector<MethodDesc>& descs) {
 thread_local std::vector<const void*> unnamedInProgress;
 }  // namespace
 
+bool MayCacheTypes() { return fillDepth == 0; }
+
 }  // namespace detail
 
-// The registrations of register.h.
+// The registrations of register.h. Each publishes the type in named() under the lock before it
+// makes the parts that may refer back to it (fields, method signatures).
 namespace detail {
-const Type* RegisterStruct(const void* key, const StructDesc& desc, std::vector<MethodDesc> methods,
-                           const Rep* rep) {
+namespace {
+// Returns the named type registered under `key`, making it on first use: the type is published
+// with its name and rep, then `fill` makes the parts that may refer back to it.
+template <class Fill>
+const Type* registerNamed(const void* key, Kind kind, const std::string& pkg,
+                          const std::string& name, const Rep* rep, Fill&& fill) {
   std::lock_guard lock(typesLock());
-  auto fieldsOf = [&] {
-    std::vector<Field> fields;
-    for (const auto& f : desc.fields) fields.push_back(Field{f.name, f.rep()->type(), f.embedded});
-    return fields;
-  };
-  if (std::string_view(desc.pkg).empty()) {
-    auto it = named().find(key);
-    if (it != named().end()) return it->second;
-    if (std::find(unnamedInProgress.begin(), unnamedInProgress.end(), key) !=
-        unnamedInProgress.end())
-      throw std::logic_error(std::string("dyn: the unnamed struct ") + desc.name +
-                             " refers to itself");
-    unnamedInProgress.push_back(key);
-    const Type* t = types::StructOf(fieldsOf(), rep);
-    unnamedInProgress.pop_back();
-    named().emplace(key, t);
-    return t;
-  }
   auto it = named().find(key);
   if (it != named().end()) return it->second;
   Type* t = TypeAccess::New();
-  TypeAccess::Set(*t, Kind::Struct, std::string(desc.pkg) + "." + desc.name, desc.pkg, desc.name);
+  TypeAccess::Set(*t, kind, pkg.empty() ? name : pkg + "." + name, pkg, name);
   TypeAccess::SetRep(*t, rep);
-  TypeAccess::Methods(*t) = toMethods(methods);
   named().emplace(key, t);
-  TypeAccess::SetFields(*t, fieldsOf());
-  TypeAccess::SetUnderlying(*t, types::StructOf(t->Fields()));
+  Filling filling;
+  fill(*t);
+  return t;
+}
+
+std::vector<Field> fieldsOf(const StructDesc& desc) {
+  std::vector<Field> fields;
+  for (const auto& f : desc.fields) fields.push_back(Field{f.name, f.rep()->type(), f.embedded});
+  return fields;
+}
+}  // namespace
+
+const Type* RegisterStruct(const void* key, const StructDesc& desc, std::vector<MethodDesc> methods,
+                           const Rep* rep) {
+  if (!std::string_view(desc.pkg).empty()) {
+    return registerNamed(key, Kind::Struct, desc.pkg, desc.name, rep, [&](Type& t) {
+      TypeAccess::Methods(t) = toMethods(methods);
+      TypeAccess::SetFields(t, fieldsOf(desc));
+      // The struct's own storage has the layout of its underlying type, should that have none.
+      TypeAccess::SetUnderlying(t, types::StructOf(t.Fields(), rep));
+    });
+  }
+  std::lock_guard lock(typesLock());
+  auto it = named().find(key);
+  if (it != named().end()) return it->second;
+  if (std::find(unnamedInProgress.begin(), unnamedInProgress.end(), key) != unnamedInProgress.end())
+    throw std::logic_error(std::string("dyn: the unnamed struct ") + desc.name +
+                           " refers to itself");
+  unnamedInProgress.push_back(key);
+  const Type* t = types::StructOf(fieldsOf(desc), rep);
+  unnamedInProgress.pop_back();
+  named().emplace(key, t);
   return t;
 }
 
 const Type* RegisterNamed(const void* key, const NamedDesc& desc, std::vector<MethodDesc> methods,
                           const Rep* rep) {
-  std::lock_guard lock(typesLock());
-  auto it = named().find(key);
-  if (it != named().end()) return it->second;
   const Type* under = desc.underlying()->type()->Underlying();
-  Type* t = TypeAccess::New();
-  std::string pkg = desc.pkg;
-  TypeAccess::Set(*t, under->Kind(), pkg.empty() ? desc.name : pkg + "." + desc.name, pkg,
-                  desc.name);
-  TypeAccess::SetRep(*t, rep);
-  TypeAccess::CopyStructure(*t, under);
-  TypeAccess::SetUnderlying(*t, under);
-  TypeAccess::Methods(*t) = toMethods(methods);
-  named().emplace(key, t);
-  return t;
+  return registerNamed(key, under->Kind(), desc.pkg, desc.name, rep, [&](Type& t) {
+    TypeAccess::CopyStructure(t, under);
+    TypeAccess::SetUnderlying(t, under);
+    TypeAccess::Methods(t) = toMethods(methods);
+  });
+}
+
+const Type* RegisterOpaque(const void* key, const char* pkg, const char* name,
+                           std::vector<MethodDesc> methods, const Rep* rep) {
+  return registerNamed(key, Kind::Struct, pkg, name, rep,
+                       [&](Type& t) { TypeAccess::Methods(t) = toMethods(methods); });
 }
 
 const Type* RegisterInterface(const void* key, const InterfaceDesc& desc, const Rep* rep) {
-  std::lock_guard lock(typesLock());
-  auto it = named().find(key);
-  if (it != named().end()) return it->second;
-  Type* t = TypeAccess::New();
-  std::string pkg = desc.pkg;
-  TypeAccess::Set(*t, Kind::Interface, pkg.empty() ? desc.name : pkg + "." + desc.name, pkg,
-                  desc.name);
-  TypeAccess::SetRep(*t, rep);
-  named().emplace(key, t);
-  std::vector<Method> ms;
-  for (const auto& m : desc.methods) ms.push_back(Method{m.name, m.funcType(), false, nullptr});
-  sortMethods(ms);
-  TypeAccess::Methods(*t) = std::move(ms);
-  return t;
+  return registerNamed(key, Kind::Interface, desc.pkg, desc.name, rep, [&](Type& t) {
+    std::vector<Method> ms;
+    for (const auto& m : desc.methods) ms.push_back(Method{m.name, m.funcType(), false, nullptr});
+    sortMethods(ms);
+    TypeAccess::Methods(t) = std::move(ms);
+  });
 }
 }  // namespace detail
 
@@ -275,31 +275,34 @@ using detail::TypeAccess;
 const Type* Basic(Kind k) { return detail::BasicType(k); }
 
 const Type* SliceOf(const Type* elem, const Rep* canonical) {
-  return intern("[]" + ptrKey(elem), canonical, [&](Type& t) {
+  return intern("[]" + ptrKey(elem), [&](Type& t) {
     TypeAccess::Set(t, Kind::Slice, "[]" + elem->String(), "", "");
     TypeAccess::SetElem(t, elem, nullptr, 0, ChanDir::Both);
+    TypeAccess::SetRep(t, detail::derivedRep(elem, &Rep::slice, canonical));
   });
 }
 
 const Type* ArrayOf(int64_t len, const Type* elem, const Rep* canonical) {
   std::string n = "[" + std::to_string(len) + "]";
-  return intern(n + ptrKey(elem), canonical, [&](Type& t) {
+  return intern(n + ptrKey(elem), [&](Type& t) {
     TypeAccess::Set(t, Kind::Array, n + elem->String(), "", "");
     TypeAccess::SetElem(t, elem, nullptr, len, ChanDir::Both);
+    TypeAccess::SetRep(t, canonical);
   });
 }
 
 const Type* MapOf(const Type* key, const Type* elem, const Rep* canonical) {
-  return intern("map[" + ptrKey(key) + "]" + ptrKey(elem), canonical, [&](Type& t) {
+  return intern("map[" + ptrKey(key) + "]" + ptrKey(elem), [&](Type& t) {
     TypeAccess::Set(t, Kind::Map, "map[" + key->String() + "]" + elem->String(), "", "");
     TypeAccess::SetElem(t, elem, key, 0, ChanDir::Both);
+    TypeAccess::SetRep(t, canonical);
   });
 }
 
 const Type* ChanOf(ChanDir dir, const Type* elem, const Rep* canonical) {
-  static const char* prefixes[] = {"chan ", "<-chan ", "chan<- "};
+  static constexpr const char* prefixes[] = {"chan ", "<-chan ", "chan<- "};
   std::string prefix = prefixes[static_cast<int>(dir)];
-  return intern(prefix + ptrKey(elem), canonical, [&](Type& t) {
+  return intern(prefix + ptrKey(elem), [&](Type& t) {
     std::string e = elem->String();
     // chan (<-chan int): without the parentheses the element's arrow would bind to the outer chan.
     if (dir == ChanDir::Both && elem->Kind() == Kind::Chan && elem->ChanDir() == ChanDir::Recv &&
@@ -307,13 +310,15 @@ const Type* ChanOf(ChanDir dir, const Type* elem, const Rep* canonical) {
       e = "(" + e + ")";
     TypeAccess::Set(t, Kind::Chan, prefix + e, "", "");
     TypeAccess::SetElem(t, elem, nullptr, 0, dir);
+    TypeAccess::SetRep(t, canonical);
   });
 }
 
 const Type* PointerTo(const Type* elem, const Rep* canonical) {
-  return intern("*" + ptrKey(elem), canonical, [&](Type& t) {
+  return intern("*" + ptrKey(elem), [&](Type& t) {
     TypeAccess::Set(t, Kind::Pointer, "*" + elem->String(), "", "");
     TypeAccess::SetElem(t, elem, nullptr, 0, ChanDir::Both);
+    TypeAccess::SetRep(t, detail::derivedRep(elem, &Rep::pointer, canonical));
   });
 }
 
@@ -323,35 +328,42 @@ const Type* FuncOf(std::vector<const Type*> in, std::vector<const Type*> out,
   for (auto* t : in) key += ptrKey(t) + ",";
   key += ")";
   for (auto* t : out) key += ptrKey(t) + ",";
-  return intern(key, canonical, [&](Type& t) {
+  return intern(key, [&](Type& t) {
     TypeAccess::Set(t, Kind::Func, detail::funcName(in, out), "", "");
     TypeAccess::SetSignature(t, in, out);
+    TypeAccess::SetRep(t, canonical);
   });
 }
 
 const Type* StructOf(std::vector<Field> fields, const Rep* canonical) {
   std::string key = "struct{";
   for (const auto& f : fields) key += f.name + " " + ptrKey(f.type) + (f.embedded ? " e;" : ";");
-  return intern(key, canonical, [&](Type& t) {
+  return intern(key, [&](Type& t) {
     TypeAccess::Set(t, Kind::Struct, detail::structName(fields), "", "");
     TypeAccess::SetFields(t, fields);
+    TypeAccess::SetRep(t, canonical);
   });
 }
 
 const Type* EmptyInterface() {
-  static const Type* t = intern("interface{}", detail::RepOf<Value>(), [](Type& t) {
-    TypeAccess::Set(t, Kind::Interface, "interface {}", "", "");
+  return detail::onceType([] {
+    return intern("interface{}", [](Type& t) {
+      TypeAccess::Set(t, Kind::Interface, "interface {}", "", "");
+      TypeAccess::SetRep(t, detail::RepOf<Value>());
+    });
   });
-  return t;
 }
 
 const Type* ErrorInterface() {
-  static const Type* t = intern("error", detail::RepOf<Error>(), [](Type& t) {
-    TypeAccess::Set(t, Kind::Interface, "error", "", "error");
-    TypeAccess::Methods(t).push_back(
-        Method{"Error", FuncOf({}, {Basic(Kind::String)}), false, nullptr});
+  return detail::onceType([] {
+    return intern("error", [](Type& t) {
+      TypeAccess::Set(t, Kind::Interface, "error", "", "error");
+      TypeAccess::Methods(t).push_back(
+          Method{"Error", FuncOf({}, {Basic(Kind::String)}, detail::RepOf<Func<std::string()>>()),
+                 false, nullptr});
+      TypeAccess::SetRep(t, detail::RepOf<Error>());
+    });
   });
-  return t;
 }
 }  // namespace types
 

@@ -110,9 +110,17 @@ inline bool Identical(const Type* a, const Type* b) { return a == b; }
 
 // Construction of types. Used by the C++ mapping (mapping.h) and by code that builds types from
 // others; every function returns the one interned descriptor for its structure.
+//
+// A type is complete when it is published and never changes after, its canonical rep included, so
+// any thread may read it without a lock. The canonical rep of a new type depends only on the type:
+// *T takes the C++ pointer to T's own canonical storage (for any T but a pointer), and []T the
+// dyn::Slice of it (for T a basic type, an interface or a registered type); other types take
+// `canonical`, which the C++ mapping gives as the rep of the type's canonical C++ form
+// (mapping_canonical.h). A type first made here without one, and not of those shapes, has no
+// canonical rep for good, and Zero panics for it: code that makes values of a type it builds here
+// passes the rep. An unnamed struct type takes the storage of the first registered struct of its
+// shape.
 namespace types {
-// `canonical`, when given, is the storage the platform uses to make values of the type; the first
-// caller that gives one for a type sets it.
 const Type* Basic(Kind k);  // bool, int, ..., string, unsafe.Pointer
 const Type* SliceOf(const Type* elem, const Rep* canonical = nullptr);
 const Type* ArrayOf(int64_t len, const Type* elem, const Rep* canonical = nullptr);
@@ -125,18 +133,5 @@ const Type* StructOf(std::vector<Field> fields, const Rep* canonical = nullptr);
 const Type* EmptyInterface();                                                     // interface {}
 const Type* ErrorInterface();                                                     // error
 }  // namespace types
-
-namespace detail {
-// Named types are created in two steps so that a type may refer to itself (struct S { S* next; }):
-// the shell is published first, then filled. Returns the type registered under `key` (one per C++
-// type), creating and filling it on first use; a recursive request during filling gets the shell.
-const Type* NamedType(const void* key, Kind kind, std::string_view pkg, std::string_view name,
-                      const Rep* rep, void (*fill)(Type& shell));
-// Filling a named shell.
-void SetFields(Type& t, std::vector<Field> fields);
-void SetElem(Type& t, const Type* elem, const Type* key, int64_t len, ChanDir dir);
-void SetSignature(Type& t, std::vector<const Type*> in, std::vector<const Type*> out);
-void AddMethod(Type& t, Method m);
-}  // namespace detail
 
 }  // namespace dyn

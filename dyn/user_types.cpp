@@ -1,9 +1,9 @@
 // The compiled parts of the rows for a user's unregistered types (internal/mapping_user.h): the
-// text of a class's operator<<, and the text methods its type gets.
+// text of a class's operator<<, and the types of the rows, made by the registration machinery.
 #include <sstream>
 #include <string>
 
-#include "dyn/internal/mapping_user.h"
+#include "dyn/register.h"
 
 namespace dyn::detail {
 
@@ -13,14 +13,23 @@ std::string StreamText(void (*write)(std::ostream& os, const void* object), cons
   return std::move(os).str();
 }
 
-const Type* TextFuncType() {
-  static const Type* t = types::FuncOf({}, {types::Basic(Kind::String)});
-  return t;
+namespace {
+const Type* textFuncType() {
+  return onceType([] { return types::FuncOf({}, {types::Basic(Kind::String)}); });
+}
+}  // namespace
+
+const Type* OpaqueType(const void* key, const char* pkg, const char* name, MethodInvoker text,
+                       const Rep* rep) {
+  std::vector<MethodDesc> methods;
+  for (const char* method : {"GoString", "String"})
+    methods.push_back(MethodDesc{method, &textFuncType, false, text});
+  return RegisterOpaque(key, pkg, name, std::move(methods), rep);
 }
 
-void AddTextMethods(Type& shell, MethodInvoker text) {
-  for (const char* name : {"String", "GoString"})
-    AddMethod(shell, Method{name, TextFuncType(), false, text});
+const Type* EnumType(const void* key, const char* pkg, const char* name, const Rep* (*underlying)(),
+                     const Rep* rep) {
+  return RegisterNamed(key, NamedDesc{pkg, name, underlying}, {}, rep);
 }
 
 }  // namespace dyn::detail

@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "dyn/complex.h"
 #include "dyn/error.h"
 #include "dyn/internal/scalar.h"
 #include "dyn/panic.h"
@@ -15,7 +16,7 @@ namespace detail {
 
 Block* Block::allocate(const Rep* rep) {
   void* mem = ::operator new(storageOffset(rep) + rep->size, std::align_val_t(alignment(rep)));
-  return new (mem) Block{{0}, rep};
+  return new (mem) Block{0, rep, nullptr};
 }
 
 void Block::deallocate(Block* b) noexcept {
@@ -24,11 +25,30 @@ void Block::deallocate(Block* b) noexcept {
   ::operator delete(b, std::align_val_t(align));
 }
 
+namespace {
+thread_local Block* pendingRelease = nullptr;
+thread_local bool releasing = false;
+}  // namespace
+
+void Block::destroy() noexcept {
+  rep->destroy(storage());
+  deallocate(this);
+}
+
 void Block::Release() noexcept {
-  if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    rep->destroy(storage());
-    deallocate(this);
+  if (!CountDown(refs)) return;
+  if (releasing) {
+    nextPending = pendingRelease;
+    pendingRelease = this;
+    return;
   }
+  releasing = true;
+  destroy();
+  while (Block* next = pendingRelease) {
+    pendingRelease = next->nextPending;
+    next->destroy();
+  }
+  releasing = false;
 }
 
 [[noreturn]] void AssignPanic(const Value& from, const char* target) {
@@ -268,8 +288,8 @@ bool Value::Bool() const { return scalarAs<bool, BoolLoad>(*this, "Bool"); }
 int64_t Value::Int() const { return scalarAs<int64_t, SignedLoad>(*this, "Int"); }
 uint64_t Value::Uint() const { return scalarAs<uint64_t, UnsignedLoad>(*this, "Uint"); }
 double Value::Float() const { return scalarAs<double, std::is_floating_point>(*this, "Float"); }
-std::complex<double> Value::Complex() const {
-  return scalarAs<std::complex<double>, ComplexLoad>(*this, "Complex");
+std::complex<double> detail::ComplexOf(const Value& v) {
+  return scalarAs<std::complex<double>, ComplexLoad>(v, "Complex");
 }
 
 std::string_view Value::String() const {

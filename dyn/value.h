@@ -18,8 +18,6 @@
 // here has undefined behaviour on a well-formed Value.
 #pragma once
 
-#include <atomic>
-#include <complex>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,6 +25,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "dyn/internal/atomic_word.h"
 #include "dyn/internal/rep.h"
 #include "dyn/kind.h"
 #include "dyn/type.h"
@@ -36,9 +35,16 @@ namespace dyn {
 namespace detail {
 // Reference-counted storage for one value of a rep; the storage follows the header, at the first
 // offset aligned for the rep, in memory aligned for it.
+//
+// Releasing the last reference destroys the value, which may release the last references of the
+// blocks it holds, and so on down a nesting of any depth. A block whose turn comes while another
+// block of the same thread is being destroyed waits in that thread's pending list instead, and
+// the outermost release frees the list's blocks one after another, so the stack never holds more
+// than one destruction at a time.
 struct Block {
-  std::atomic<int64_t> refs;
+  int64_t refs;  // only through CountUp and CountDown (atomic_word.h)
   const Rep* rep;
+  Block* nextPending;  // the link of the pending list while the block waits there
   void* storage() { return reinterpret_cast<char*>(this) + storageOffset(rep); }
   // A block holding the value of `rep` that `init(storage)` constructs, with no references yet.
   // When init throws, the raw memory is freed, nothing is destroyed, and the exception goes on.
@@ -54,7 +60,7 @@ struct Block {
     return b;
   }
   void Release() noexcept;
-  void Retain() noexcept { refs.fetch_add(1, std::memory_order_relaxed); }
+  void Retain() noexcept { CountUp(refs); }
 
  private:
   static size_t alignment(const Rep* rep) {
@@ -65,6 +71,7 @@ struct Block {
   }
   static Block* allocate(const Rep* rep);
   static void deallocate(Block* b) noexcept;
+  void destroy() noexcept;
 };
 
 template <class T, class Enable = void>
@@ -116,7 +123,9 @@ class Value {
   int64_t Int() const;    // any signed integer kind
   uint64_t Uint() const;  // any unsigned integer kind, uintptr included
   double Float() const;   // float kinds
-  std::complex<double> Complex() const;
+  // Complex kinds: a std::complex<double>. Defined in dyn/complex.h, which a caller includes (so
+  // that this header needs no <complex>).
+  inline auto Complex() const;
   std::string_view String() const;  // string kinds
 
   int64_t Len() const;           // array, chan, map, slice, string

@@ -12,6 +12,7 @@
 
 #include "assert/assert.h"
 #include "dyn/regexp.h"
+#include "dyn/register.h"
 #include "harness/harness.h"
 #include "require/require.h"
 

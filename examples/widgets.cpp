@@ -1,10 +1,11 @@
-// A user's own checks, run by the harness: `example_widgets -test.v`.
+// A user's own checks and nothing else: each ASSERT_CHECK registers itself, and the harness_main
+// library supplies `main`. Run `example_widgets -test.v`, or `-test.junit widgets.xml` for CI.
 #include <string>
 #include <vector>
 
 #include "assert/assert.h"
-#include "examples/run_checks.h"
-#include "harness/harness.h"
+#include "dyn/register.h"
+#include "harness/registry.h"
 
 namespace widgets {
 
@@ -14,15 +15,17 @@ struct Widget {
 };
 DYN_STRUCT(Widget, "widgets", Name, Count);
 
-void TestWidgets(harness::T& t) {
+ASSERT_CHECK(TestWidgets) {
   assert::Assertions a = assert::NewAssertions(t);
   Widget w{"gear", 3};
   a.Condition([&] { return w.Count == 3; }, "checking %s", w.Name);
   a.NotPanics([&] { w.Count++; });
 }
 
-}  // namespace widgets
-
-int main(int argc, char** argv) {
-  return examples::RunChecks(argc, argv, {{"TestWidgets", &widgets::TestWidgets}});
+ASSERT_CHECK(TestWidgetNames) {
+  std::vector<std::string> names = {"gear", "cog"};
+  assert::Contains(t, names, "cog");
+  assert::Len(t, names, 2);
 }
+
+}  // namespace widgets

@@ -7,24 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "dyn/format.h"
+#include "harness/internal/run_state.h"
 
 namespace harness {
 
 namespace detail {
-
-namespace {
-
-std::string valueText(const dyn::Value& v) {
-  try {
-    return dyn::Sprintf("%v", std::vector<dyn::Value>{v});
-  } catch (...) {
-    return "(a value of type " + (v.IsValid() ? v.Type()->String() : std::string("<nil>")) +
-           " that cannot be printed)";
-  }
-}
-
-}  // namespace
 
 bool ThreadExiting() { return abi::__cxa_current_exception_type() == nullptr; }
 
@@ -32,7 +19,7 @@ std::string PanicText() {
   try {
     throw;
   } catch (const dyn::PanicError& p) {
-    return valueText(p.value());
+    return std::string(p.ValueText());
   } catch (const std::exception& x) {
     return x.what();
   } catch (...) {
@@ -40,27 +27,38 @@ std::string PanicText() {
   }
 }
 
+PanicReport CurrentPanic() {
+  PanicReport report{PanicText(), {}};
+  try {
+    throw;
+  } catch (const dyn::PanicError& p) {
+    report.stack = p.stack();
+  } catch (...) {
+  }
+  return report;
+}
+
 CheckLife::CheckLife(T& t) : t_(t) {
-  std::lock_guard<std::mutex> lock(t.mu_);
-  t.checkThread_ = std::this_thread::get_id();
+  std::lock_guard<std::mutex> lock(t.state_->mu);
+  t.state_->checkThread = std::this_thread::get_id();
 }
 
 CheckLife::~CheckLife() {
-  std::lock_guard<std::mutex> lock(t_.mu_);
-  t_.checkThread_ = std::thread::id();
+  std::lock_guard<std::mutex> lock(t_.state_->mu);
+  t_.state_->checkThread = std::thread::id();
 }
 
 void CheckLife::RunStoppable(T& t, const std::function<void()>& body, const char* what) {
-  int before = t.stopsThrown_;
+  int before = t.state_->stopsThrown;
   int arrived = 0;
   auto audit = [&] {
-    int swallowed = t.stopsThrown_ - before - arrived;
+    int swallowed = t.state_->stopsThrown - before - arrived;
     if (swallowed <= 0) return;
     std::string text = std::string("FailNow did not end the ") + what +
                        ": the dyn::Stop it throws was caught and not rethrown, so the code after "
                        "it ran on";
     if (swallowed > 1) text += " (" + std::to_string(swallowed) + " times)";
-    t.record(std::source_location::current(), text + "\n");
+    t.record(dyn::SourceLocation::current(), text + "\n");
   };
   try {
     body();
@@ -77,12 +75,12 @@ void CheckLife::RunStoppable(T& t, const std::function<void()>& body, const char
 
 void CheckLife::RunCleanups(T& t) {
   for (;;) {
-    T::Registered cleanup;
+    T::State::Registered cleanup;
     {
-      std::lock_guard<std::mutex> lock(t.mu_);
-      if (t.cleanups_.empty()) return;
-      cleanup = std::move(t.cleanups_.back());
-      t.cleanups_.pop_back();
+      std::lock_guard<std::mutex> lock(t.state_->mu);
+      if (t.state_->cleanups.empty()) return;
+      cleanup = std::move(t.state_->cleanups.back());
+      t.state_->cleanups.pop_back();
     }
     try {
       RunStoppable(t, cleanup.fn, "cleanup");
@@ -93,31 +91,53 @@ void CheckLife::RunCleanups(T& t) {
   }
 }
 
+void CheckLife::End(T& t) {
+  std::lock_guard<std::mutex> lock(t.state_->mu);
+  t.state_->ended = true;
+}
+
+bool CheckLife::Ended(const T& t) {
+  std::lock_guard<std::mutex> lock(t.state_->mu);
+  return t.state_->ended;
+}
+
 }  // namespace detail
 
-T::~T() { detail::CheckLife::RunCleanups(*this); }
+T::T() : state_(new State) {}
+T::T(std::string name) : name_(std::move(name)), state_(new State) {}
 
-void T::Cleanup(std::function<void()> f, std::source_location where) {
-  std::lock_guard<std::mutex> lock(mu_);
-  cleanups_.push_back({std::move(f), where});
+T::~T() {
+  detail::CheckLife::RunCleanups(*this);
+  delete state_;
+}
+
+void T::Cleanup(std::function<void()> f, dyn::SourceLocation where) {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->cleanups.push_back({std::move(f), where});
 }
 
 void T::FailNow() {
   std::thread::id checkThread;
+  bool ended = false;
   {
-    std::lock_guard<std::mutex> lock(mu_);
-    failed_ = true;
-    checkThread = checkThread_;
+    std::lock_guard<std::mutex> lock(state_->mu);
+    state_->failed = true;
+    checkThread = state_->checkThread;
+    ended = state_->ended;
+  }
+  if (ended) {
+    detail::AddLateReport(name_, "\tFailNow called after the check had ended\n");
+    return;
   }
   if (checkThread == std::thread::id()) return;  // no running check to end
   if (checkThread != std::this_thread::get_id()) {
     // Throwing here would end a thread of the user's, or the process; neither is the check.
-    record(std::source_location::current(),
+    record(dyn::SourceLocation::current(),
            "FailNow was called on a thread other than the check's own, where it cannot end the "
            "check: the check is marked failed and that thread goes on\n");
     return;
   }
-  stopsThrown_++;
+  state_->stopsThrown++;
   throw detail::FailNowStop();
 }
 

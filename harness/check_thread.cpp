@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "callstack/callstack.h"
 #include "dyn/format.h"
 #include "dyn/panic.h"
 #include "harness/internal/check_life.h"
+#include "harness/internal/run_state.h"
 #include "harness/own_frame.h"
 
 namespace harness::detail {
@@ -33,13 +34,9 @@ struct Ending {
 
 // Called inside a catch block on the entry's thread.
 void notePanic(Ending& e) {
-  e.value = PanicText();
-  try {
-    throw;
-  } catch (const dyn::PanicError& p) {
-    e.stack = p.stack();
-  } catch (...) {
-  }
+  PanicReport report = CurrentPanic();
+  e.value = std::move(report.value);
+  e.stack = std::move(report.stack);
   e.panicked = true;
 }
 
@@ -79,8 +76,9 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
   } finisher{*ending};
   CheckLife life(t);
   try {
-    CheckLife::RunStoppable(
-        t, [&] { fn(t); }, "check");
+    // Bound rather than wrapped in a lambda: a lambda inlined here is known only as
+    // "operator()", which the panic report could not tell from the check's own code.
+    CheckLife::RunStoppable(t, std::bind(std::cref(fn), std::ref(t)), "check");
   } catch (...) {
     if (ThreadExiting()) {
       // The thread is exiting (pthread_exit) with the entry unfinished, and that unwinding must
@@ -95,35 +93,26 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
   CheckLife::RunCleanups(t);
 }
 
-void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
-
-[[noreturn]] void exitPanicking(T& t, double seconds, const Ending& e) {
-  t.Fail();
-  write(stdout, ResultLine("FAIL", t.Name(), seconds, t.Output()));
-  std::fflush(stdout);
-  std::string report = "panic: " + e.value + "\n\ncheck " + t.Name() + ":\n";
-  for (const callstack::Frame& f : checkFrames(e.stack)) {
-    report += f.function.empty() ? "???" : f.function;
-    report += "\n\t";
-    report += f.file.empty() ? "???" : f.file;
-    report += ":" + std::to_string(f.line) + "\n";
-  }
-  write(stderr, report);
-  std::fflush(stderr);
-  // The process ends here on purpose: nothing after a panic may run, not even static destructors
-  // that threads the entry left behind might still be using.
-  std::_Exit(2);
-}
-
-[[noreturn]] void exitTimedOut(const T& t, const Deadline& d) {
-  std::fflush(stdout);
-  write(stderr, "panic: test timed out after " + d.timeout.String() + "\n\nrunning check:\n\t" +
-                    t.Name() + "\n");
-  std::fflush(stderr);
-  std::_Exit(2);
+AbnormalEnd timeoutEnd(const T& t, const Deadline& d) {
+  std::string reason = "test timed out after " + d.timeout.String();
+  return {AbnormalEnd::Kind::kTimeout, reason,
+          "panic: " + reason + "\n\nrunning check:\n\t" + t.Name() + "\n"};
 }
 
 }  // namespace
+
+AbnormalEnd PanicEnd(const T* t, const std::string& value,
+                     const std::vector<callstack::Frame>& stack) {
+  AbnormalEnd end{AbnormalEnd::Kind::kPanic, value, "panic: " + value + "\n\n"};
+  if (t) end.report += "check " + t->Name() + ":\n";
+  for (const callstack::Frame& f : checkFrames(stack)) {
+    end.report += f.function.empty() ? "???" : f.function;
+    end.report += "\n\t";
+    end.report += f.file.empty() ? "???" : f.file;
+    end.report += ":" + std::to_string(f.line) + "\n";
+  }
+  return end;
+}
 
 std::string ResultLine(const char* word, const std::string& name, double seconds,
                        const std::string& output) {
@@ -132,23 +121,31 @@ std::string ResultLine(const char* word, const std::string& name, double seconds
   return std::string("--- ") + word + ": " + name + " (" + elapsed + ")\n" + output;
 }
 
-double RunOnThread(T& t, const std::function<void(T&)>& fn,
-                   const std::optional<Deadline>& deadline) {
+double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<Deadline>& deadline,
+                   const AbnormalEndHandler& onAbnormalEnd) {
   auto ending = std::make_shared<Ending>();
   auto start = std::chrono::steady_clock::now();
+  auto elapsed = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  CheckStarted(t, onAbnormalEnd);
   std::thread thread(runEntry, std::ref(t), std::cref(fn), ending);
+  bool timedOut = false;
   {
     std::unique_lock<std::mutex> lock(ending->mu);
     auto isDone = [&] { return ending->done; };
-    if (!deadline) {
+    if (!deadline)
       ending->cv.wait(lock, isDone);
-    } else if (!ending->cv.wait_until(lock, deadline->at, isDone)) {
-      exitTimedOut(t, *deadline);
-    }
+    else
+      timedOut = !ending->cv.wait_until(lock, deadline->at, isDone);
   }
+  // The entry's thread still runs after a time-out; the process ends without waiting for it.
+  if (timedOut) ExitAbnormally(t, elapsed(), timeoutEnd(t, *deadline), onAbnormalEnd);
   thread.join();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (ending->panicked) exitPanicking(t, seconds, *ending);
+  double seconds = elapsed();
+  if (ending->panicked)
+    ExitAbnormally(t, seconds, PanicEnd(&t, ending->value, ending->stack), onAbnormalEnd);
+  CheckEnded(t);
   return seconds;
 }
 

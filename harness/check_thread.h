@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "callstack/callstack.h"
 #include "dyn/time.h"
 #include "harness/t.h"
 
@@ -18,12 +20,33 @@ struct Deadline {
   dyn::Duration timeout;  // for the message when it passes
 };
 
+// How an entry ended the run: a panic escaped it (or a thread it started), the deadline passed
+// while it ran, or the process exited while it ran.
+struct AbnormalEnd {
+  enum class Kind { kPanic, kTimeout, kExit };
+  Kind kind = Kind::kPanic;
+  // The report's first line without "panic: ": "boom", "test timed out after 1s"; for an exit,
+  // "the process exited with status 3 before the check finished".
+  std::string reason;
+  std::string report;  // the whole report for standard error; none for an exit
+  int exitStatus = 0;  // for an exit
+};
+// Reports an abnormal end wherever the run reports (standard output, report files) before the
+// process ends; t is already marked failed.
+using AbnormalEndHandler = std::function<void(T& t, double seconds, const AbnormalEnd& end)>;
+
 // Runs fn(t) on a new thread, then t's cleanups there, and waits for it; returns the elapsed
-// seconds. A stop (FailNow) ends fn like a return. When fn panics, the cleanups run, then it prints
-// t's FAIL line and output on standard output and the panic report on standard error, and exits
-// with status 2. When the deadline passes first, reports the time-out and exits with status 2.
-double RunOnThread(T& t, const std::function<void(T&)>& fn,
-                   const std::optional<Deadline>& deadline);
+// seconds. A stop (FailNow) ends fn like a return. When fn panics (the cleanups run first), or the
+// deadline passes first, hands the end to onAbnormalEnd, writes the report on standard error and
+// exits with status 2. While fn runs, an exit or a std::terminate on any thread is handed to
+// onAbnormalEnd as well (internal/run_state.h).
+double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<Deadline>& deadline,
+                   const AbnormalEndHandler& onAbnormalEnd);
+
+// The report of a panic: "panic: <value>", a blank line, "check <name>:" when a check runs, and
+// the frames of `stack` from the panic point to the check's function.
+AbnormalEnd PanicEnd(const T* t, const std::string& value,
+                     const std::vector<callstack::Frame>& stack);
 
 // "--- <word>: <name> (<seconds>s)\n" and the output, as one text.
 std::string ResultLine(const char* word, const std::string& name, double seconds,

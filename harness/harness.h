@@ -6,6 +6,9 @@
 //     return harness::MainStart(matchString, {{"TestEqual", TestEqual}}, {}, {}).Run();
 //   }
 //
+// main.h offers a ready main with a pattern matcher over RE2, and registry.h checks that
+// register themselves, so that a file of checks needs neither a table nor a main.
+//
 // What a run prints. Standard output: with -test.v, "=== RUN   <name>" before each selected check
 // and "--- PASS: <name> (0.00s)" after a passing one; "--- FAIL: <name> (0.00s)" after a failing
 // one in any mode, followed by the check's decorated reports (t.h); then the verdict "PASS" or
@@ -22,9 +25,33 @@
 //     and, for a dyn::Panic, the stack at the panic point (one "function\n\tfile:line" per
 //     frame); status 2, no verdict, no further check;
 //   - -test.timeout expiring: "panic: test timed out after <d>" and the running check's name on
-//     standard error, status 2.
+//     standard error, status 2;
+//   - an exception escaping a thread the check started (std::terminate): the check's FAIL line and
+//     output first, then the panic report as above, status 2;
+//   - exit() while a check runs: the check's FAIL line, its output and a line naming the exit
+//     status; an exit with status 0 also prints the verdict "FAIL" and ends with status 1 (the run
+//     did not finish), any other status is kept;
+//   - bad input for the reports and the order (a -test.junit or XML_OUTPUT_FILE path that cannot
+//     be written, malformed or out-of-range TEST_TOTAL_SHARDS/TEST_SHARD_INDEX, a
+//     TEST_SHARD_STATUS_FILE that cannot be written): the complaint on standard error, status 2,
+//     before any check runs.
+// The reports hear of a panic, a time-out and an exit during a check as of any other end of a
+// check (the JUnit report as an error of type "panic", "timeout" or "exit").
+// A report that reaches a check's handle after the check has ended (from a thread it left running)
+// is printed under "--- LATE: <name>: reported after the check had ended" before the next result
+// line or the verdict (with -test.json as output events), and fails the run (t.h).
 // -test.list prints the matching check, example and benchmark names one per line, runs nothing
-// and makes Run return 0.
+// and makes Run return 0; sharding, shuffling and the reports leave it alone.
+//
+// Reports for CI: -test.junit FILE and XML_OUTPUT_FILE write a JUnit XML file when the run ends
+// (junit_report.h); -test.json replaces the lines on standard output with JSON events
+// (json_events.h). A report file that cannot be written at the end is complained about on
+// standard error after the verdict, which stays as it is, and so does the exit status.
+//
+// Order: the selected checks and examples (in table order) are cut to this run's shard when
+// TEST_TOTAL_SHARDS and TEST_SHARD_INDEX ask for it (shard.h); -test.shuffle then orders them by a
+// seed, printed first as "-test.shuffle <seed>" so that a run can be repeated; every pass of
+// -test.count and -test.cpu runs that same order.
 //
 // Examples run after the checks of each pass when -test.run selects them, like checks without a
 // handle (their output is not compared with anything). Benchmarks run only when -test.bench

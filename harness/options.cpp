@@ -48,6 +48,16 @@ bool parseCpuList(std::string_view text, std::vector<int>& out) {
   return true;
 }
 
+bool parseShuffle(Options& o, std::string_view v) {
+  o.shuffleSeed.reset();
+  o.shuffle = v != "off";
+  if (v == "off" || v == "on") return true;
+  int64_t seed = 0;
+  if (!parseNumber(v, seed)) return false;
+  o.shuffleSeed = seed;
+  return true;
+}
+
 // One option: how it is written in the usage text and how its value is stored. A boolean option
 // is given "true" when it appears without a value.
 struct Flag {
@@ -58,7 +68,7 @@ struct Flag {
   bool (*set)(Options& o, std::string_view value);
 };
 
-const std::array<Flag, 9> kFlags = {{
+const std::array<Flag, 12> kFlags = {{
     {"test.bench", "regexp", "run only benchmarks matching regexp", nullptr,
      [](Options& o, std::string_view v) {
        o.bench = v;
@@ -68,6 +78,13 @@ const std::array<Flag, 9> kFlags = {{
      [](Options& o, std::string_view v) { return parseNumber(v, o.count); }},
     {"test.cpu", "list", "comma-separated list of cpu counts to run each test with", nullptr,
      [](Options& o, std::string_view v) { return parseCpuList(v, o.cpu); }},
+    {"test.json", nullptr, "print the run as JSON events on standard output, one object per line",
+     nullptr, [](Options& o, std::string_view v) { return parseBool(v, o.json); }},
+    {"test.junit", "file", "write a JUnit XML report of the run to file", nullptr,
+     [](Options& o, std::string_view v) {
+       o.junit = v;
+       return !v.empty();
+     }},
     {"test.list", "regexp", "list tests, examples, and benchmarks matching the regular expression",
      nullptr,
      [](Options& o, std::string_view v) {
@@ -84,6 +101,9 @@ const std::array<Flag, 9> kFlags = {{
      }},
     {"test.short", nullptr, "run smaller test suite to save time", nullptr,
      [](Options& o, std::string_view v) { return parseBool(v, o.shortMode); }},
+    {"test.shuffle", "seed",
+     "run the checks in random order: off, on (a seed from the clock) or a seed number",
+     [] { return std::string("\"off\""); }, parseShuffle},
     {"test.timeout", "d", "if positive, sets an aggregate time limit for all tests", nullptr,
      [](Options& o, std::string_view v) { return ParseDuration(v, o.timeout); }},
     {"test.v", nullptr, "verbose: print additional output", nullptr,

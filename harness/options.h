@@ -6,6 +6,8 @@
 // -h and -help ask for the usage text.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +29,12 @@ struct Options {
   std::vector<int> cpu;
   int parallel = 1;       // -test.parallel: accepted; checks never ask to run in parallel
   dyn::Duration timeout;  // -test.timeout: an aggregate limit for the whole run when positive
+  std::string junit;      // -test.junit: a file for the JUnit XML report; empty writes none
+  bool json = false;      // -test.json: JSON events on standard output instead of the lines
+  // -test.shuffle: "off" keeps table order; "on" shuffles with a seed from the clock (shuffleSeed
+  // empty); a number is the seed itself.
+  bool shuffle = false;
+  std::optional<int64_t> shuffleSeed;
 };
 
 struct ParsedOptions {

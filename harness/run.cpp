@@ -3,13 +3,22 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 
+#include "dyn/chrono.h"
 #include "dyn/error.h"
 #include "harness/check_thread.h"
 #include "harness/harness.h"
+#include "harness/internal/run_state.h"
+#include "harness/json_events.h"
+#include "harness/junit_report.h"
 #include "harness/options.h"
+#include "harness/report.h"
+#include "harness/shard.h"
 
 namespace harness {
 
@@ -33,13 +42,30 @@ std::vector<std::string> commandLine() {
 
 void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
 
-// One run: the options and the matcher, and what every table entry goes through.
+[[noreturn]] void badInput(const std::string& complaint) {
+  std::fflush(stdout);
+  write(stderr, complaint);
+  std::fflush(stderr);
+  std::exit(2);
+}
+
+// The program's name as a report names the suite: the last element of its path.
+std::string suiteName(const std::string& program) {
+  size_t slash = program.rfind('/');
+  std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+  return name.empty() ? "test" : name;
+}
+
+// One run: the options and the matcher, the reports, and what every table entry goes through.
 class Runner {
  public:
   Runner(const Options& options, const MatchString& match) : options_(options), match_(match) {
-    if (options.timeout.Nanoseconds() > 0)
-      deadline_ = detail::Deadline{std::chrono::steady_clock::now() + options.timeout.ToChrono(),
-                                   options.timeout};
+    // A limit beyond the clock's range can never pass: it sets no deadline (rather than one that
+    // wrapped around into the past).
+    auto now = std::chrono::steady_clock::now();
+    if (options.timeout.Nanoseconds() > 0 &&
+        dyn::ToChrono(options.timeout) < std::chrono::steady_clock::time_point::max() - now)
+      deadline_ = detail::Deadline{now + dyn::ToChrono(options.timeout), options.timeout};
   }
 
   // Whether `pattern` (given as -`flag`) selects `name`; a pattern the matcher rejects ends the
@@ -56,37 +82,130 @@ class Runner {
     return matched;
   }
 
-  // Runs a check or an example; returns whether it passed.
-  bool entry(const std::string& name, const std::function<void(T&)>& fn) const {
-    if (!selects("test.run", options_.run, name)) return true;
-    if (options_.verbose) {
-      write(stdout, "=== RUN   " + name + "\n");
-      std::fflush(stdout);
-    }
-    T t(name);
-    double seconds = detail::RunOnThread(t, fn, deadline_);
-    bool failed = t.Failed();
-    if (failed || options_.verbose)
-      write(stdout, detail::ResultLine(failed ? "FAIL" : "PASS", name, seconds, t.Output()));
-    std::fflush(stdout);
-    return !failed;
+  void addReport(std::unique_ptr<detail::Report> report) { reports_.push_back(std::move(report)); }
+
+  void line(const std::string& text) {
+    for (auto& r : reports_) r->Line(text);
   }
 
-  void benchmark(const Benchmark& b) const {
-    if (options_.bench.empty() || !selects("test.bench", options_.bench, b.name)) return;
-    T t(b.name);
-    double seconds = detail::RunOnThread(
-        t, [&](T&) { b.fn(); }, deadline_);
-    write(stdout,
-          b.name + "\t1\t" + std::to_string(static_cast<long long>(seconds * 1e9)) + " ns/op\n");
-    std::fflush(stdout);
+  // Runs `entries` once per -test.cpu entry and -test.count, the benchmarks after each pass, and
+  // ends the run in the reports; returns whether every entry passed.
+  bool run(const std::vector<Check>& entries, const std::vector<Benchmark>& benchmarks) {
+    entries_ = &entries;
+    bool passed = true;
+    size_t cpuPasses = options_.cpu.empty() ? 1 : options_.cpu.size();
+    for (size_t cpu = 0; cpu < cpuPasses; cpu++) {
+      for (unsigned long pass = 0; pass < options_.count; pass++) {
+        for (next_ = 0; next_ < entries.size(); next_++) passed = entry(entries[next_]) && passed;
+        for (const Benchmark& b : benchmarks) benchmark(b);
+      }
+    }
+    flushLateReports();
+    passed = passed && !anyLate_;
+    end({passed, elapsed(), false, {}});
+    return passed;
   }
 
  private:
+  // Runs a check or an example; returns whether it passed.
+  bool entry(const Check& c) {
+    for (auto& r : reports_) r->CheckStarted(c.name);
+    T& t = detail::KeptHandle(c.name);  // threads the check leaves behind may still report
+    double seconds = detail::RunOnThread(t, c.fn, deadline_, abnormalEnd());
+    // Reports that came in late for earlier checks show before this check's result.
+    flushLateReports();
+    detail::CheckEnd result{c.name, t.Failed(), seconds, t.Output()};
+    for (auto& r : reports_) r->CheckEnded(result);
+    return !result.failed;
+  }
+
+  void benchmark(const Benchmark& b) {
+    if (options_.bench.empty() || !selects("test.bench", options_.bench, b.name)) return;
+    T& t = detail::KeptHandle(b.name);
+    double seconds = detail::RunOnThread(
+        t, [&](T&) { b.fn(); }, deadline_, abnormalEnd());
+    line(b.name + "\t1\t" + std::to_string(static_cast<long long>(seconds * 1e9)) + " ns/op\n");
+  }
+
+  // Reports the entry that ends the run abnormally, the late reports, and the end of the run. An
+  // exit with status 0 gets the verdict (the process then ends with status 1); the other ends
+  // leave the run without one.
+  detail::AbnormalEndHandler abnormalEnd() {
+    return [this](T& t, double seconds, const detail::AbnormalEnd& how) {
+      const bool exited = how.kind == detail::AbnormalEnd::Kind::kExit;
+      std::string output = t.Output();
+      if (exited) output += "\t" + how.reason + "\n";
+      detail::CheckEnd result{t.Name(), true, seconds, std::move(output), &how};
+      for (auto& r : reports_) r->CheckEnded(result);
+      flushLateReports();
+      end({false, elapsed(), !exited || how.exitStatus != 0, notRun()});
+    };
+  }
+
+  // Hands the late reports that came in since the last time to every report; any fails the run.
+  void flushLateReports() {
+    std::string late = detail::TakeLateReports();
+    if (late.empty()) return;
+    anyLate_ = true;
+    line(late);
+  }
+
+  // The entries of this pass after the one running now. Passes still to come go unmentioned:
+  // -test.count may ask for any number of them.
+  std::vector<std::string> notRun() const {
+    std::vector<std::string> names;
+    for (size_t i = next_ + 1; i < entries_->size(); i++) names.push_back((*entries_)[i].name);
+    return names;
+  }
+
+  void end(const detail::RunEnd& how) {
+    std::string complaints;
+    for (auto& r : reports_) complaints += r->RunEnded(how);
+    write(stderr, complaints);
+    std::fflush(stderr);
+  }
+
+  double elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
   const Options& options_;
   const MatchString& match_;
   std::optional<detail::Deadline> deadline_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::vector<std::unique_ptr<detail::Report>> reports_;
+  const std::vector<Check>* entries_ = nullptr;
+  size_t next_ = 0;  // the entry of the pass running now
+  bool anyLate_ = false;
 };
+
+// The checks and examples that -test.run selects, in table order.
+std::vector<Check> selectedEntries(const Runner& run, const std::string& pattern,
+                                   const std::vector<Check>& tests,
+                                   const std::vector<Example>& examples) {
+  std::vector<Check> entries;
+  for (const Check& c : tests)
+    if (run.selects("test.run", pattern, c.name)) entries.push_back(c);
+  for (const Example& e : examples)
+    if (run.selects("test.run", pattern, e.name))
+      entries.push_back({e.name, [fn = e.fn](T&) { fn(); }});
+  return entries;
+}
+
+// The lines or the JSON events on standard output, and the JUnit files (-test.junit's and
+// XML_OUTPUT_FILE's, once each); a file that cannot be opened ends the process.
+void addReports(Runner& run, const Options& options, const std::string& program) {
+  run.addReport(options.json ? detail::NewJSONEvents() : detail::NewTextReport(options.verbose));
+  std::vector<std::string> paths;
+  if (!options.junit.empty()) paths.push_back(options.junit);
+  const char* env = std::getenv("XML_OUTPUT_FILE");
+  if (env && *env && options.junit != env) paths.emplace_back(env);
+  if (paths.empty()) return;
+  std::string complaint;
+  auto junit = detail::OpenJUnitReport(paths, suiteName(program), complaint);
+  if (!junit) badInput(complaint);
+  run.addReport(std::move(junit));
+}
 
 }  // namespace
 
@@ -135,18 +254,20 @@ int M::Run() {
     write(stderr, "testing: warning: no tests to run\n");
     std::fflush(stderr);
   }
-  bool passed = true;
-  size_t cpuPasses = options.cpu.empty() ? 1 : options.cpu.size();
-  for (size_t cpu = 0; cpu < cpuPasses; cpu++) {
-    for (unsigned long pass = 0; pass < options.count; pass++) {
-      for (const Check& c : tests_) passed = run.entry(c.name, c.fn) && passed;
-      for (const Example& e : examples_) passed = run.entry(e.name, [&](T&) { e.fn(); }) && passed;
-      for (const Benchmark& b : benchmarks_) run.benchmark(b);
-    }
+  detail::Shard shard;
+  if (std::string complaint = detail::ReadShard(shard); !complaint.empty()) badInput(complaint);
+  std::vector<Check> entries = selectedEntries(run, options.run, tests_, examples_);
+  if (std::string complaint = detail::TouchShardStatusFile(); !complaint.empty())
+    badInput(complaint);
+  addReports(run, options, program);
+
+  detail::KeepShard(entries, shard);
+  if (options.shuffle) {
+    int64_t seed = options.shuffleSeed ? *options.shuffleSeed : detail::SeedFromClock();
+    run.line("-test.shuffle " + std::to_string(seed) + "\n");
+    detail::Shuffle(entries, seed);
   }
-  write(stdout, passed ? "PASS\n" : "FAIL\n");
-  std::fflush(stdout);
-  return passed ? 0 : 1;
+  return run.run(entries, benchmarks_) ? 0 : 1;
 }
 
 }  // namespace harness

@@ -26,17 +26,21 @@
 // where it was registered, and fails the check; the other cleanups still run and the run goes on.
 // A FailNow inside a cleanup ends that cleanup only. A detached handle runs its cleanups when it
 // is destroyed.
+//
+// After the check: the handle the harness gives a check lives until the process ends, so a thread
+// the check left running may still report through it. Such a report (and Fail or FailNow then) is
+// late: the harness prints it under the check's name, as "--- LATE: <name>: reported after the
+// check had ended" and the decorated report, before the next result line or the verdict, and the
+// run fails.
 #pragma once
 
 #include <functional>
-#include <mutex>
-#include <source_location>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "dyn/format.h"
+#include "dyn/source_location.h"
 #include "dyn/value.h"
 #include "require/testing_t.h"
 
@@ -51,11 +55,11 @@ class CheckLife;
 // caller's position.
 struct Located {
   dyn::Value value;
-  std::source_location where;
+  dyn::SourceLocation where;
 
   template <class X>
   requires std::is_constructible_v<dyn::Value, const X&> Located(  // NOLINT: implicit on purpose
-      const X& x, std::source_location w = std::source_location::current())
+      const X& x, dyn::SourceLocation w = dyn::SourceLocation::current())
       : value(x), where(w) {}
 };
 
@@ -63,9 +67,9 @@ class T final : public require::TestingT {
  public:
   // A detached handle: it belongs to no running check and nobody prints its reports, but it
   // records them (Failed, Output) like any other handle.
-  T() = default;
+  T();
   // The handle of the check `name`.
-  explicit T(std::string name) : name_(std::move(name)) {}
+  explicit T(std::string name);
   T(const T&) = delete;
   T& operator=(const T&) = delete;
   // Runs the cleanups that are still registered (those of a detached handle).
@@ -81,7 +85,7 @@ class T final : public require::TestingT {
 
   // Records one failure whose text is the arguments' default forms joined by one blank, followed
   // by a newline, decorated with the position of the Error call.
-  void Error(std::source_location where = std::source_location::current());
+  void Error(dyn::SourceLocation where = dyn::SourceLocation::current());
   template <class... A>
   void Error(Located first, const A&... rest) {
     errorAt(first.where, std::vector<dyn::Value>{first.value, dyn::Value::Borrow(rest)...});
@@ -93,8 +97,7 @@ class T final : public require::TestingT {
   void FailNow() override;
 
   // Registers `f` to run when the check has ended (see above).
-  void Cleanup(std::function<void()> f,
-               std::source_location where = std::source_location::current());
+  void Cleanup(std::function<void()> f, dyn::SourceLocation where = dyn::SourceLocation::current());
 
   bool Failed() const;
   // The decorated reports recorded so far, in the order they arrived.
@@ -103,22 +106,16 @@ class T final : public require::TestingT {
   const std::string& Name() const { return name_; }
 
  private:
-  void errorAt(const std::source_location& where, const std::vector<dyn::Value>& args);
-  void record(const std::source_location& where, std::string_view text);
+  void errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
+  void record(const dyn::SourceLocation& where, std::string_view text);
 
   friend class detail::CheckLife;
-  struct Registered {
-    std::function<void()> fn;
-    std::source_location where;
-  };
+  // The lock and what it guards, the cleanups and the check's thread among it (check_life.h):
+  // kept out of this header, which every check's file includes, with <mutex> and <thread>.
+  struct State;
 
   const std::string name_;
-  mutable std::mutex mu_;
-  bool failed_ = false;
-  std::string output_;
-  std::vector<Registered> cleanups_;
-  std::thread::id checkThread_;  // the running check's thread; none when detached or ended
-  int stopsThrown_ = 0;          // by FailNow; only the check's thread touches it
+  State* const state_;  // owned
 };
 
 }  // namespace harness

@@ -17,8 +17,6 @@
 // of this directory are left out of the call-site trace, so the report names the caller's line.
 #pragma once
 
-#include <source_location>
-
 #include "assert/assertions.h"
 #include "assert/http_assertions.h"
 #include "require/testing_t.h"
@@ -29,12 +27,12 @@ namespace require {
 // the assert::Handle of the same call (assert/handle.h).
 struct Handle {
   Handle(TestingT& t,  // NOLINT(google-explicit-constructor): converted at every call
-         std::source_location where = std::source_location::current())
+         dyn::SourceLocation where = dyn::SourceLocation::current())
       : t(t), where(where) {}
   operator assert::Handle() const { return assert::Handle(t, where); }  // NOLINT
   operator assert::TestingT&() const { return t; }                      // NOLINT: HTTP functions
   TestingT& t;
-  std::source_location where;
+  dyn::SourceLocation where;
 };
 
 // One function per assertion of assert, with the same name and parameters.

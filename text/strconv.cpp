@@ -60,6 +60,15 @@ std::string quoteWith(std::string_view s, char quote, bool asciiOnly) {
   out.reserve(s.size() + 2);
   out.push_back(quote);
   while (!s.empty()) {
+    // Printable ASCII other than the quote and the backslash stands for itself: copied a run at a
+    // time, since texts are mostly that.
+    size_t plain = 0;
+    while (plain < s.size() && s[plain] >= ' ' && s[plain] < 0x7F && s[plain] != quote &&
+           s[plain] != '\\')
+      plain++;
+    out.append(s.substr(0, plain));
+    s.remove_prefix(plain);
+    if (s.empty()) break;
     auto [r, size] = DecodeRune(s);
     if (r == RuneError && size == 1) {
       out += "\\x";

@@ -40,9 +40,10 @@ uint64_t hashLine(std::string_view line) {
 // The distinct lines of the second list in an open-addressing table. A slot holds the hash's high
 // half, so most mismatches are rejected without touching a text, and the line's id, which is
 // also where its text is.
+template <class Line>
 class LineTable {
  public:
-  explicit LineTable(const std::vector<std::string>& b)
+  explicit LineTable(const std::vector<Line>& b)
       : b_(b), slots_(std::bit_ceil(b.size() + b.size() / 2 + 16)), mask_(slots_.size() - 1) {}
 
   // The id of the line at position j of the second list, which becomes the id when the line has
@@ -79,15 +80,15 @@ class LineTable {
     }
   }
 
-  const std::vector<std::string>& b_;
+  const std::vector<Line>& b_;
   std::vector<Slot> slots_;
   size_t mask_;
 };
 
 // The ids of all lines, each from idOf(position, hash). Slots are fetched some lines ahead of
 // their use: in a table larger than the caches, waiting for each slot in turn would dominate.
-template <class IdOf>
-std::vector<uint32_t> lookUp(const LineTable& table, const std::vector<std::string>& lines,
+template <class Line, class IdOf>
+std::vector<uint32_t> lookUp(const LineTable<Line>& table, const std::vector<Line>& lines,
                              IdOf idOf) {
   constexpr size_t kAhead = 16;
   const size_t n = lines.size();
@@ -103,16 +104,21 @@ std::vector<uint32_t> lookUp(const LineTable& table, const std::vector<std::stri
 
 }  // namespace
 
-LineIds InternLines(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+template <class Line>
+LineIds InternLines(const std::vector<Line>& a, const std::vector<Line>& b) {
   if (a.size() > kMaxLines || b.size() > kMaxLines) {
     throw std::length_error("textdiff: a line list has more than 2^32 - 3 lines");
   }
-  LineTable table(b);
+  LineTable<Line> table(b);
   LineIds ids;
   ids.b = lookUp(table, b, [&](uint32_t j, uint64_t h) { return table.Add(j, h); });
   ids.a = lookUp(table, a, [&](uint32_t i, uint64_t h) { return table.Find(a[i], h); });
   return ids;
 }
+
+template LineIds InternLines(const std::vector<std::string>&, const std::vector<std::string>&);
+template LineIds InternLines(const std::vector<std::string_view>&,
+                             const std::vector<std::string_view>&);
 
 PositionIndex::PositionIndex(const std::vector<uint32_t>& b) {
   const size_t n = b.size();

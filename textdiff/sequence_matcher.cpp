@@ -87,9 +87,9 @@ class LongestMatcher {
 
 }  // namespace
 
-std::vector<MatchingBlock> MatchingBlocks(const std::vector<std::string>& a,
-                                          const std::vector<std::string>& b) {
-  const LineIds ids = internal::InternLines(a, b);
+namespace internal {
+
+std::vector<MatchingBlock> MatchingBlocksOf(const LineIds& ids) {
   const PositionIndex index(ids.b);
   LongestMatcher matcher(ids, index);
 
@@ -98,7 +98,7 @@ std::vector<MatchingBlock> MatchingBlocks(const std::vector<std::string>& a,
   // call stack. Blocks never overlap and ascend together in both lists, so sorting by i restores
   // the order the recursion would have produced.
   std::vector<MatchingBlock> blocks;
-  std::vector<Range> pending{{0, a.size(), 0, b.size()}};
+  std::vector<Range> pending{{0, ids.a.size(), 0, ids.b.size()}};
   while (!pending.empty()) {
     const Range r = pending.back();
     pending.pop_back();
@@ -125,8 +125,15 @@ std::vector<MatchingBlock> MatchingBlocks(const std::vector<std::string>& a,
     }
     merged.push_back(m);
   }
-  merged.push_back({a.size(), b.size(), 0});
+  merged.push_back({ids.a.size(), ids.b.size(), 0});
   return merged;
+}
+
+}  // namespace internal
+
+std::vector<MatchingBlock> MatchingBlocks(const std::vector<std::string>& a,
+                                          const std::vector<std::string>& b) {
+  return internal::MatchingBlocksOf(internal::InternLines(a, b));
 }
 
 }  // namespace textdiff

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "textdiff/internal/line_index.h"
+
 namespace textdiff {
 namespace {
 
@@ -32,9 +34,9 @@ void appendFileLine(std::string& out, std::string_view marker, std::string_view 
 }
 
 // Calls visit(prefix, line) for every line the hunk prints, in order.
-template <class Visit>
-void forEachLine(const Hunk& hunk, const std::vector<std::string>& a,
-                 const std::vector<std::string>& b, Visit visit) {
+template <class Line, class Visit>
+void forEachLine(const Hunk& hunk, const std::vector<Line>& a, const std::vector<Line>& b,
+                 Visit visit) {
   for (const EditRun& r : hunk) {
     const char aPrefix = r.tag == Tag::Equal ? ' ' : '-';
     for (size_t k = r.i1; k < r.i2; k++) visit(aPrefix, a[k]);  // empty for an insert run
@@ -57,12 +59,16 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
+namespace {
+
+template <class Line>
+std::string unifiedDiff(const std::vector<Line>& a, const std::vector<Line>& b,
                         std::string_view fromName, std::string_view fromDate,
                         std::string_view toName, std::string_view toDate, std::string_view lineEnd,
                         int context) {
   if (lineEnd.empty()) lineEnd = "\n";
-  const std::vector<Hunk> hunks = GroupHunks(EditRuns(MatchingBlocks(a, b)), context);
+  const std::vector<Hunk> hunks =
+      GroupHunks(EditRuns(internal::MatchingBlocksOf(internal::InternLines(a, b))), context);
   std::string out;
   if (hunks.empty()) return out;
   // Diffs of long lists run to megabytes; growing the text step by step would copy it each time.
@@ -71,7 +77,7 @@ std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std
       16 + fromName.size() + fromDate.size() + toName.size() + toDate.size() + 2 * lineEnd.size();
   for (const Hunk& hunk : hunks) {
     size += 32 + lineEnd.size();
-    forEachLine(hunk, a, b, [&](char, const std::string& line) { size += 1 + line.size(); });
+    forEachLine(hunk, a, b, [&](char, std::string_view line) { size += 1 + line.size(); });
   }
   out.reserve(size);
   appendFileLine(out, "--- ", fromName, fromDate, lineEnd);
@@ -82,12 +88,28 @@ std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std
     out += " +";
     appendRange(out, hunk.front().j1, hunk.back().j2);
     out.append(" @@").append(lineEnd);
-    forEachLine(hunk, a, b, [&](char prefix, const std::string& line) {
+    forEachLine(hunk, a, b, [&](char prefix, std::string_view line) {
       out += prefix;
       out += line;
     });
   }
   return out;
+}
+
+}  // namespace
+
+std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                        std::string_view fromName, std::string_view fromDate,
+                        std::string_view toName, std::string_view toDate, std::string_view lineEnd,
+                        int context) {
+  return unifiedDiff(a, b, fromName, fromDate, toName, toDate, lineEnd, context);
+}
+
+std::string UnifiedDiffOfViews(const std::vector<std::string_view>& a,
+                               const std::vector<std::string_view>& b, std::string_view fromName,
+                               std::string_view fromDate, std::string_view toName,
+                               std::string_view toDate, std::string_view lineEnd, int context) {
+  return unifiedDiff(a, b, fromName, fromDate, toName, toDate, lineEnd, context);
 }
 
 }  // namespace textdiff

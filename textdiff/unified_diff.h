@@ -28,5 +28,11 @@ std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std
                         std::string_view fromName, std::string_view fromDate,
                         std::string_view toName, std::string_view toDate, std::string_view lineEnd,
                         int context);
+// The same for lines viewed in texts kept elsewhere: no copy of each line, which for long lists
+// of short lines costs several times the texts themselves.
+std::string UnifiedDiffOfViews(const std::vector<std::string_view>& a,
+                               const std::vector<std::string_view>& b, std::string_view fromName,
+                               std::string_view fromDate, std::string_view toName,
+                               std::string_view toDate, std::string_view lineEnd, int context);
 
 }  // namespace textdiff

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "assert/_test/check_fixtures.h"
+#include "dyn/register.h"
 
 namespace assert {
 

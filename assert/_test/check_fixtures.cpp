@@ -3,6 +3,8 @@
 #include <array>
 #include <complex>
 
+#include "dyn/register.h"
+
 namespace assert {
 
 namespace {

@@ -4,34 +4,40 @@
 //   bool, int, unsigned, int8_t, short, long, ... -> bool, int, uint, int8, int16, int64, ...
 //   char, unsigned char, char8_t, std::byte -> uint8; char16_t -> uint16; char32_t -> int32
 //   dyn::Int32, dyn::Uint32, dyn::Uintptr -> int32, uint32, uintptr
-//   float, double, std::complex<float/double> -> float32, float64, complex64, complex128
+//   float, double -> float32, float64
 //   std::string, std::string_view, const char*, literals -> string (a null char* -> absent)
 //   T* -> *T, void* -> unsafe.Pointer
 //   std::vector<T>, dyn::Slice<T> -> []T; std::array<T, N>, T[N] -> [N]T
 //   std::map, std::unordered_map, dyn::Map -> map[K]V
 //   dyn::Func, std::function, function pointers, lambdas -> func(A...) R
-//   dyn::Chan<T>, dyn::RecvChan<T>, dyn::SendChan<T> -> chan T, <-chan T, chan<- T
 //   dyn::Value -> interface {} as an element type; dyn::Error -> error
 //   registered types (register.h) -> their named or unnamed types
+//   dyn::Duration, dyn::Time -> time.Duration, time.Time (time.h)
+//
+// Rows whose C++ types come with costly standard headers are in headers of their own, which the
+// files that use those types include (each says why):
+//
+//   std::complex<float/double> -> complex64, complex128 (dyn/complex.h)
+//   std::chrono::duration, std::chrono::system_clock::time_point -> time.Duration, time.Time
+//     (dyn/chrono.h)
+//   dyn::Chan<T>, dyn::RecvChan<T>, dyn::SendChan<T> -> chan T, <-chan T, chan<- T (dyn/chan.h)
+//
+// The table itself, in every file that forms a dynamic value, stays with the standard headers
+// that the assertions' signatures need anyway.
 //
 // `int` is the type of integer literals and is held in a C++ int (32 bits): converting to int
 // truncates to 32 bits. Anything not in the table is a compile error naming the C++ type.
 #pragma once
 
 #include <array>
-#include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <new>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
-#include <vector>
 
 #include "dyn/containers.h"
 #include "dyn/internal/rep.h"
@@ -101,8 +107,16 @@ template <class T>
 struct PointerRep;
 template <class T>
 const Rep* pointerRepOf();
+template <class T>
+const Rep* sliceRepOf();  // the rep of dyn::Slice<T> (mapping_sequences.h)
+// The same for the canonical scalars, std::string and dyn::Value, instantiated once
+// (slice_reps.cpp) instead of in every file that maps a scalar.
+template <class T>
+const Rep* basicSliceRep();
 
 // Key and value types whose C++ == is exactly deep equality (NaN unequal, +0 == -0 for floats).
+// Sequences of them are searched in compiled code (native_search.cpp instantiates the search for
+// each of them).
 template <class T>
 constexpr bool kNativeComparable = std::is_arithmetic_v<T> || std::is_same_v<T, std::string>;
 
@@ -161,6 +175,7 @@ constexpr Rep BaseRep(const Type* (*type)()) {
              .elem = nullptr,
              .key = nullptr,
              .pointer = nullptr,
+             .slice = nullptr,
              .fields = nullptr,
              .len = nullptr,
              .cap = nullptr,
@@ -208,6 +223,45 @@ const Rep* RepOf() {
   return Mapping<std::remove_cvref_t<T>>::rep();
 }
 
+// Elements are viewed in place, so an element type must be held as itself.
+template <class T>
+concept InPlace = Mapped<T> && std::is_same_v<typename Mapping<T>::Stored, T>;
+
+// The C++ storage the platform itself uses for the values of a dynamic type: every C++ type of one
+// dynamic type has the same canonical form (long long and long are both int64, held as long;
+// std::vector<E> and dyn::Slice<E> are both []E, held as dyn::Slice). The reps offer their type the
+// rep of this form, so the storage of a type does not depend on which C++ type made it first.
+template <class T>
+struct CanonicalOf {
+  using type = T;
+};
+template <class T>
+using Canonical = typename CanonicalOf<T>::type;
+template <class T>
+constexpr bool kCanonical = std::is_same_v<T, Canonical<T>>;
+template <class U>
+struct CanonicalIs {
+  using type = U;
+};
+template <>
+struct CanonicalOf<long long> : CanonicalIs<long> {};
+template <>
+struct CanonicalOf<unsigned long long> : CanonicalIs<unsigned long> {};
+template <>
+struct CanonicalOf<char> : CanonicalIs<unsigned char> {};
+template <>
+struct CanonicalOf<char8_t> : CanonicalIs<unsigned char> {};
+template <>
+struct CanonicalOf<std::byte> : CanonicalIs<unsigned char> {};
+template <>
+struct CanonicalOf<char16_t> : CanonicalIs<unsigned short> {};
+template <>
+struct CanonicalOf<char32_t> : CanonicalIs<Int32> {};
+template <>
+struct CanonicalOf<const void*> : CanonicalIs<void*> {};
+template <>
+struct CanonicalOf<void*> : CanonicalIs<void*> {};
+
 // Scalars ------------------------------------------------------------------------------------
 const Type* BasicType(Kind k);  // type.cpp
 
@@ -216,18 +270,12 @@ const Type* basicTypeOf() {
   return BasicType(K);
 }
 
+// The rep of a scalar row. The rows are a fixed set, so their reps (with the reps of pointers to
+// them that they name) are made once, in compiled code, for every row (basic_reps.cpp), rather
+// than in every file that forms a scalar value.
 template <class T, Kind K>
 struct ScalarRep {
-  static constexpr Rep make() {
-    Rep r = BaseRep<T>(&basicTypeOf<K>);
-    r.pointer = &pointerRepOf<T>;
-    r.assign = [](void* at, const Value& from) { AssignBytes(at, from, sizeof(T)); };
-    if constexpr (K == Kind::UnsafePointer) {
-      r.address = [](const void* p) -> const void* { return *static_cast<void* const*>(p); };
-    }
-    return r;
-  }
-  static constexpr Rep value = make();
+  static const Rep value;
 };
 
 // The mapping of a C++ type held as itself, by the constant rep that describes it.
@@ -241,84 +289,30 @@ struct InPlaceMapping {
 template <class T, Kind K>
 struct ScalarMapping : InPlaceMapping<T, &ScalarRep<T, K>::value> {};
 
-template <>
-struct Mapping<bool> : ScalarMapping<bool, Kind::Bool> {};
-template <>
-struct Mapping<int> : ScalarMapping<int, Kind::Int> {};
-template <>
-struct Mapping<signed char> : ScalarMapping<signed char, Kind::Int8> {};
-template <>
-struct Mapping<short> : ScalarMapping<short, Kind::Int16> {};
-template <>
-struct Mapping<Int32> : ScalarMapping<Int32, Kind::Int32> {};
-template <>
-struct Mapping<char32_t> : ScalarMapping<char32_t, Kind::Int32> {};
-template <>
-struct Mapping<long> : ScalarMapping<long, Kind::Int64> {};
-template <>
-struct Mapping<long long> : ScalarMapping<long long, Kind::Int64> {};
-template <>
-struct Mapping<unsigned> : ScalarMapping<unsigned, Kind::Uint> {};
-template <>
-struct Mapping<char> : ScalarMapping<char, Kind::Uint8> {};
-template <>
-struct Mapping<unsigned char> : ScalarMapping<unsigned char, Kind::Uint8> {};
-template <>
-struct Mapping<char8_t> : ScalarMapping<char8_t, Kind::Uint8> {};
-template <>
-struct Mapping<std::byte> : ScalarMapping<std::byte, Kind::Uint8> {};
-template <>
-struct Mapping<unsigned short> : ScalarMapping<unsigned short, Kind::Uint16> {};
-template <>
-struct Mapping<char16_t> : ScalarMapping<char16_t, Kind::Uint16> {};
-template <>
-struct Mapping<Uint32> : ScalarMapping<Uint32, Kind::Uint32> {};
-template <>
-struct Mapping<unsigned long> : ScalarMapping<unsigned long, Kind::Uint64> {};
-template <>
-struct Mapping<unsigned long long> : ScalarMapping<unsigned long long, Kind::Uint64> {};
-template <>
-struct Mapping<Uintptr> : ScalarMapping<Uintptr, Kind::Uintptr> {};
-template <>
-struct Mapping<float> : ScalarMapping<float, Kind::Float32> {};
-template <>
-struct Mapping<double> : ScalarMapping<double, Kind::Float64> {};
-template <>
-struct Mapping<std::complex<float>> : ScalarMapping<std::complex<float>, Kind::Complex64> {};
-template <>
-struct Mapping<std::complex<double>> : ScalarMapping<std::complex<double>, Kind::Complex128> {};
-template <>
-struct Mapping<void*> : ScalarMapping<void*, Kind::UnsafePointer> {};
-template <>
-struct Mapping<const void*> : ScalarMapping<const void*, Kind::UnsafePointer> {};
+// The scalar rows, C++ type and kind (complex.h adds the complex ones): the Mapping of each, and
+// the declaration that its rep is made in basic_reps.cpp, which makes one for each of this list.
+// clang-format off
+#define DYN_DETAIL_SCALAR_ROWS(row)                                                   \
+  row(bool, Bool) row(int, Int) row(signed char, Int8) row(short, Int16)             \
+  row(Int32, Int32) row(char32_t, Int32) row(long, Int64) row(long long, Int64)      \
+  row(unsigned, Uint) row(char, Uint8) row(unsigned char, Uint8) row(char8_t, Uint8) \
+  row(std::byte, Uint8) row(unsigned short, Uint16) row(char16_t, Uint16)            \
+  row(Uint32, Uint32) row(unsigned long, Uint64) row(unsigned long long, Uint64)     \
+  row(Uintptr, Uintptr) row(float, Float32) row(double, Float64)                     \
+  row(void*, UnsafePointer) row(const void*, UnsafePointer)
+// clang-format on
+#define DYN_DETAIL_SCALAR_MAPPING(T, K)         \
+  extern template struct ScalarRep<T, Kind::K>; \
+  template <>                                   \
+  struct Mapping<T> : ScalarMapping<T, Kind::K> {};
+DYN_DETAIL_SCALAR_ROWS(DYN_DETAIL_SCALAR_MAPPING)
+#undef DYN_DETAIL_SCALAR_MAPPING
 
 // Strings ------------------------------------------------------------------------------------
-constexpr Rep makeStringRep() {
-  Rep r = BaseRep<std::string>(&basicTypeOf<Kind::String>);
-  r.cppName = "std::string";
-  r.pointer = &pointerRepOf<std::string>;
-  r.assign = [](void* at, const Value& from) {
-    *static_cast<std::string*>(at) = std::string(from.String());
-  };
-  r.text = [](const void* p) { return std::string_view(*static_cast<const std::string*>(p)); };
-  r.len = [](const void* p) {
-    return static_cast<int64_t>(static_cast<const std::string*>(p)->size());
-  };
-  return r;
-}
-inline constexpr Rep kStringRep = makeStringRep();
-
-// A view of text owned elsewhere; only ever held by a borrowing Value.
-constexpr Rep makeStringViewRep() {
-  Rep r = BaseRep<std::string_view>(&basicTypeOf<Kind::String>);
-  r.cppName = "std::string_view";
-  r.text = [](const void* p) { return *static_cast<const std::string_view*>(p); };
-  r.len = [](const void* p) {
-    return static_cast<int64_t>(static_cast<const std::string_view*>(p)->size());
-  };
-  return r;
-}
-inline constexpr Rep kStringViewRep = makeStringViewRep();
+// std::string, and a view of text owned elsewhere, which only a borrowing Value ever holds. Made
+// once (basic_reps.cpp), as the scalars' are.
+extern const Rep kStringRep;
+extern const Rep kStringViewRep;
 
 template <>
 struct Mapping<std::string> {

@@ -1,5 +1,4 @@
-// The function, channel and interface rows of the mapping table. Included by mapping_composite.h
-// only.
+// The function and interface rows of the mapping table. Included by mapping_composite.h only.
 #pragma once
 
 #include <functional>
@@ -49,9 +48,8 @@ struct FuncRep {
   using Tr = FuncTraits<F>;
   static const F& self(const void* p) { return *static_cast<const F*>(p); }
   static const Type* type() {
-    static const Type* t =
-        Signature<typename Tr::Sig>::type(&FuncRep<Func<typename Tr::Sig>>::value);
-    return t;
+    return onceType(
+        [] { return Signature<typename Tr::Sig>::type(&FuncRep<Canonical<F>>::value); });
   }
   static constexpr Rep make() {
     Rep r = BaseRep<F>(&type);
@@ -122,61 +120,6 @@ struct LambdaMapping {
   static Stored convert(const T& f) { return Stored(f); }
 };
 
-// Channels -----------------------------------------------------------------------------------
-template <class C>
-struct ChanTraits;
-template <class T>
-struct ChanTraits<Chan<T>> {
-  using Elem = T;
-  static constexpr ChanDir kDir = ChanDir::Both;
-};
-template <class T>
-struct ChanTraits<RecvChan<T>> {
-  using Elem = T;
-  static constexpr ChanDir kDir = ChanDir::Recv;
-};
-template <class T>
-struct ChanTraits<SendChan<T>> {
-  using Elem = T;
-  static constexpr ChanDir kDir = ChanDir::Send;
-};
-template <class C>
-struct ChanRep {
-  using T = typename ChanTraits<C>::Elem;
-  static const C& self(const void* p) { return *static_cast<const C*>(p); }
-  static const Type* type() {
-    static const Type* t = types::ChanOf(ChanTraits<C>::kDir, typeOf<T>(), &value);
-    return t;
-  }
-  static constexpr Rep make() {
-    Rep r = BaseRep<C>(&type);
-    r.pointer = &pointerRepOf<C>;
-    r.elem = &RepOf<T>;
-    r.len = [](const void* p) { return self(p).Len(); };
-    r.cap = [](const void* p) { return self(p).Cap(); };
-    r.isNil = [](const void* p) { return self(p).IsNil(); };
-    r.address = [](const void* p) { return self(p).Identity(); };
-    if constexpr (ChanTraits<C>::kDir != ChanDir::Recv) {
-      r.send = [](const void* p, const Value& v) { self(p).Send(FromValue<T>(v)); };
-    }
-    if constexpr (ChanTraits<C>::kDir != ChanDir::Send) {
-      r.recv = [](const void* p) { return Value(self(p).Recv()); };
-    }
-    r.assign = [](void* at, const Value& from) {
-      if (from.Rep() != &value) AssignPanic(from, "a channel of another C++ type");
-      *static_cast<C*>(at) = self(from.Data());
-    };
-    return r;
-  }
-  static constexpr Rep value = make();
-};
-template <InPlace T>
-struct Mapping<Chan<T>> : InPlaceMapping<Chan<T>, &ChanRep<Chan<T>>::value> {};
-template <InPlace T>
-struct Mapping<RecvChan<T>> : InPlaceMapping<RecvChan<T>, &ChanRep<RecvChan<T>>::value> {};
-template <InPlace T>
-struct Mapping<SendChan<T>> : InPlaceMapping<SendChan<T>, &ChanRep<SendChan<T>>::value> {};
-
 // Interfaces: the storage of an interface-typed slot is a dyn::Value -------------------------
 void AssignInterface(void* at, const Value& from);
 template <const Type* (*TypeFn)()>
@@ -184,6 +127,7 @@ struct InterfaceRep {
   static constexpr Rep make() {
     Rep r = BaseRep<Value>(TypeFn);
     r.pointer = &pointerRepOf<Value>;
+    r.slice = &basicSliceRep<Value>;
     r.cppName = "dyn::Value";
     r.isNil = [](const void* p) { return !static_cast<const Value*>(p)->IsValid(); };
     r.assign = &AssignInterface;
@@ -191,20 +135,21 @@ struct InterfaceRep {
   }
   static constexpr Rep value = make();
 };
-inline const Type* emptyInterfaceType() { return types::EmptyInterface(); }
-inline const Type* errorInterfaceType() { return types::ErrorInterface(); }
+// The reps of interface {} and error: InterfaceRep's, made once (basic_reps.cpp).
+extern const Rep kEmptyInterfaceRep;
+extern const Rep kErrorInterfaceRep;
 
 template <>
 struct Mapping<Value> {
   static constexpr bool kMapped = true;
   using Stored = Value;
-  static const Rep* rep() { return &InterfaceRep<&emptyInterfaceType>::value; }
+  static const Rep* rep() { return &kEmptyInterfaceRep; }
 };
 template <>
 struct Mapping<Error> {
   static constexpr bool kMapped = true;
   using Stored = Error;
-  static const Rep* rep() { return &InterfaceRep<&errorInterfaceType>::value; }
+  static const Rep* rep() { return &kErrorInterfaceRep; }
 };
 
 }  // namespace detail

@@ -1,42 +1,28 @@
 // The composite rows of the mapping table (mapping.h): pointers, sequences, maps, functions,
-// channels, interfaces, the standard library's other value types (mapping_std.h,
+// interfaces, the standard library's other value types (mapping_std.h,
 // mapping_std_shapes.h), and the types registered with register.h or known by their own ==
 // (mapping_user.h). Included by mapping.h only.
 #pragma once
 
-#include <atomic>
-#include <functional>
-#include <map>
-#include <memory>
+#include <cstddef>
+#include <span>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "dyn/internal/atomic_word.h"
 #include "dyn/internal/mapping.h"
+#include "dyn/internal/mapping_canonical.h"
 
 namespace dyn {
 class Error;
 namespace detail {
 
-// Elements are viewed in place, so an element type must be held as itself.
-template <class T>
-concept InPlace = Mapped<T> && std::is_same_v<typename Mapping<T>::Stored, T>;
-
 template <class T>
 const Type* typeOf() {
   return RepOf<T>()->type();
 }
-
-// The C++ type in which the platform holds a value of E's dynamic type when it makes one itself
-// (the type's canonical storage, Type::CanonicalRep): E, except where E stands for a value of
-// another C++ type (a std::unique_ptr for a raw pointer: mapping_std.h).
-template <class E>
-struct CanonicalElemOf {
-  using type = E;
-};
-template <class E>
-using CanonicalElem = typename CanonicalElemOf<E>::type;
 
 // Converting a Value to a C++ object of a mapped type: the object itself when the storage is a T,
 // else a copy made through the rep (the value's type must be T's type).
@@ -55,9 +41,10 @@ constexpr bool kTupleOrPair<std::tuple<T...>> = true;
 template <class A, class B>
 constexpr bool kTupleOrPair<std::pair<A, B>> = true;
 template <class R>
-constexpr bool kMultipleResults =
-    kTupleOrPair<R> || (requires { std::tuple_size<R>::value; } && !std::is_array_v<R> &&
-                        !requires { Mapping<R>::kMapped; });
+constexpr bool kMultipleResults = kTupleOrPair<R> ||
+                                  (
+                                      requires { std::tuple_size<R>::value; } &&
+                                      !std::is_array_v<R> && !requires { Mapping<R>::kMapped; });
 
 template <class R>
 std::vector<Value> resultsOf(R&& r) {
@@ -109,17 +96,23 @@ struct Signature<R(A...)> {
   }
 };
 
-// The type of a composite rep, made on first use. Not a function-local static: a registered
-// struct that refers to itself (struct Node { Node* next; }) asks for the type of its field while
-// the first request for that field's type is still making it; the repeated request makes the same
-// interned type, where a static would throw recursive_init_error. `make` is a captureless lambda,
-// one per rep, so each rep has its own cache.
+// Whether types made now may be cached for lock-free readers: false while this thread fills a
+// named type, whose unfinished shell the new types may lead to (type.cpp).
+bool MayCacheTypes();
+
+// The type of a rep, made on first use and cached once it is complete. Not a function-local
+// static: a registered struct that refers to itself (struct Node { Node* next; }) asks for the type
+// of its field while the first request for that field's type is still making it, where a static
+// would throw recursive_init_error; and a static's guard, held while the type is made under the
+// types' lock, would dead-lock against a thread that holds that lock and waits for the guard. The
+// repeated request makes the same interned type. `make` is a captureless lambda, one per rep, so
+// each rep has its own cache.
 template <class Make>
 const Type* onceType(Make make) {
-  static std::atomic<const Type*> done{nullptr};
-  if (const Type* t = done.load(std::memory_order_acquire)) return t;
+  static constinit const Type* done = nullptr;
+  if (const Type* t = LoadAcquire(done)) return t;
   const Type* t = make();
-  done.store(t, std::memory_order_release);
+  if (MayCacheTypes()) StoreRelease(done, t);
   return t;
 }
 
@@ -127,7 +120,7 @@ const Type* onceType(Make make) {
 template <class T>
 struct PointerRep {
   static const Type* type() {
-    return onceType([] { return types::PointerTo(typeOf<T>(), &value); });
+    return onceType([] { return types::PointerTo(typeOf<T>(), pointerRepOf<Canonical<T>>()); });
   }
   static const Rep* elemRep() {
     if constexpr (std::is_abstract_v<T>) {
@@ -182,5 +175,9 @@ requires(InPlace<T> || std::is_abstract_v<T>) struct Mapping<const T*> {
 
 #include "dyn/internal/mapping_callables.h"
 #include "dyn/internal/mapping_maps.h"
+#include "dyn/internal/mapping_registered.h"
 #include "dyn/internal/mapping_sequences.h"
-#include "dyn/register.h"
+#include "dyn/internal/mapping_std.h"
+#include "dyn/internal/mapping_std_shapes.h"
+#include "dyn/internal/mapping_user.h"
+#include "dyn/internal/value_templates.h"

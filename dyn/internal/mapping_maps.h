@@ -83,10 +83,8 @@ struct MapRep {
   static constexpr bool kInterfaceKey = std::is_same_v<K, Value> || std::is_same_v<K, Error>;
   static const M& self(const void* p) { return *static_cast<const M*>(p); }
   static const Type* type() {
-    return onceType([] {
-      return types::MapOf(typeOf<K>(), typeOf<V>(),
-                          &MapRep<Map<CanonicalElem<K>, CanonicalElem<V>>>::value);
-    });
+    return onceType(
+        [] { return types::MapOf(typeOf<K>(), typeOf<V>(), &MapRep<Canonical<M>>::value); });
   }
   static const void* find(const void* p, const Value& key) {
     if constexpr (kInterfaceKey) {

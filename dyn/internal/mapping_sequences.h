@@ -2,7 +2,6 @@
 // Included by mapping_composite.h only.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -68,6 +67,12 @@ struct SeqTraits<E[N]> : SeqFlags {
 
 [[noreturn]] void IndexPanic(int64_t i, int64_t len);
 
+// Whether [first, last) holds an element == x: std::find, compiled once for each arithmetic type
+// and std::string (native_search.cpp), the element types whose == is exactly deep equality, so
+// that the files that form values need no <algorithm>.
+template <class E>
+bool ContainsNatively(const E* first, const E* last, const E& x);
+
 template <class S>
 struct SeqRep {
   using Tr = SeqTraits<S>;
@@ -92,14 +97,7 @@ struct SeqRep {
       return onceType([] { return types::SliceOf(typeOf<E>(), canonical()); });
     }
   }
-  static const Rep* canonical() {
-    using C = CanonicalElem<E>;
-    if constexpr (Tr::kArray) {
-      return &SeqRep<std::array<C, Tr::kLen>>::value;
-    } else {
-      return &SeqRep<Slice<C>>::value;
-    }
-  }
+  static const Rep* canonical() { return &SeqRep<Canonical<S>>::value; }
   static int64_t len(const void* p) {
     if constexpr (Tr::kArray) {
       return Tr::kLen;
@@ -152,8 +150,7 @@ struct SeqRep {
     if constexpr (kNativeComparable<E> && kContiguous) {
       r.nativeContains = [](const void* p, const void* element) {
         const E* first = Tr::data(self(p));
-        const E* last = first + len(p);
-        return std::find(first, last, *static_cast<const E*>(element)) != last;
+        return ContainsNatively(first, first + len(p), *static_cast<const E*>(element));
       };
     } else if constexpr (kNativeComparable<E>) {
       r.nativeContains = [](const void* p, const void* element) {
@@ -174,6 +171,11 @@ struct SeqRep {
   }
   static constexpr Rep value = make();
 };
+
+template <class T>
+const Rep* sliceRepOf() {
+  return &SeqRep<Slice<T>>::value;
+}
 
 template <class S>
 struct SeqMapping : InPlaceMapping<S, &SeqRep<S>::value> {};

@@ -1,6 +1,6 @@
-// The rows of the mapping table for the standard library's value types whose headers the platform
-// includes anyway (<memory>, <optional>, <tuple>, <utility>, <deque>, <span>,
-// <initializer_list>). The node-based containers and std::variant are in mapping_std_shapes.h.
+// The rows of the mapping table for the standard library's value types beyond std::vector,
+// std::array, std::map and std::unordered_map. The node-based containers and std::variant are in
+// mapping_std_shapes.h.
 //
 //   std::unique_ptr<T>, std::shared_ptr<T>  -> *T, nil when empty: Nil and NotNil hold as for a
 //                                              T*, and equality, the dump and %v see the target.
@@ -19,22 +19,25 @@
 //                                              printed and dumped as structs; members that are
 //                                              converted (texts other than std::string) make the
 //                                              whole pair or tuple converted.
-//   std::deque<T>                           -> []T, read in place
+//   std::deque<T>                           -> []T, read in place (mapping_std_shapes.h)
 //   std::span<T>, std::initializer_list<T>  -> []T, read in place; a view, so an owning copy of
 //                                              one is a dyn::Slice holding copies of the elements.
 //                                              An initializer_list can be passed when it is held
 //                                              in a variable: a braced list at the call has no
 //                                              type the assertion templates can deduce.
 //
+// Smart pointers and std::optional are known by their shape (members, nested types and a name in
+// namespace std: type_name.h), as the containers of mapping_std_shapes.h are, so this header
+// includes neither <memory> nor <optional>: every file that forms a dynamic value includes it,
+// and a file that passes a std::optional has included <optional> already.
+//
 // A function that returns a std::pair or std::tuple still has two or more results (func() (A, B)):
 // mapping_composite.h.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
-#include <deque>
 #include <initializer_list>
-#include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -42,7 +45,8 @@
 #include <utility>
 #include <vector>
 
-#include "dyn/register.h"
+#include "dyn/internal/mapping_composite.h"
+#include "dyn/internal/type_name.h"
 
 namespace dyn {
 namespace detail {
@@ -72,20 +76,24 @@ struct SmartPointerRep {
 };
 template <class T>
 concept PointerTarget = InPlace<std::remove_const_t<T>> || std::is_abstract_v<T>;
-template <PointerTarget T, class D>
-requires std::is_same_v<typename std::unique_ptr<T, D>::pointer, T*> struct Mapping<
-    std::unique_ptr<T, D>>
-    : InPlaceMapping<std::unique_ptr<T, D>, &SmartPointerRep<std::unique_ptr<T, D>>::value> {};
-template <PointerTarget T>
-struct Mapping<std::shared_ptr<T>>
-    : InPlaceMapping<std::shared_ptr<T>, &SmartPointerRep<std::shared_ptr<T>>::value> {};
-template <class T, class D>
-struct CanonicalElemOf<std::unique_ptr<T, D>> {
-  using type = std::remove_const_t<T>*;
+// std::unique_ptr<T, D> whose pointer is a T*, std::shared_ptr<T>; not their forms for arrays.
+// The members first: most types fail there, before their name is looked at.
+template <class P>
+concept SmartPointerShape = requires(const P& p) {
+  typename P::element_type;
+  { p.get() } -> std::same_as<typename P::element_type*>;
+  static_cast<bool>(p);
+}
+&&!requires(const P& p) { p[0]; }
+&&(CppName<P>::kFull.starts_with("std::unique_ptr<") ||
+   CppName<P>::kFull.starts_with("std::shared_ptr<"));
+template <class P>
+requires(SmartPointerShape<P>&& PointerTarget<typename P::element_type>) struct Mapping<P>
+    : InPlaceMapping<P, &SmartPointerRep<P>::value> {
 };
-template <class T>
-struct CanonicalElemOf<std::shared_ptr<T>> {
-  using type = std::remove_const_t<T>*;
+template <class P>
+requires SmartPointerShape<P>
+struct CanonicalOf<P> : CanonicalIs<Canonical<std::remove_const_t<typename P::element_type>>*> {
 };
 
 // Interface slots that are not a dyn::Value: std::optional here, std::variant in
@@ -96,17 +104,24 @@ struct SlotMapping {
   static constexpr bool kSlot = true;
   using Stored = O;
 };
-template <class T>
-struct CanonicalElemOf<std::optional<T>> {
-  using type = Value;
+template <class O>
+concept OptionalShape = requires(const O& o) {
+  typename O::value_type;
+  { o.has_value() } -> std::same_as<bool>;
+  *o;
+}
+&&CppName<O>::kFull.starts_with("std::optional<");
+template <class O>
+requires OptionalShape<O>
+struct CanonicalOf<O> : CanonicalIs<Value> {
 };
 
-template <class T>
+template <class O>
 struct OptionalRep {
-  using O = std::optional<T>;
+  using T = typename O::value_type;
   static const O& self(const void* p) { return *static_cast<const O*>(p); }
   static constexpr Rep make() {
-    Rep r = BaseRep<O>(&emptyInterfaceType);
+    Rep r = BaseRep<O>(&types::EmptyInterface);
     r.cppName = "std::optional";
     r.pointer = &pointerRepOf<O>;
     r.isNil = [](const void* p) { return !self(p).has_value(); };
@@ -126,9 +141,9 @@ struct OptionalRep {
   }
   static constexpr Rep value = make();
 };
-template <InPlace T>
-struct Mapping<std::optional<T>> : SlotMapping<std::optional<T>> {
-  static const Rep* rep() { return &OptionalRep<T>::value; }
+template <class O>
+requires(OptionalShape<O>&& InPlace<typename O::value_type>) struct Mapping<O> : SlotMapping<O> {
+  static const Rep* rep() { return &OptionalRep<O>::value; }
 };
 
 // Pairs and tuples ------------------------------------------------------------------------------
@@ -155,7 +170,7 @@ struct TupleRep {
       auto* base = reinterpret_cast<const char*>(&shape);
       return [&]<size_t... I>(std::index_sequence<I...>) {
         return std::vector<FieldRep>{FieldRep{
-            &StorageRepOf<std::tuple_element_t<I, P>>,
+            &RepOf<std::tuple_element_t<I, P>>,
             static_cast<size_t>(reinterpret_cast<const char*>(&std::get<I>(shape)) - base)}...};
       }
       (std::make_index_sequence<kSize>{});
@@ -211,34 +226,15 @@ template <class T>
 using StoredMember = typename Mapping<std::remove_cv_t<T>>::Stored;
 template <TupleMember A, TupleMember B>
 struct Mapping<std::pair<A, B>>
-    : TupleMapping<std::pair<A, B>,
-                   std::pair<std::conditional_t<InPlace<std::remove_cv_t<A>>, A, StoredMember<A>>,
-                             std::conditional_t<InPlace<std::remove_cv_t<B>>, B, StoredMember<B>>>> {
-};
+    : TupleMapping<
+          std::pair<A, B>,
+          std::pair<std::conditional_t<InPlace<std::remove_cv_t<A>>, A, StoredMember<A>>,
+                    std::conditional_t<InPlace<std::remove_cv_t<B>>, B, StoredMember<B>>>> {};
 template <TupleMember... T>
 struct Mapping<std::tuple<T...>>
-    : TupleMapping<std::tuple<T...>,
-                   std::tuple<std::conditional_t<InPlace<std::remove_cv_t<T>>, T, StoredMember<T>>...>> {
-};
-
-// Sequences read in place -----------------------------------------------------------------------
-template <class E>
-struct SeqTraits<std::deque<E>> : SeqFlags {
-  using Elem = E;
-  static constexpr bool kArray = false;
-  static constexpr bool kScattered = true;  // in blocks, not one after another
-  static constexpr bool kNativeEqual = true;
-  static int64_t len(const std::deque<E>& s) { return static_cast<int64_t>(s.size()); }
-  static int64_t cap(const std::deque<E>& s) { return len(s); }
-  static const E* at(const std::deque<E>& s, int64_t i) { return &s[static_cast<size_t>(i)]; }
-  static bool isNil(const std::deque<E>&) { return false; }
-  static void make(std::deque<E>& s, int64_t len, int64_t) {
-    s.clear();
-    s.resize(static_cast<size_t>(len));
-  }
-};
-template <InPlace E>
-struct Mapping<std::deque<E>> : SeqMapping<std::deque<E>> {};
+    : TupleMapping<
+          std::tuple<T...>,
+          std::tuple<std::conditional_t<InPlace<std::remove_cv_t<T>>, T, StoredMember<T>>...>> {};
 
 // Views of elements owned elsewhere: read in place, copied into a dyn::Slice (mapping_sequences.h).
 template <class V>
@@ -259,8 +255,13 @@ struct SeqTraits<std::span<E, X>> : ViewTraits<std::span<E, X>> {};
 template <class E>
 struct SeqTraits<std::initializer_list<E>> : ViewTraits<std::initializer_list<E>> {};
 template <class E, size_t X>
-requires InPlace<std::remove_cv_t<E>> struct Mapping<std::span<E, X>>
-    : SeqMapping<std::span<E, X>> {};
+struct CanonicalOf<std::span<E, X>> : CanonicalIs<Slice<Canonical<std::remove_cv_t<E>>>> {};
+template <class E>
+struct CanonicalOf<std::initializer_list<E>> : CanonicalIs<Slice<Canonical<E>>> {};
+template <class E, size_t X>
+requires InPlace<std::remove_cv_t<E>>
+struct Mapping<std::span<E, X>> : SeqMapping<std::span<E, X>> {
+};
 template <InPlace E>
 struct Mapping<std::initializer_list<E>> : SeqMapping<std::initializer_list<E>> {};
 

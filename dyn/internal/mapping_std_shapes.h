@@ -1,9 +1,10 @@
 // The rows of the mapping table for standard containers whose headers the platform does not
-// include (<list>, <set>, <unordered_set>, <variant>): they are matched by the members they have,
-// so a test that never uses them does not compile their headers, and one that does has included
-// them already.
+// include (<deque>, <list>, <set>, <unordered_set>, <variant>): they are matched by the members
+// they have, so a test that never uses them does not compile their headers, and one that does has
+// included them already.
 //
-//   std::list<T>, std::set<T>, std::multiset<T>,  -> []T, read in place; Len, Empty, Contains,
+//   std::deque<T>, std::list<T>, std::set<T>,     -> []T, read in place; Len, Empty, Contains,
+//   std::multiset<T>,
 //   std::unordered_set<T>,                           Equal and the dump work on them as on a
 //   std::unordered_multiset<T>                       std::vector<T>. Their elements live in
 //                                                    nodes: loops over them gather the element
@@ -25,7 +26,7 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -35,8 +36,9 @@
 namespace dyn {
 namespace detail {
 
-// Node-based sequences -------------------------------------------------------------------------
-// The members first: most types fail there, before their name is looked at.
+// Sequences whose elements do not lie one after another: in nodes, or in blocks (std::deque).
+// Contiguous containers have data() and rows of their own; views are in mapping_std.h. The
+// members first: most types fail there, before their name is looked at.
 template <class S>
 concept NodeSequence = requires(const S& s) {
   typename S::value_type;
@@ -44,14 +46,17 @@ concept NodeSequence = requires(const S& s) {
   s.begin();
   s.end();
   s.size();
-} && !requires { typename S::mapped_type; } &&
-                       !std::random_access_iterator<typename S::const_iterator> &&
-                       std::is_same_v<decltype(*std::declval<typename S::const_iterator>()),
-                                      const typename S::value_type&> &&
-                       CppName<S>::kStandard;
+}
+&&!requires { typename S::mapped_type; }
+&&!requires(const S& s) { s.data(); }
+&&!kView<S> &&
+    std::is_same_v<decltype(*std::declval<typename S::const_iterator>()),
+                   const typename S::value_type&> &&
+    CppName<S>::kStandard;
 
 template <class S>
-requires NodeSequence<S> struct SeqTraits<S> : SeqFlags {
+requires NodeSequence<S>
+struct SeqTraits<S> : SeqFlags {
   using Elem = typename S::value_type;
   static constexpr bool kArray = false;
   static constexpr bool kScattered = true;
@@ -62,7 +67,16 @@ requires NodeSequence<S> struct SeqTraits<S> : SeqFlags {
   };
   static int64_t len(const S& s) { return static_cast<int64_t>(s.size()); }
   static int64_t cap(const S& s) { return len(s); }
-  static const Elem* at(const S& s, int64_t i) { return &*std::next(s.begin(), i); }
+  // In constant time where the iterator allows it (std::deque), else walking i nodes.
+  static const Elem* at(const S& s, int64_t i) {
+    auto it = s.begin();
+    if constexpr (requires { it += i; }) {
+      it += i;
+    } else {
+      for (int64_t k = 0; k < i; ++k) ++it;
+    }
+    return &*it;
+  }
   static bool isNil(const S&) { return false; }
   static void fill(S& s, const Value& from) {
     s.clear();
@@ -77,7 +91,12 @@ requires NodeSequence<S> struct SeqTraits<S> : SeqFlags {
   }
 };
 template <class S>
-requires(NodeSequence<S>&& InPlace<typename S::value_type>) struct Mapping<S> : SeqMapping<S> {};
+requires(NodeSequence<S>&& InPlace<typename S::value_type>) struct Mapping<S> : SeqMapping<S> {
+};
+template <class S>
+requires NodeSequence<S>
+struct CanonicalOf<S> : CanonicalIs<Slice<Canonical<typename S::value_type>>> {
+};
 
 // Variants -------------------------------------------------------------------------------------
 template <class T>
@@ -87,7 +106,8 @@ template <class V>
 concept VariantShape = requires(const V& v) {
   v.index();
   v.valueless_by_exception();
-} && CppName<V>::kStandard;
+}
+&&CppName<V>::kStandard;
 
 template <class V, class... A>
 struct VariantRep {
@@ -148,7 +168,7 @@ struct VariantRep {
     }
   }
   static constexpr Rep make() {
-    Rep r = BaseRep<V>(&emptyInterfaceType);
+    Rep r = BaseRep<V>(&types::EmptyInterface);
     r.cppName = "std::variant";
     r.pointer = &pointerRepOf<V>;
     r.isNil = [](const void* p) {
@@ -167,8 +187,8 @@ requires(VariantShape<V<A...>> && ((InPlace<A> || kMonostate<A>)&&...)) struct M
   static const Rep* rep() { return &VariantRep<V<A...>, A...>::value; }
 };
 template <template <class...> class V, class... A>
-requires VariantShape<V<A...>> struct CanonicalElemOf<V<A...>> {
-  using type = Value;
+requires VariantShape<V<A...>>
+struct CanonicalOf<V<A...>> : CanonicalIs<Value> {
 };
 
 }  // namespace detail

@@ -24,7 +24,6 @@
 // can be viewed (every assertion does) but not copied.
 #pragma once
 
-#include <atomic>
 #include <concepts>
 #include <iosfwd>
 #include <span>
@@ -32,8 +31,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "dyn/internal/mapping_composite.h"
 #include "dyn/internal/type_name.h"
-#include "dyn/register.h"
 
 namespace dyn::detail {
 
@@ -47,26 +46,26 @@ concept Streamable = requires(std::ostream& os, const T& x) {
 };
 // A user's class known by its own ==.
 template <class T>
-concept OpaqueValue = std::is_class_v<T> && !std::is_abstract_v<T> && !CppName<T>::kStandard &&
-                      EqualityComparable<T>;
+concept OpaqueValue =
+    std::is_class_v<T> && !std::is_abstract_v<T> && !CppName<T>::kStandard && EqualityComparable<T>;
 
-// The text `write` gives an object (through a std::ostringstream: user_types.cpp).
+// The text `write` gives an object (through a std::ostringstream), and the types of these rows,
+// made in compiled code (user_types.cpp), which is where the registration machinery is.
 std::string StreamText(void (*write)(std::ostream& os, const void* object), const void* object);
-// The method type func() string.
-const Type* TextFuncType();
-// Adds the methods String and GoString, both `text`, to a named type being made.
-void AddTextMethods(Type& shell, MethodInvoker text);
+// The named struct type of a class known by its own ==, with the methods String and GoString,
+// both `text`.
+const Type* OpaqueType(const void* key, const char* pkg, const char* name, MethodInvoker text,
+                       const Rep* rep);
+// The named type of an enum over its underlying type's rep.
+const Type* EnumType(const void* key, const char* pkg, const char* name, const Rep* (*underlying)(),
+                     const Rep* rep);
 
 template <class T>
 struct OpaqueRep {
   static const T& self(const void* p) { return *static_cast<const T*>(p); }
   static const Type* type() {
-    static std::atomic<const Type*> done{nullptr};
-    if (const Type* t = done.load(std::memory_order_acquire)) return t;
-    const Type* t = NamedType(&value, Kind::Struct, CppName<T>::Pkg(), CppName<T>::Name(), &value,
-                              [](Type& shell) { AddTextMethods(shell, &text); });
-    done.store(t, std::memory_order_release);
-    return t;
+    return onceType(
+        [] { return OpaqueType(&value, CppName<T>::Pkg(), CppName<T>::Name(), &text, &value); });
   }
   static std::vector<Value> text(const Value& receiver, std::span<const Value>) {
     const T& object = self(ReceiverObject(receiver, false, &value));
@@ -81,7 +80,9 @@ struct OpaqueRep {
     r.cppName = CppName<T>::Name();
     r.pointer = &pointerRepOf<T>;
     r.fields = [] { return std::span<const FieldRep>(); };
-    r.nativeEqual = [](const void* a, const void* b) { return static_cast<bool>(self(a) == self(b)); };
+    r.nativeEqual = [](const void* a, const void* b) {
+      return static_cast<bool>(self(a) == self(b));
+    };
     r.assign = [](void* at, const Value& from) {
       if constexpr (std::is_copy_assignable_v<T>) {
         if (from.Rep() == &value) {
@@ -99,9 +100,39 @@ struct OpaqueRep {
 template <class T>
 struct OpaqueMapping : InPlaceMapping<T, &OpaqueRep<T>::value> {};
 
+// An enum that is not registered: a named type over its underlying integer type, with that
+// type's storage.
+template <class T>
+struct EnumRep {
+  using U = std::underlying_type_t<T>;
+  static const Type* type() {
+    return onceType([] {
+      return EnumType(reinterpret_cast<const void*>(&type), CppName<T>::Pkg(), CppName<T>::Name(),
+                      &RepOf<U>, rep());
+    });
+  }
+  static const Rep* rep() {
+    static const Rep r = [] {
+      Rep x = *RepOf<U>();
+      x.type = &type;
+      x.cppName = CppName<T>::Name();
+      x.pointer = &pointerRepOf<T>;
+      x.slice = &sliceRepOf<T>;
+      return x;
+    }();
+    return &r;
+  }
+};
+template <class T>
+struct EnumMapping {
+  static constexpr bool kMapped = true;
+  using Stored = T;
+  static const Rep* rep() { return EnumRep<T>::rep(); }
+};
+
 template <class T>
 struct UnregisteredMapping
-    : std::conditional_t<std::is_enum_v<T>, NamedMapping<T>,
+    : std::conditional_t<std::is_enum_v<T>, EnumMapping<T>,
                          std::conditional_t<OpaqueValue<T>, OpaqueMapping<T>, NoMapping>> {};
 
 }  // namespace dyn::detail

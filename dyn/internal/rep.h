@@ -44,6 +44,7 @@ struct Rep {
   const Rep* (*elem)();     // array/slice/chan element, pointer target, map value
   const Rep* (*key)();      // map key
   const Rep* (*pointer)();  // the rep of a C++ pointer to this storage, where one is known
+  const Rep* (*slice)();    // the rep of a dyn::Slice of this storage, where one is known
   std::span<const FieldRep> (*fields)();
 
   int64_t (*len)(const void*);            // array, chan, map, slice, string

@@ -6,16 +6,16 @@
 //   error: static assertion failed: dyn: this C++ type has no dynamic type ...
 //   note: 'dyn::HasDynamicType<geo::Point>' evaluates to false
 //
-// Included by register.h.
+// Included by value_templates.h.
 #pragma once
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
 #include <type_traits>
 
 #include "dyn/internal/mapping.h"
+#include "dyn/internal/type_name.h"
 
 namespace dyn {
 
@@ -29,10 +29,10 @@ inline constexpr bool HeldAsItself = detail::InPlace<std::remove_cvref_t<T>>;
 
 namespace detail {
 
-// Template arguments that serve a container (allocators, orders, hashes, traits): never the part
-// to blame.
+// Template arguments that serve a container (allocators, orders, hashes, traits, deleters): never
+// the part to blame. std::default_delete is known by its name, which leaves <memory> out.
 template <class T>
-constexpr bool kHelper = false;
+constexpr bool kHelper = CppName<T>::kFull.starts_with("std::default_delete<");
 template <class T>
 constexpr bool kHelper<std::allocator<T>> = true;
 template <class T>
@@ -45,8 +45,6 @@ template <class T>
 constexpr bool kHelper<std::hash<T>> = true;
 template <class T>
 constexpr bool kHelper<std::char_traits<T>> = true;
-template <class T>
-constexpr bool kHelper<std::default_delete<T>> = true;
 
 template <class T>
 struct Culprit;
@@ -84,7 +82,8 @@ template <class R, class... A>
 struct Culprit<R (*)(A...)> : FirstCulprit<R (*)(A...), R, A...> {};
 template <class T>
 requires(FunctionObject<T> && !Mapped<T>) struct Culprit<T>
-    : Culprit<typename MemberTraits<decltype(&T::operator())>::Sig> {};
+    : Culprit<typename MemberTraits<decltype(&T::operator())>::Sig> {
+};
 
 template <class T>
 using CulpritOf = typename Culprit<std::remove_cvref_t<T>>::type;
@@ -101,7 +100,7 @@ using CulpritOf = typename Culprit<std::remove_cvref_t<T>>::type;
 //   } else {
 //     static_assert(dyn::HeldAsItself<C>, DYN_DETAIL_NOT_HELD_AS_ITSELF);
 //   }
-#define DYN_DETAIL_NO_DYNAMIC_TYPE                                                              \
+#define DYN_DETAIL_NO_DYNAMIC_TYPE                                                                \
   "dyn: this C++ type has no dynamic type (the note below names it): give it an operator== (and " \
   "an operator<< to print it), or register it with DYN_STRUCT(Type, \"package\", fields...) "     \
   "written in the namespace that declares it"

@@ -1,10 +1,12 @@
-// Definitions of Value's templates, which need the whole mapping table. Included by register.h.
+// Definitions of Value's templates, which need the whole mapping table. Included by
+// mapping_composite.h, after the rows.
 #pragma once
 
 #include <type_traits>
+#include <typeinfo>
 
+#include "dyn/internal/mapping.h"
 #include "dyn/internal/unmapped.h"
-#include "dyn/register.h"
 
 namespace dyn {
 
@@ -116,7 +118,7 @@ T FromValue(const Value& v) {
   if constexpr (std::is_same_v<T, Value>) {
     return v;
   } else if constexpr (std::is_same_v<T, Error>) {
-    return Error(v);
+    return T(v);  // dependent, so Error needs to be complete only where this is instantiated
   } else if constexpr (std::is_same_v<T, std::string_view>) {
     return v.String();
   } else {
@@ -161,5 +163,3 @@ Value New(T object) {
 }
 
 }  // namespace dyn
-
-#include "dyn/time_types.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assert/assert.h"
+#include "dyn/register.h"
 #include "examples/run_checks.h"
 #include "harness/harness.h"
 

@@ -4,12 +4,33 @@
 
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "callstack/callstack.h"
 #include "dyn/panic.h"
+#include "dyn/source_location.h"
 #include "harness/t.h"
 
-namespace harness::detail {
+namespace harness {
+
+struct T::State {
+  struct Registered {
+    std::function<void()> fn;
+    dyn::SourceLocation where;
+  };
+  std::mutex mu;
+  bool failed = false;
+  std::string output;
+  std::vector<Registered> cleanups;
+  std::thread::id checkThread;  // the running check's thread; none when detached or ended
+  bool ended = false;           // the check has ended: reports are late (internal/run_state.h)
+  int stopsThrown = 0;          // by FailNow; only the check's thread touches it
+};
+
+namespace detail {
 
 // What T::FailNow throws to end the check.
 struct FailNowStop final : dyn::Stop {};
@@ -33,6 +54,11 @@ class CheckLife {
   // the thread's own exit (pthread_exit) goes on through here.
   static void RunCleanups(T& t);
 
+  // Ends t's check for good: what is reported through t from now on is a late report
+  // (run_state.h), no longer part of its output.
+  static void End(T& t);
+  static bool Ended(const T& t);
+
  private:
   T& t_;
 };
@@ -41,8 +67,16 @@ class CheckLife {
 // must go on, rather than a C++ exception. Call only inside a catch block.
 bool ThreadExiting();
 
-// The text of the panic being handled: a dyn::Panic's value in its %v form, a std::exception's
-// what(), "unknown exception" otherwise. Call only inside a catch block.
+// The text of the panic being handled: a dyn::Panic's value in its %v form as printed at the panic
+// point, a std::exception's what(), "unknown exception" otherwise. Call only inside a catch block.
 std::string PanicText();
 
-}  // namespace harness::detail
+// PanicText and, for a dyn::Panic, the stack at the panic point. Call only inside a catch block.
+struct PanicReport {
+  std::string value;
+  std::vector<callstack::Frame> stack;
+};
+PanicReport CurrentPanic();
+
+}  // namespace detail
+}  // namespace harness

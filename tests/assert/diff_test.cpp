@@ -9,6 +9,7 @@
 #include "assert/assert.h"
 #include "assert/internal.h"
 #include "dyn/dump.h"
+#include "dyn/register.h"
 #include "recording_t.h"
 
 namespace difftest {

@@ -1,5 +1,6 @@
 // Nil, emptiness, length and zero: the inspection functions and the assertions over them.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <array>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "assert/_test/check_fixtures.h"
 #include "assert/assert.h"
 #include "assert/internal.h"
+#include "dyn/register.h"
 #include "recording_t.h"
 
 namespace asserttest {
@@ -227,6 +229,36 @@ TEST(EmptyAssertions, OppositeVerdictsAndTexts) {
   RecordingT notEmpty;
   assert::NotEmpty(notEmpty, 0);
   EXPECT_TRUE(reportedText(notEmpty, "Should NOT be empty, but was 0"));
+}
+
+// Memory of `size` bytes that read as zeros and cost nothing until written: enough to view a text
+// or array longer than the int range.
+class ZeroPages {
+ public:
+  explicit ZeroPages(size_t size)
+      : size_(size),
+        data_(mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+  ~ZeroPages() {
+    if (ok()) munmap(data_, size_);
+  }
+  bool ok() const { return data_ != MAP_FAILED; }
+  const char* data() const { return static_cast<const char*>(data_); }
+
+ private:
+  size_t size_;
+  void* data_;
+};
+
+// A text longer than the int range. (Len's report of such a text would hold all its bytes, so
+// Len itself is left to the 64-bit comparison with what getLen gives.)
+TEST(GetLen, CountsBeyondTheIntRange) {
+  constexpr int64_t kHugeLength = (int64_t{1} << 32) + 5;
+  ZeroPages pages(kHugeLength);
+  ASSERT_TRUE(pages.ok());
+  const std::string_view text(pages.data(), kHugeLength);
+  auto [ok, length] = assert::getLen(Value::Borrow(text));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(length, kHugeLength);
 }
 
 TEST(Len, CouldNotBeAppliedEvenForLengthZero) {

@@ -4,9 +4,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assert/assert.h"
 #include "assert/internal.h"
+#include "dyn/panic.h"
+#include "dyn/register.h"
 #include "recording_t.h"
 
 namespace {
@@ -20,6 +23,16 @@ struct boomError {
   std::string Error() const { throw std::runtime_error("boom"); }
 };
 DYN_STRUCT(boomError, "asserttest");
+
+// An error type whose Error method panics with a pointer to its own local.
+struct localError {
+  std::string Error() const;
+};
+DYN_STRUCT(localError, "asserttest");
+std::string localError::Error() const {
+  std::vector<std::string> detail = {"a detail long enough to live on the heap, freed meanwhile"};
+  dyn::Panic(dyn::Value(&detail));
+}
 
 TEST(NoError, HoldsForNoErrorAndQuotesTheErrorText) {
   asserttest::RecordingT t;
@@ -142,6 +155,12 @@ TEST(EqualError, APanickingErrorMethodIsReportedNotPassedOn) {
   EXPECT_EQ(failureText(t.reports[0]),
             indented("Error method of asserttest.boomError panicked: boom"));
   EXPECT_EQ(messages(t.reports[0]), "ctx");
+  // The panic value is shown as it was printed at the panic point, inside the method.
+  EXPECT_FALSE(assert::EqualError(t, localError{}, "x"));
+  ASSERT_EQ(t.reports.size(), 2u);
+  EXPECT_EQ(failureText(t.reports[1]),
+            indented("Error method of asserttest.localError panicked: &[a detail long enough to "
+                     "live on the heap, freed meanwhile]"));
 }
 
 TEST(ErrorAssertions, ObjectFormReportsAsThePackageFunctions) {

@@ -9,6 +9,7 @@
 
 #include "assert/forward_assertions.h"
 #include "assert/internal.h"
+#include "dyn/panic.h"
 #include "recording_t.h"
 
 namespace {
@@ -173,6 +174,16 @@ TEST(HTTPAssertions, AThrowingHandlerIsAFailureNotAnEscape) {
   RecordingT p;
   EXPECT_FALSE(assert::HTTPError(p, panicking, "DELETE", "/item", {}));
   EXPECT_TRUE(reportedText(p, "Handler panicked on DELETE \"/item?\": no name"));
+  // A panic value that points into the handler's frame is shown as it was at the panic point.
+  http::HandlerFunc panickingWithLocal = [](http::ResponseWriter&, const http::Request&) {
+    std::vector<std::string> local = {"a text long enough to live on the heap, freed meanwhile"};
+    dyn::Panic(dyn::Value(&local));
+  };
+  RecordingT l;
+  EXPECT_FALSE(assert::HTTPSuccess(l, panickingWithLocal, "GET", "/", {}));
+  EXPECT_TRUE(reportedText(l,
+                           "Handler panicked on GET \"/?\": &[a text long enough to live on the "
+                           "heap, freed meanwhile]"));
   RecordingT none;
   EXPECT_FALSE(assert::HTTPRedirect(none, http::HandlerFunc(), "GET", "/", {}));
   EXPECT_EQ(none.reports.size(), 1u);

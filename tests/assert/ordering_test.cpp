@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assert/assert.h"
+#include "dyn/complex.h"
 #include "recording_t.h"
 
 namespace {

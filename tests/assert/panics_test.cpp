@@ -6,7 +6,18 @@
 
 #include "assert/assert.h"
 #include "assert/internal.h"
+#include "dyn/panic.h"
+#include "dyn/register.h"
 #include "recording_t.h"
+
+namespace asserttest {
+
+struct Gadget {
+  std::string label;
+};
+DYN_STRUCT(Gadget, "asserttest", label);
+
+}  // namespace asserttest
 
 namespace {
 
@@ -73,8 +84,20 @@ TEST(Panics, FailureTexts) {
   EXPECT_EQ(t.reports.size(), 3u);
 }
 
-TEST(AnError, Message) {
-  EXPECT_EQ(assert::AnError.Message(), "assert.AnError general error for testing");
+// The panic value points to a local of the panicking function, gone by the time NotPanics reports:
+// the report shows the value as it was printed at the panic point.
+TEST(NotPanics, ShowsAValuePointingIntoThePanickingFrameAsItWas) {
+  asserttest::RecordingT t;
+  EXPECT_FALSE(assert::NotPanics(t, [] {
+    asserttest::Gadget local{"a label long enough to live on the heap, freed by the unwinding"};
+    dyn::Panic(dyn::Value(&local));
+  }));
+  ASSERT_EQ(t.reports.size(), 1u);
+  EXPECT_NE(failureText(t.reports[0])
+                .find("Panic value:\t&{a label long enough to live on the heap, freed by the "
+                      "unwinding}"),
+            std::string::npos)
+      << t.reports[0];
 }
 
 }  // namespace

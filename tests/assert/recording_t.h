@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "assert/internal.h"
 #include "assert/testing_t.h"
 #include "dyn/format.h"
+#include "dyn/source_location.h"
 
 namespace asserttest {
 
@@ -23,7 +23,7 @@ class RecordingT final : public assert::TestingT {
     where.push_back(format.where);
   }
   std::vector<std::string> reports;
-  std::vector<std::source_location> where;
+  std::vector<dyn::SourceLocation> where;
 };
 
 // A part of a report: what follows `label` up to the next "\n\r"; "<none>" when it is missing.

@@ -51,7 +51,7 @@ TEST(IndentMessageLines, KeepsLinesLongerThan64KiBWhole) {
 }
 
 TEST(GetWhitespaceString, IsAsWideAsThePositionPrefix) {
-  std::source_location here = std::source_location::current();
+  dyn::SourceLocation here = dyn::SourceLocation::current();
   std::string prefix = "report_test.cpp:" + std::to_string(here.line()) + ":      ";
   EXPECT_EQ(assert::getWhitespaceString(here), std::string(prefix.size(), ' '));
 }

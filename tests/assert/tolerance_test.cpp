@@ -13,6 +13,8 @@
 
 #include "assert/assert.h"
 #include "assert/internal.h"
+#include "dyn/chrono.h"
+#include "dyn/complex.h"
 #include "recording_t.h"
 
 namespace {

@@ -21,6 +21,7 @@
 
 #include "assert/assert.h"
 #include "dyn/dump.h"
+#include "dyn/register.h"
 #include "recording_t.h"
 
 namespace vals {
@@ -39,8 +40,7 @@ class Money {
   explicit Money(int cents) : cents_(cents) {}
   bool operator==(const Money&) const = default;
   friend std::ostream& operator<<(std::ostream& os, const Money& m) {
-    return os << "$" << m.cents_ / 100 << "." << (m.cents_ % 100 < 10 ? "0" : "")
-              << m.cents_ % 100;
+    return os << "$" << m.cents_ / 100 << "." << (m.cents_ % 100 < 10 ? "0" : "") << m.cents_ % 100;
   }
 
  private:
@@ -121,8 +121,8 @@ TEST(Values, EveryRowInEveryAssertion) {
             false, true, false, true, -1, -1, "&{1 2}", "&vals.Point{X:1, Y:2}"});
   checkRow("optional", std::optional<int>(5), std::optional<int>(5), std::optional<int>(6),
            std::optional<int>(), 5,
-           {"Not equal: 5 (expected)\n        != 6 (actual)", false, true, false, true, -1, -1,
-            "5", "5"});
+           {"Not equal: 5 (expected)\n        != 6 (actual)", false, true, false, true, -1, -1, "5",
+            "5"});
   checkRow("set", std::set<int>{3, 1, 2}, std::set<int>{1, 2, 3}, std::set<int>{1, 2, 4},
            std::set<int>(), 2,
            {"Not equal: []int{1, 2, 3} (expected)\n        != []int{1, 2, 4} (actual)\n\n"
@@ -195,8 +195,8 @@ TEST(Values, EveryRowInEveryAssertion) {
             "struct { _0 int; _1 bool }{_0:1, _1:true}"});
   using Number = std::variant<std::monostate, int, std::string>;
   checkRow("variant", Number("12"), Number("12"), Number(12), Number(), "1",
-           {"Not equal: \"12\" (expected)\n        != 12 (actual)", false, true, false, true, 2,
-            1, "12", "\"12\""});
+           {"Not equal: \"12\" (expected)\n        != 12 (actual)", false, true, false, true, 2, 1,
+            "12", "\"12\""});
   checkRow("enum", vals::Color::Green, vals::Color::Green, vals::Color::Red, vals::Color::Red, 1,
            {"Not equal: 1 (expected)\n        != 0 (actual)", false, false, false, false, -1, -1,
             "1", "1"});

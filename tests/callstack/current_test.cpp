@@ -101,10 +101,10 @@ TEST(CurrentTest, LambdaFramesShowLambdaAndEnclosingFunction) {
     EXPECT_EQ(LastNamePart(frames[1].function), "walkFromLambdas") << frames[1].function;
     EXPECT_EQ(LastNamePart(frames[2].function), "TestBody") << frames[2].function;
   }
-  // A lambda called out of line is named in full from the symbol table; the debug info names an
-  // inlined one just "operator()".
+  // A lambda called out of line is named in full from the symbol table (g++ spells the closure
+  // "{lambda()#2}", clang "$_2"); the debug info names an inlined one just "operator()".
   const std::string& outlinedName = walks.outlined.inside.frames[0].function;
-  EXPECT_TRUE(outlinedName.starts_with("(anonymous namespace)::walkFromLambdas()::{lambda()#"))
+  EXPECT_TRUE(outlinedName.starts_with("(anonymous namespace)::walkFromLambdas()::"))
       << outlinedName;
   // An inlined call is a frame of its own at the same code address as its caller.
   EXPECT_EQ(walks.inlined.inside.frames[0].pc, walks.inlined.inside.frames[1].pc);

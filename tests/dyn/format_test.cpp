@@ -402,6 +402,21 @@ TEST(FormatFaults, MissingExtraAndMalformedDirectives) {
   });
 }
 
+TEST(FormatFaults, DirectivesCutShortAndNumbersBeyondTheBound) {
+  expectAll({
+      {Sprintf("%5.", 7), "%!(NOVERB)%!(EXTRA int=7)"},
+      {Sprintf("%.", 7), "%!(NOVERB)%!(EXTRA int=7)"},
+      {Sprintf("ab%-8."), "ab%!(NOVERB)"},
+      // The bound is 1,000,000; a number beyond it is no width or precision at all.
+      {Sprintf("%9999999d", 1), "%!(NOVERB)%!(EXTRA int=1)"},
+      {Sprintf("%1000001d", 1), "%!(NOVERB)%!(EXTRA int=1)"},
+      {Sprintf("%.1000001d", 1), "%!(NOVERB)%!(EXTRA int=1)"},
+      {Sprintf("%[1000001]d", 1), "%!d(BADINDEX)"},
+  });
+  EXPECT_EQ(Sprintf("%1000000d", 1).size(), 1000000u);
+  EXPECT_EQ(Sprintf("%.1000000d", 1).size(), 1000000u);
+}
+
 TEST(FormatFaults, WidthPrecisionFromArgumentsAndIndexes) {
   expectAll({
       {Sprintf("%*d|%-*d|%*d|", 5, 42, 5, 42, -5, 42), "   42|42   |42   |"},
@@ -520,8 +535,40 @@ TEST(FormatArguments, InterfaceValuesPrintTheirContent) {
   expectAll({
       {Sprintf("%d|%T", held.Index(0), held.Index(0)), "5|int"},
       {Sprintf("%v|%T|%d", held.Index(1), held.Index(1), held.Index(1)), "<nil>|<nil>|%!d(<nil>)"},
-      {Sprintf("%d-%s", std::vector<Value>{1, "x"}), "1-x"},
   });
+}
+
+// An argument list is handed on whole as a span or a const vector lvalue (what TestingT::Errorf
+// receives); a vector that is a temporary or modifiable is one operand.
+TEST(FormatArguments, AListIsHandedOnWholeOnlyAsSuchAndAVectorArgumentIsOneOperand) {
+  const std::vector<Value> args{1, "x"};
+  std::vector<Value> operand{1, 2};
+  expectAll({
+      {Sprintf("%d-%s", args), "1-x"},
+      {Sprintf("%d-%s", std::span<const Value>(args)), "1-x"},
+      {dyn::Sprint(args), "1x"},
+      {dyn::SprintSpaced(std::span<const Value>(args).subspan(1)), "x"},
+      {Sprintf("%v", std::vector<Value>{1, 2}), "[1 2]"},
+      {Sprintf("%v", operand), "[1 2]"},
+      {Sprintf("%v|%d", std::vector<Value>{1}, 7), "[1]|7"},
+      {Sprintf("%v", Value(args)), "[1 x]"},
+      {dyn::Sprint(std::vector<Value>{"x", 3}), "[x 3]"},
+      {dyn::SprintSpaced(operand, 3), "[1 2] 3"},
+  });
+}
+
+// A Format built from a std::string temporary keeps its text; from a literal it only views it.
+TEST(FormatText, OwnsATemporaryStringAndViewsALiteral) {
+  // Long enough to live on the heap, whose freed block the next string of its size would reuse.
+  auto built = [](int n) { return "%d of a text that is made at run time, " + std::to_string(n); };
+  const dyn::Format kept = built(12);
+  const dyn::Format copy = kept;
+  std::string after = built(99);
+  EXPECT_EQ(kept.text, "%d of a text that is made at run time, 12");
+  EXPECT_EQ(Sprintf(copy.text, 3), "3 of a text that is made at run time, 12");
+
+  const char* literal = "%v";
+  EXPECT_EQ(dyn::Format(literal).text.data(), literal);
 }
 
 TEST(Sprint, BlanksBetweenOperandsThatAreNotStrings) {
@@ -530,10 +577,9 @@ TEST(Sprint, BlanksBetweenOperandsThatAreNotStrings) {
       {dyn::Sprint("a", 1, 2, "b", "c"), "a1 2bc"},
       {dyn::Sprint(nullptr, 1.5), "<nil> 1.5"},
       {dyn::Sprint(), ""},
-      {dyn::Sprint(std::vector<Value>{"x", 3}), "x3"},
       {dyn::Sprint(fmttest::Celsius{2}, fmttest::Celsius{3}), "2°C 3°C"},
       {dyn::SprintSpaced("a", "b", 1), "a b 1"},
-      {dyn::SprintSpaced(std::vector<Value>{"x", nullptr}), "x <nil>"},
+      {dyn::SprintSpaced(std::span<const Value>(std::array<Value, 2>{"x", nullptr})), "x <nil>"},
       {dyn::SprintSpaced(), ""},
   });
 }

@@ -50,6 +50,22 @@ struct MatchCase {
   bool matches;
 };
 
+// The engine names no fragment for a pattern whose compiled form is too large: the pattern's
+// start stands for it, cut short when long.
+TEST(RegexpCompile, APatternTooLargeIsNamedByItsStart) {
+  const std::string prefix = "error parsing regexp: expression too large: `";
+  const std::string small = "\\pL{1000}\\pL{1000}\\pL{1000}";
+  auto [re, err] = dyn::Regexp::Compile(small);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Message(), prefix + small + "`");
+  // A long one is cut short at a character boundary: "é" takes two bytes, and the 64th byte of
+  // the pattern is the first of them.
+  const std::string large = std::string(63, 'x') + "é" + "\\pL{1000}\\pL{1000}\\pL{1000}";
+  auto [re2, err2] = dyn::Regexp::Compile(large);
+  ASSERT_TRUE(err2);
+  EXPECT_EQ(err2.Message(), prefix + std::string(63, 'x') + "...`");
+}
+
 TEST(RegexpMatchString, SearchesAnywhereUnlessAnchored) {
   const MatchCase cases[] = {
       {"Equal", "TestNotEqualWrapper", true},

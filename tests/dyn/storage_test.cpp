@@ -254,3 +254,50 @@ TEST(Storage, AppendingAnElementOfTheSliceItselfWhileItGrows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values nested far deeper than the stack could hold one frame per level of: releasing the last
+// reference frees every level in turn, not by one nested call per level.
+TEST(Storage, DeepNestingIsReleasedWithoutRecursion) {
+  struct Case {
+    const char* name;
+    int depth;
+    Value (*wrap)(const Value& inner);
+  };
+  const Case cases[] = {
+      {"[]interface {}", 100000, [](const Value& v) { return Value(dyn::Slice<Value>{v}); }},
+      {"map[int]interface {}", 100000,
+       [](const Value& v) {
+         auto m = dyn::MakeMap<int, Value>();
+         m.Set(0, v);
+         return Value(m);
+       }},
+      {"std::vector<Value>", 1000000, [](const Value& v) { return Value(std::vector<Value>{v}); }},
+  };
+  for (const Case& c : cases) {
+    Value v = 1;
+    for (int i = 0; i < c.depth; i++) v = c.wrap(v);
+    ASSERT_EQ(v.Len(), 1) << c.name;
+    v = Value();  // frees every level
+  }
+}
+
+// A C++ container of values is released from within a block's release as well: its elements'
+// blocks wait their turn like any other.
+TEST(Storage, ReleasingInsideAContainerDestructorKeepsEveryValueUntilItsTurn) {
+  std::vector<Value> outer;
+  {
+    Value chain = std::string("innermost text, long enough to need a block");
+    for (int i = 0; i < 50000; i++) chain = Value(dyn::Slice<Value>{chain, Value(i)});
+    outer.push_back(chain);
+    outer.push_back(Value(std::vector<Value>{chain, chain}));
+  }
+  Value inner = outer[0];
+  for (int i = 0; i < 50000; i++) inner = inner.Index(0).Content();
+  EXPECT_EQ(inner.String(), "innermost text, long enough to need a block");
+  outer.clear();
+  EXPECT_EQ(inner.String(), "innermost text, long enough to need a block");
+}
+
+}  // namespace

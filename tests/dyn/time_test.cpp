@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "dyn/chrono.h"
+
 namespace {
 
 using dyn::Duration;
@@ -194,8 +196,8 @@ TEST(TimeTest, ExtremesClamp) {
 TEST(TimeTest, FromUnixNormalizesNanoseconds) {
   EXPECT_TRUE(Time::FromUnix(1, -1).Equal(Time::FromUnix(0, 999999999)));
   EXPECT_TRUE(Time::FromUnix(0, 2500000000).Equal(Time::FromUnix(2, 500000000)));
-  Time t = Time::FromSystemClock(std::chrono::system_clock::time_point() +
-                                 std::chrono::milliseconds(-1500));
+  Time t = dyn::FromSystemClock(std::chrono::system_clock::time_point() +
+                                std::chrono::milliseconds(-1500));
   EXPECT_EQ(t.Unix(), -2);
   EXPECT_EQ(t.Nanos(), 500000000);
   EXPECT_EQ(t.UnixNano(), -1500000000);

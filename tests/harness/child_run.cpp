@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
-#include "dyn/regexp.h"
+#include "harness/main.h"
 
 namespace harnesstest {
 
@@ -36,9 +40,8 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
 
 }  // namespace
 
-ChildRun RunInChild(const std::vector<std::string>& args, std::vector<harness::Check> tests,
-                    std::vector<harness::Example> examples,
-                    std::vector<harness::Benchmark> benchmarks) {
+ChildRun RunBodyInChild(const std::vector<std::string>& args, const Env& env,
+                        const std::function<int(int argc, char** argv)>& body) {
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
   // Whatever the parent has buffered must not come out of the child a second time.
@@ -50,14 +53,17 @@ ChildRun RunInChild(const std::vector<std::string>& args, std::vector<harness::C
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    for (const char* name :
+         {"XML_OUTPUT_FILE", "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "TEST_SHARD_STATUS_FILE"})
+      unsetenv(name);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<std::string> storage = args;
     std::vector<char*> argv;
     for (std::string& a : storage) argv.push_back(a.data());
     argv.push_back(nullptr);
-    harness::SetArgs(static_cast<int>(storage.size()), argv.data());
-    int status = harness::MainStart(MatchString, std::move(tests), std::move(benchmarks),
-                                    std::move(examples))
-                     .Run();
+    int argc = static_cast<int>(storage.size());
+    harness::SetArgs(argc, argv.data());
+    int status = body(argc, argv.data());
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(status);
@@ -72,10 +78,34 @@ ChildRun RunInChild(const std::vector<std::string>& args, std::vector<harness::C
   return run;
 }
 
-std::pair<bool, dyn::Error> MatchString(std::string_view pat, std::string_view str) {
-  auto [re, err] = dyn::Regexp::Compile(pat);
-  if (err) return {false, err};
-  return {re.MatchString(str), dyn::Error()};
+ChildRun RunInChild(const std::vector<std::string>& args, std::vector<harness::Check> tests,
+                    std::vector<harness::Example> examples,
+                    std::vector<harness::Benchmark> benchmarks) {
+  return RunBodyInChild(args, {}, [&](int, char**) {
+    return harness::MainStart(harness::MatchRegexp, std::move(tests), std::move(benchmarks),
+                              std::move(examples))
+        .Run();
+  });
+}
+
+ChildRun RunInChild(const std::vector<std::string>& args, const Env& env,
+                    std::vector<harness::Check> tests) {
+  return RunBodyInChild(args, env, [&](int, char**) {
+    return harness::MainStart(harness::MatchRegexp, std::move(tests), {}, {}).Run();
+  });
+}
+
+ChildRun RunProgram(const std::vector<std::string>& args, const Env& env) {
+  return RunBodyInChild(args, env, [](int, char** argv) {
+    execvp(argv[0], argv);
+    return 127;
+  });
+}
+
+ChildRun RunPython(const std::string& script, const std::vector<std::string>& args) {
+  std::vector<std::string> command = {"python3", "-c", script};
+  command.insert(command.end(), args.begin(), args.end());
+  return RunProgram(command);
 }
 
 std::string WithoutTimes(const std::string& text) {
@@ -96,6 +126,35 @@ std::string WithoutTimes(const std::string& text) {
     out += text[i++];
   }
   return out;
+}
+
+std::vector<std::string> RunNames(const std::string& out) {
+  static constexpr std::string_view kRun = "=== RUN   ";
+  std::vector<std::string> names;
+  for (size_t start = 0; start < out.size();) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    std::string_view line(out.data() + start, end - start);
+    if (line.starts_with(kRun)) names.emplace_back(line.substr(kRun.size()));
+    start = end + 1;
+  }
+  return names;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "harness_test.XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace harnesstest

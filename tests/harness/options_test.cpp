@@ -53,6 +53,23 @@ TEST(ParseOptions, ReadsTheOtherOptions) {
   EXPECT_EQ(p.options.run, "");
 }
 
+TEST(ParseOptions, ReadsTheReportsAndTheShuffle) {
+  ParsedOptions p = parse({"-test.json", "-test.junit", "out/report.xml", "-test.shuffle=-42"});
+  ASSERT_EQ(p.status, ParsedOptions::Status::Ok) << p.message;
+  EXPECT_TRUE(p.options.json);
+  EXPECT_EQ(p.options.junit, "out/report.xml");
+  EXPECT_TRUE(p.options.shuffle);
+  EXPECT_EQ(p.options.shuffleSeed, -42);
+
+  // The last of several -test.shuffle wins, "on" leaving the seed to the run.
+  p = parse({"-test.shuffle=7", "-test.shuffle", "on"});
+  EXPECT_TRUE(p.options.shuffle);
+  EXPECT_EQ(p.options.shuffleSeed, std::nullopt);
+  p = parse({"-test.shuffle=7", "-test.shuffle=off"});
+  EXPECT_FALSE(p.options.shuffle);
+  EXPECT_EQ(p.options.shuffleSeed, std::nullopt);
+}
+
 TEST(ParseOptions, AsksForHelp) {
   for (const char* h : {"-h", "-help", "--help"})
     EXPECT_EQ(parse({"-test.v", h}).status, ParsedOptions::Status::Help) << h;
@@ -74,6 +91,9 @@ TEST(ParseOptions, RejectsBadArguments) {
       {{"-test.cpu=1,x"}, "invalid value \"1,x\" for flag -test.cpu: parse error"},
       {{"-test.timeout=10"}, "invalid value \"10\" for flag -test.timeout: parse error"},
       {{"-test.v=yes"}, "invalid boolean value \"yes\" for -test.v: parse error"},
+      {{"-test.junit="}, "invalid value \"\" for flag -test.junit: parse error"},
+      {{"-test.shuffle=ON"}, "invalid value \"ON\" for flag -test.shuffle: parse error"},
+      {{"-test.json=no"}, "invalid boolean value \"no\" for -test.json: parse error"},
       {{"-test.run"}, "flag needs an argument: -test.run"},
       {{"---test.v"}, "bad flag syntax: ---test.v"},
       {{"-=x"}, "bad flag syntax: -=x"},
@@ -96,6 +116,11 @@ TEST(Usage, ListsEveryOptionWithItsText) {
            "  -test.short\n    \trun smaller test suite to save time\n",
            "  -test.list regexp\n    \tlist tests, examples, and benchmarks matching the regular "
            "expression\n",
+           "  -test.json\n    \tprint the run as JSON events on standard output, one object per "
+           "line\n",
+           "  -test.junit file\n    \twrite a JUnit XML report of the run to file\n",
+           "  -test.shuffle seed\n    \trun the checks in random order: off, on (a seed from the "
+           "clock) or a seed number (default \"off\")\n",
        })
     EXPECT_NE(usage.find(entry), std::string::npos) << entry;
   EXPECT_LT(usage.find("-test.bench"), usage.find("-test.v\n"));  // sorted by name

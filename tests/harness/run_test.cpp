@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <cstdlib>
+#include <functional>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -201,6 +204,133 @@ TEST(Panic, AnyEscapingExceptionCounts) {
   }
 }
 
+// The panic value points to a local of the panicking function, gone once the panic has left it:
+// the report shows the value as it was printed at the panic point.
+TEST(Panic, AValuePointingIntoThePanickingFrameIsShownAsItWas) {
+  ChildRun r = RunInChild(
+      {"prog"}, {{"TestLocal", [](harness::T&) {
+                    std::vector<std::string> local = {"a text long enough to live on the heap"};
+                    dyn::Panic(dyn::Value(&local));
+                  }}});
+  EXPECT_EQ(
+      r.err.rfind("panic: &[a text long enough to live on the heap]\n\ncheck TestLocal:\n", 0), 0u)
+      << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+// Two checks and a thread the first leaves behind, which reports only once the second has
+// started, and is done before the second ends.
+struct LeftBehind {
+  std::promise<void> secondStarted;
+  std::promise<void> reported;
+};
+
+TEST(Late, AReportAfterTheCheckEndedIsShownUnderItsNameAndFailsTheRun) {
+  auto shared = std::make_shared<LeftBehind>();
+  constexpr int kLateLine = __LINE__ + 5;
+  auto leaves = [shared](harness::T& t) {
+    std::thread([shared, &t] {
+      shared->secondStarted.get_future().wait();
+      t.Fail();
+      t.Error("reported late");
+      shared->reported.set_value();
+    }).detach();
+  };
+  auto second = [shared](harness::T&) {
+    shared->secondStarted.set_value();
+    shared->reported.get_future().wait();
+  };
+  ChildRun r = RunInChild({"prog", "-test.v"}, {{"TestLeaves", leaves}, {"TestSecond", second}});
+  EXPECT_EQ(WithoutTimes(r.out),
+            "=== RUN   TestLeaves\n--- PASS: TestLeaves (T)\n"
+            "=== RUN   TestSecond\n"
+            "--- LATE: TestLeaves: reported after the check had ended\n"
+            "\tFail called after the check had ended\n" +
+                at(kLateLine) +
+                "reported late\n"
+                "--- PASS: TestSecond (T)\n"
+                "FAIL\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(Late, AReportAfterTheLastCheckIsShownBeforeTheVerdict) {
+  auto shared = std::make_shared<LeftBehind>();
+  constexpr int kLateLine = __LINE__ + 4;
+  auto leaves = [shared](harness::T& t) {
+    std::thread([shared, &t] {
+      shared->secondStarted.get_future().wait();
+      t.Errorf("late: %d", 1);
+      shared->reported.set_value();
+    }).detach();
+  };
+  // An example runs after the checks; the report comes while it runs.
+  auto example = [shared] {
+    shared->secondStarted.set_value();
+    shared->reported.get_future().wait();
+  };
+  ChildRun r = RunInChild({"prog"}, {{"TestLeaves", leaves}}, {{"ExampleWaits", example}});
+  EXPECT_EQ(WithoutTimes(r.out), "--- LATE: TestLeaves: reported after the check had ended\n" +
+                                     at(kLateLine) + "late: 1\nFAIL\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+struct Ending {
+  std::string name;
+  std::function<void(harness::T&)> fn;
+  std::string out;
+  int status;
+};
+
+TEST(Exit, DuringACheckPrintsItsReportsAndNeverPasses) {
+  constexpr int kLine = __LINE__ + 4;
+  const Ending cases[] = {
+      {"TestExitsAfterAFailure",
+       [](harness::T& t) {
+         t.Error("before exit");
+         std::exit(0);
+       },
+       "--- FAIL: TestExitsAfterAFailure (T)\n" + at(kLine) +
+           "before exit\n\tthe process exited with status 0 before the check finished\nFAIL\n",
+       1},
+      {"TestExitsQuietly", [](harness::T&) { std::exit(0); },
+       "--- FAIL: TestExitsQuietly (T)\n\tthe process exited with status 0 before the check "
+       "finished\nFAIL\n",
+       1},
+      {"TestExitsFromAThread", [](harness::T&) { std::thread([] { std::exit(0); }).join(); },
+       "--- FAIL: TestExitsFromAThread (T)\n\tthe process exited with status 0 before the check "
+       "finished\nFAIL\n",
+       1},
+      // A status of its own is kept; the run's verdict is never printed.
+      {"TestExitsWithThree", [](harness::T&) { std::exit(3); },
+       "--- FAIL: TestExitsWithThree (T)\n\tthe process exited with status 3 before the check "
+       "finished\n",
+       3},
+  };
+  for (const Ending& c : cases) {
+    ChildRun r = RunInChild(
+        {"prog"}, {{"TestPasses", TestPasses}, {c.name, c.fn}, {"TestNeverRuns", TestNeverRuns}});
+    EXPECT_EQ(WithoutTimes(r.out), c.out) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name;
+  }
+}
+
+TEST(Panic, OnAThreadTheCheckStartedReportsTheCheckFirst) {
+  constexpr int kLine = __LINE__ + 3;
+  auto check = [](harness::T& t) {
+    std::thread([&t] {
+      t.Error("from the thread");
+      dyn::Panic(dyn::Value("boom on a thread"));
+    }).join();
+  };
+  ChildRun r =
+      RunInChild({"prog"}, {{"TestThreadPanics", check}, {"TestNeverRuns", TestNeverRuns}});
+  EXPECT_EQ(WithoutTimes(r.out),
+            "--- FAIL: TestThreadPanics (T)\n" + at(kLine) + "from the thread\n");
+  EXPECT_EQ(r.err.rfind("panic: boom on a thread\n\ncheck TestThreadPanics:\n", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("run_test.cpp:" + std::to_string(kLine + 1)), std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
 TEST(Timeout, EndsARunThatTakesTooLong) {
   ChildRun r = RunInChild({"prog", "-test.timeout=20ms"},
                           {{"TestPasses", TestPasses}, {"TestHangs", [](harness::T&) {
@@ -210,6 +340,16 @@ TEST(Timeout, EndsARunThatTakesTooLong) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "panic: test timed out after 20ms\n\nrunning check:\n\tTestHangs\n");
   EXPECT_EQ(r.status, 2);
+}
+
+TEST(Timeout, TheLargestLimitsNeverPass) {
+  for (const char* limit : {"-test.timeout=2562047h47m16.854775807s", "-test.timeout=2562047h"}) {
+    ChildRun r = RunInChild({"prog", "-test.v", limit}, {{"TestPasses", TestPasses}});
+    EXPECT_EQ(WithoutTimes(r.out), "=== RUN   TestPasses\n--- PASS: TestPasses (T)\nPASS\n")
+        << limit;
+    EXPECT_EQ(r.err, "") << limit;
+    EXPECT_EQ(r.status, 0) << limit;
+  }
 }
 
 TEST(Options, AnUnknownOneEndsTheRunWithTheUsage) {

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "dyn/source_location.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(Errorf, DecoratesTheLinesOfTheFormattedText) {
 
 TEST(Decoration, OfAnUnknownPosition) {
   harness::T t;
-  t.Errorf(dyn::Format("lost", std::source_location()));
+  t.Errorf(dyn::Format("lost", dyn::SourceLocation()));
   EXPECT_EQ(t.Output(), "\t???:1: lost\n");
 }
 

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "textdiff/sequence_matcher.h"
 
 namespace textdiff::internal {
 
@@ -24,8 +27,16 @@ struct LineIds {
   std::vector<uint32_t> b;
 };
 
-// Throws std::length_error for a list longer than kMaxLines.
-LineIds InternLines(const std::vector<std::string>& a, const std::vector<std::string>& b);
+// Throws std::length_error for a list longer than kMaxLines. Lines are texts or views of texts.
+template <class Line>
+LineIds InternLines(const std::vector<Line>& a, const std::vector<Line>& b);
+extern template LineIds InternLines(const std::vector<std::string>&,
+                                    const std::vector<std::string>&);
+extern template LineIds InternLines(const std::vector<std::string_view>&,
+                                    const std::vector<std::string_view>&);
+
+// The matching blocks (sequence_matcher.h) of the two lists the ids were made from.
+std::vector<MatchingBlock> MatchingBlocksOf(const LineIds& ids);
 
 // For each id of the second list, its positions in that list, ascending. Popular lines (see
 // sequence_matcher.h) have none, nor has kAbsentLine.

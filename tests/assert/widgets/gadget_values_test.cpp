@@ -7,6 +7,7 @@
 
 #include "assert/assert.h"
 #include "assert/internal.h"
+#include "dyn/register.h"
 #include "recording_t.h"
 
 namespace widgets {

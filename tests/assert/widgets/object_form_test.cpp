@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "assert/assert.h"
+#include "dyn/panic.h"
 #include "recording_t.h"
 
 namespace {

@@ -55,6 +55,8 @@ TEST(WidgetsReport, TraceNamesTheInnerFunctionAndTheCheckAndStopsThere) {
       {"lambda", widgets::TestWidgetsInLambda},
       // Its name begins "dyn::Value widgets::": the result type is not the function's namespace.
       {"template with a platform result type", widgets::TestWidgetsInTemplate},
+      // The walk ends at the thread's entry, keeping the thread's own frames.
+      {"thread started by the check", widgets::TestWidgetsOnThread},
   };
   for (const Case& c : cases) {
     asserttest::RecordingT t;
@@ -64,6 +66,18 @@ TEST(WidgetsReport, TraceNamesTheInnerFunctionAndTheCheckAndStopsThere) {
                         "\n\r\t\t\twidgets_check.cpp:" + std::to_string(lines.call) + "\n\r";
     EXPECT_NE(t.reports[0].find(trace), std::string::npos) << c.name << "\n" << t.reports[0];
   }
+}
+
+// Code that links the package is built without sibling calls, so a check whose last statement is
+// an assertion keeps its frame, and the trace still names it.
+TEST(WidgetsReport, ACallAsTheChecksLastStatementIsTraced) {
+  asserttest::RecordingT t;
+  int inner = 0, call = 0;
+  widgets::TestWidgetsLastStatement(t, inner, call);
+  ASSERT_EQ(t.reports.size(), 1u);
+  std::string trace = "\r\tError Trace:\twidgets_check.cpp:" + std::to_string(inner) +
+                      "\n\r\t\t\twidgets_check.cpp:" + std::to_string(call) + "\n\r";
+  EXPECT_NE(t.reports[0].find(trace), std::string::npos) << t.reports[0];
 }
 
 TEST(WidgetsReport, TheTraceStopsAtAGeneratedFrame) {

@@ -1,0 +1,41 @@
+#include "assert/adapters/gtest.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "assert/adapters/hooks.h"
+
+namespace assert::gtest {
+
+namespace {
+
+// The functions GoogleTest calls to run a test case's own code.
+constexpr std::array<GeneratedName, 7> kTestCaseFunctions{{
+    {"TestBody", false},
+    {"SetUp", false},
+    {"TearDown", false},
+    {"SetUpTestSuite", false},
+    {"TearDownTestSuite", false},
+    {"SetUpTestCase", false},
+    {"TearDownTestCase", false},
+}};
+
+bool isTestCase(const callstack::Frame& frame) {
+  return RunsTestCase(frame, {kTestCaseFunctions, {}, {}});
+}
+
+}  // namespace
+
+T::T() {
+  static const bool registered = (RegisterCheckFunction(&isTestCase), true);
+  (void)registered;
+}
+
+void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
+  const FrameworkReport report = ReportForFramework(format, args);
+  GTEST_MESSAGE_AT_(report.file, report.line, report.text.c_str(),
+                    ::testing::TestPartResult::kNonFatalFailure);
+}
+
+}  // namespace assert::gtest

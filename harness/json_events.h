@@ -1,0 +1,34 @@
+// -test.json: the run as a stream of JSON objects on standard output, one per line, each written
+// and flushed as it happens. Nothing else goes to standard output in this mode.
+//
+//   {"Time":"2024-05-01T12:34:56.123456Z","Action":"run","Test":"TestA"}
+//   {"Time":"...","Action":"output","Test":"TestA","Output":"=== RUN   TestA\n"}
+//   {"Time":"...","Action":"output","Test":"TestA","Output":"--- FAIL: TestA (0.00s)\n"}
+//   {"Time":"...","Action":"output","Test":"TestA","Output":"\tfile.cpp:12: not equal\n"}
+//   {"Time":"...","Action":"fail","Test":"TestA","Elapsed":0.001}
+//   {"Time":"...","Action":"output","Output":"FAIL\n"}
+//   {"Time":"...","Action":"fail","Elapsed":0.002}
+//
+// "Time" is UTC in RFC 3339 form, "Elapsed" seconds. The output events carry the lines of a
+// verbose run one by one (-test.v makes no difference here), so joining their texts gives that
+// run's standard output. A line of the run's own (a benchmark's result, the shuffle seed), the
+// verdict and the run's final "pass" or "fail" carry no "Test". When a panic or the time-out
+// ends the run, the entry's output also carries the report that goes to standard error, the
+// entry fails, and the run ends with "fail" and no verdict line.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "harness/report.h"
+
+namespace harness::detail {
+
+// `text` as a JSON string, quotes included, well-formed whatever the bytes: quote, backslash and
+// control characters are escaped, and each byte that is not part of valid UTF-8 becomes \ufffd.
+std::string JSONQuote(std::string_view text);
+
+std::unique_ptr<Report> NewJSONEvents();
+
+}  // namespace harness::detail

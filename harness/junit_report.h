@@ -1,0 +1,54 @@
+// -test.junit FILE, and the file XML_OUTPUT_FILE names: a JUnit XML report of the run, written
+// when the run ends, also when a panic or the time-out ends it.
+//
+//   <?xml version="1.0" encoding="UTF-8"?>
+//   <testsuites name="prog" tests="4" failures="1" errors="1" skipped="1" time="0.004">
+//     <testsuite name="prog" tests="4" failures="1" errors="1" skipped="1" time="0.004"
+//                timestamp="2024-05-01T12:34:56">
+//       <testcase name="TestA" classname="prog" time="0.001"/>
+//       <testcase name="TestB" classname="prog" time="0.001">
+//         <failure message="failed" type="failure">	file.cpp:12: not equal
+//   </failure>
+//       </testcase>
+//       <testcase name="TestC" classname="prog" time="0.002">
+//         <error message="panic: boom" type="panic">(output, then the panic report)</error>
+//       </testcase>
+//       <testcase name="TestD" classname="prog" time="0">
+//         <skipped message="not run: the run ended before it"/>
+//       </testcase>
+//     </testsuite>
+//   </testsuites>
+//
+// One suite, named after the program (its path's last element), which is also every case's class
+// name; one test case per entry run, in run order (each pass of -test.count adds its own). A
+// failure holds the entry's reports as the text lines show them. A panic or the time-out is an
+// error (type "panic" or "timeout") holding the reports and the report that goes to standard
+// error; the entries of its pass that never started are skipped (later passes of -test.count go
+// unlisted). Times are seconds.
+//
+// The files are opened, and emptied, when the run starts, so a path that cannot be written ends
+// the run before any check runs.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/report.h"
+
+namespace harness::detail {
+
+// `text` as XML 1.0 character data, or as an attribute value (without the quotes). &, <, > (and
+// in attributes ") are escaped; a carriage return, and in attributes a tab or a newline too, is
+// written as a character reference so a parser keeps it. What XML 1.0 cannot hold at all, the
+// control characters other than tab, newline and carriage return, U+FFFE and U+FFFF, and bytes
+// that are not valid UTF-8, is written as the visible text \xNN, one per byte.
+std::string XMLEscape(std::string_view text, bool attribute);
+
+// Opens every file in `paths` for writing. When one cannot be opened, returns nullptr and sets
+// `complaint`: "testing: cannot write the JUnit report to <path>: <reason>".
+std::unique_ptr<Report> OpenJUnitReport(const std::vector<std::string>& paths,
+                                        const std::string& suite, std::string& complaint);
+
+}  // namespace harness::detail

@@ -1,0 +1,181 @@
+// The run's process-wide state: kept handles, the running check, late reports, and the hooks
+// that report a run the process ends under it.
+#include "harness/internal/run_state.h"
+
+#include <stdlib.h>  // on_exit
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness/internal/check_life.h"
+
+namespace harness::detail {
+
+namespace {
+
+struct LateReport {
+  std::string check;
+  std::string text;
+};
+
+// Never destroyed: threads left running and the hooks below use it while the process ends.
+struct RunState {
+  // Recursive, so that a hook raised while this thread holds it (a terminate inside a report, an
+  // exit inside a handler) still gets through.
+  std::recursive_mutex mu;
+  std::vector<std::unique_ptr<T>> handles;
+  T* running = nullptr;  // the check started last; it may have ended (T::State::ended)
+  const AbnormalEndHandler* onAbnormalEnd = nullptr;  // running's, until it ends
+  std::chrono::steady_clock::time_point start;
+  std::vector<LateReport> late;  // not handed out yet
+  bool hooked = false;
+};
+
+RunState& state() {
+  static RunState* const s = new RunState();
+  return *s;
+}
+
+void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The check that runs and has not ended, if any. Call with the state's lock held.
+T* unfinished(RunState& s) {
+  if (!s.running || !s.onAbnormalEnd || CheckLife::Ended(*s.running)) return nullptr;
+  return s.running;
+}
+
+// Marks t failed and hands `end` to the reports, then ends t's check for good. Call with the
+// state's lock held.
+void reportAbnormalEnd(RunState& s, T& t, double seconds, const AbnormalEnd& end,
+                       const AbnormalEndHandler& onAbnormalEnd) {
+  t.Fail();
+  s.onAbnormalEnd = nullptr;  // a hook raised by the handler itself must not report t again
+  onAbnormalEnd(t, seconds, end);
+  CheckLife::End(t);
+  std::fflush(stdout);
+  write(stderr, end.report);
+  std::fflush(stderr);
+}
+
+// With no check running the run's reports are not at hand: the late reports go straight out.
+void printLateReports() {
+  write(stdout, TakeLateReports());
+  std::fflush(stdout);
+}
+
+void onExit(int status, void*) {
+  RunState& s = state();
+  std::lock_guard lock(s.mu);
+  if (T* t = unfinished(s)) {
+    std::string reason =
+        "the process exited with status " + std::to_string(status) + " before the check finished";
+    reportAbnormalEnd(s, *t, secondsSince(s.start),
+                      {AbnormalEnd::Kind::kExit, std::move(reason), "", status}, *s.onAbnormalEnd);
+    // The run did not finish: that must not end as a success.
+    if (status == 0) std::_Exit(1);
+    return;
+  }
+  // Late reports handed out before the verdict have failed the run already.
+  const bool unprintedLate = !s.late.empty();
+  printLateReports();
+  if (status == 0 && unprintedLate) {
+    // A check failed after the verdict: no success.
+    write(stdout, "FAIL\n");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+}
+
+[[noreturn]] void onTerminate() {
+  PanicReport panic{"std::terminate called without an exception", {}};
+  if (std::exception_ptr e = std::current_exception()) {
+    try {
+      std::rethrow_exception(e);
+    } catch (...) {
+      panic = CurrentPanic();
+    }
+  }
+  RunState& s = state();
+  std::lock_guard lock(s.mu);
+  if (T* t = unfinished(s))
+    ExitAbnormally(*t, secondsSince(s.start), PanicEnd(t, panic.value, panic.stack),
+                   *s.onAbnormalEnd);
+  printLateReports();
+  write(stderr, PanicEnd(nullptr, panic.value, panic.stack).report);
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
+}  // namespace
+
+T& KeptHandle(std::string name) {
+  RunState& s = state();
+  std::lock_guard lock(s.mu);
+  s.handles.push_back(std::make_unique<T>(std::move(name)));
+  return *s.handles.back();
+}
+
+void CheckStarted(T& t, const AbnormalEndHandler& onAbnormalEnd) {
+  RunState& s = state();
+  std::lock_guard lock(s.mu);
+  s.running = &t;
+  s.onAbnormalEnd = &onAbnormalEnd;
+  s.start = std::chrono::steady_clock::now();
+  if (!s.hooked) {
+    s.hooked = true;
+    on_exit(onExit, nullptr);
+    std::set_terminate(onTerminate);
+  }
+}
+
+void CheckEnded(T& t) {
+  RunState& s = state();
+  std::lock_guard lock(s.mu);
+  CheckLife::End(t);
+  if (s.running == &t) s.onAbnormalEnd = nullptr;
+}
+
+void ExitAbnormally(T& t, double seconds, const AbnormalEnd& end,
+                    const AbnormalEndHandler& onAbnormalEnd) {
+  RunState& s = state();
+  s.mu.lock();  // held until the process ends, so that the hooks report nothing more
+  reportAbnormalEnd(s, t, seconds, end, onAbnormalEnd);
+  // The process ends here on purpose: nothing after a panic may run, not even static destructors
+  // that threads the entry left behind might still be using.
+  std::_Exit(2);
+}
+
+void AddLateReport(const std::string& check, std::string text) {
+  RunState& s = state();
+  std::lock_guard lock(s.mu);
+  s.late.push_back({check, std::move(text)});
+}
+
+std::string TakeLateReports() {
+  RunState& s = state();
+  std::lock_guard lock(s.mu);
+  std::string out;
+  const std::string* previous = nullptr;
+  for (const LateReport& r : s.late) {
+    if (!previous || *previous != r.check)
+      out += "--- LATE: " + r.check + ": reported after the check had ended\n";
+    out += r.text;
+    previous = &r.check;
+  }
+  s.late.clear();
+  return out;
+}
+
+}  // namespace harness::detail

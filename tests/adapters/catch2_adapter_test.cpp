@@ -1,0 +1,92 @@
+// assert::catch2::T inside Catch2: each scenario below makes one assertion pass and one fail; the
+// test runs this program again with one scenario selected and reads what Catch2 printed.
+#define CATCH_CONFIG_MAIN
+#include <catch2/catch.hpp>
+
+#include "assert/adapters/catch2.h"
+#include "assert/assertions.h"
+#include "scenarios.h"
+
+namespace {
+
+using adaptertest::kGotCounts;
+using adaptertest::kWantCounts;
+
+// The scenarios: hidden, so that only a run that names them runs them.
+
+TEST_CASE("helper fails", "[.scenario]") {
+  assert::catch2::T t;
+  CHECK(assert::Equal(t, 4, 2 + 2));
+  adaptertest::ExpectSum(t, 2, 2);
+}
+constexpr int kHelperFailsCall = __LINE__ - 2;
+
+struct Fixture {
+  Fixture() { CHECK(assert::Contains(t, "gadgets and widgets", "widget")); }
+  assert::catch2::T t;
+};
+
+TEST_CASE_METHOD(Fixture, "fixture body fails", "[.scenario]") {
+  assert::Equal(t, kWantCounts, kGotCounts);
+}
+constexpr int kBodyFailsCall = __LINE__ - 2;
+
+TEMPLATE_TEST_CASE("template fails", "[.scenario]", int) {
+  assert::catch2::T t;
+  CHECK(assert::IsType(t, TestType{}, 0));
+  assert::Equal(t, kWantCounts, kGotCounts, "with %s", "templates");
+}
+constexpr int kTemplateFailsCall = __LINE__ - 2;
+
+std::vector<adaptertest::Scenario> scenarios() {
+  return {
+      {"helper fails",
+       [](assert::TestingT& t) { adaptertest::ExpectSum(t, 2, 2); },
+       {adaptertest::kExpectSumSite, {__FILE__, kHelperFailsCall}}},
+      {"fixture body fails",
+       [](assert::TestingT& t) { assert::Equal(t, kWantCounts, kGotCounts); },
+       {{__FILE__, kBodyFailsCall}}},
+      {"template fails - int",
+       [](assert::TestingT& t) {
+         assert::Equal(t, kWantCounts, kGotCounts, "with %s", "templates");
+       },
+       {{__FILE__, kTemplateFailsCall}}},
+  };
+}
+
+// `text` with every line led by `indent`, as Catch2's console reporter shows a message.
+std::string indented(const std::string& text, const std::string& indent) {
+  std::string out = indent;
+  for (char c : text) out += c == '\n' ? "\n" + indent : std::string(1, c);
+  return out;
+}
+
+TEST_CASE("a failure is one failed check carrying the whole report") {
+  for (const adaptertest::Scenario& s : scenarios()) {
+    INFO(s.name);
+    const std::string report = adaptertest::ExpectedReport(s);
+    const adaptertest::Site& site = s.trace.front();
+    const std::string where = site.path + ":" + std::to_string(site.line);
+
+    adaptertest::ChildRun run = adaptertest::RunSelf({s.name});
+    INFO(run.output);
+    CHECK(run.status == 1);
+    const std::string failure =
+        where + ": FAILED:\nexplicitly with message:\n" + indented(report, "  ") + "\n";
+    CHECK(adaptertest::Count(run.output, failure) == 1);
+    CHECK(adaptertest::Count(run.output, "FAILED:") == 1);
+    CHECK(adaptertest::Count(run.output,
+                             "test cases: 1 | 1 failed\n"
+                             "assertions: 2 | 1 passed | 1 failed\n") == 1);
+
+    // The XML reporter keeps the report's text as it is.
+    adaptertest::ChildRun xml = adaptertest::RunSelf({s.name, "-r", "xml"});
+    INFO(xml.output);
+    CHECK(adaptertest::Count(xml.output, "<Failure ") == 1);
+    CHECK(adaptertest::Count(xml.output, "filename=\"" + site.path + "\" line=\"" +
+                                             std::to_string(site.line) + "\">") == 1);
+    CHECK(adaptertest::Count(xml.output, report + "\n") == 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// assert::doctest::T inside doctest: each scenario below makes one assertion pass and one fail;
+// the test runs this program again with one scenario selected and reads what doctest printed.
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include <doctest/doctest.h>
+
+#include "assert/adapters/doctest.h"
+#include "assert/assertions.h"
+#include "scenarios.h"
+
+namespace {
+
+using adaptertest::kGotCounts;
+using adaptertest::kWantCounts;
+
+// The scenarios: skipped, so that only a run that asks for them runs them.
+
+TEST_CASE("helper fails" * doctest::skip()) {
+  assert::doctest::T t;
+  CHECK(assert::Equal(t, 4, 2 + 2));
+  adaptertest::ExpectSum(t, 2, 2);
+}
+constexpr int kHelperFailsCall = __LINE__ - 2;
+
+struct Fixture {
+  Fixture() { CHECK(assert::Contains(t, "gadgets and widgets", "widget")); }
+  assert::doctest::T t;
+};
+
+TEST_CASE_FIXTURE(Fixture, "fixture body fails" * doctest::skip()) {
+  assert::Equal(t, kWantCounts, kGotCounts);
+}
+constexpr int kBodyFailsCall = __LINE__ - 2;
+
+TEST_CASE_TEMPLATE("template fails" * doctest::skip(), Number, int) {
+  assert::doctest::T t;
+  CHECK(assert::IsType(t, Number{}, 0));
+  assert::Equal(t, kWantCounts, kGotCounts, "with %s", "templates");
+}
+constexpr int kTemplateFailsCall = __LINE__ - 2;
+
+std::vector<adaptertest::Scenario> scenarios() {
+  return {
+      {"helper fails",
+       [](assert::TestingT& t) { adaptertest::ExpectSum(t, 2, 2); },
+       {adaptertest::kExpectSumSite, {__FILE__, kHelperFailsCall}}},
+      {"fixture body fails",
+       [](assert::TestingT& t) { assert::Equal(t, kWantCounts, kGotCounts); },
+       {{__FILE__, kBodyFailsCall}}},
+      {"template fails*",
+       [](assert::TestingT& t) {
+         assert::Equal(t, kWantCounts, kGotCounts, "with %s", "templates");
+       },
+       {{__FILE__, kTemplateFailsCall}}},
+  };
+}
+
+TEST_CASE("a failure is one failed check carrying the whole report") {
+  for (const adaptertest::Scenario& s : scenarios()) {
+    INFO(s.name);
+    const std::string report = adaptertest::ExpectedReport(s);
+    const adaptertest::Site& site = s.trace.front();
+
+    adaptertest::ChildRun run = adaptertest::RunSelf({"--no-skip", "-tc=" + s.name});
+    INFO(run.output);
+    CHECK(run.status == 1);
+    const std::string failure =
+        site.path + ":" + std::to_string(site.line) + ": ERROR: " + report + "\n";
+    CHECK(adaptertest::Count(run.output, failure) == 1);
+    CHECK(adaptertest::Count(run.output, "ERROR: ") == 1);
+    CHECK(adaptertest::Count(run.output, "[doctest] test cases: 1 | 0 passed | 1 failed |") == 1);
+    CHECK(adaptertest::Count(run.output, "[doctest] assertions: 2 | 1 passed | 1 failed |") == 1);
+
+    // The XML reporter keeps the report's text as it is. (doctest's JUnit reporter leaves out the
+    // messages of every ADD_FAIL_CHECK_AT and FAIL_CHECK, doctest's own included.)
+    adaptertest::ChildRun xml = adaptertest::RunSelf({"--no-skip", "-tc=" + s.name, "-r=xml"});
+    INFO(xml.output);
+    CHECK(adaptertest::Count(xml.output, "<Message type=\"ERROR\"") == 1);
+    CHECK(adaptertest::Count(xml.output, "filename=\"" + site.path + "\" line=\"" +
+                                             std::to_string(site.line) + "\">") == 1);
+    CHECK(adaptertest::Count(xml.output, report + "\n") == 1);
+    CHECK(adaptertest::Count(xml.output,
+                             "<OverallResultsAsserts successes=\"1\" failures=\"1\"/>") == 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// What the adapters' tests share: the failing assertions their scenarios make, the report each
+// framework must show for them, and a run of the test program itself as a child process.
+//
+// Every framework's test program holds scenarios (test cases its normal run leaves out, each
+// making one assertion pass and one fail) and tests that run the program again in a child process
+// with one scenario selected, then read what the framework printed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assert/testing_t.h"
+
+namespace adaptertest {
+
+// A source position: the full path as the compiler names the file, and a line.
+struct Site {
+  std::string path;
+  int line = 0;
+};
+
+// A user's helper between a test case and the assertion: Equal(t, 5, a + b, "adding %d and %d",
+// a, b), at kExpectSumSite.
+bool ExpectSum(assert::TestingT& t, int a, int b);
+extern const Site kExpectSumSite;
+
+// Operands a scenario compares with Equal in the test case itself: two unequal lists, whose report
+// ends with the diff of their dumps.
+extern const std::vector<int> kWantCounts;
+extern const std::vector<int> kGotCounts;
+
+// One scenario: the test case a framework selects by `name`, the failing assertion it makes (the
+// same call, made here to learn its report), and the call sites its trace must list, innermost
+// (where the framework reports the failure) first.
+struct Scenario {
+  std::string name;
+  std::function<void(assert::TestingT&)> fail;
+  std::vector<Site> trace;
+};
+
+// What a framework must print for the scenario's failure: the report as the adapters hand it on
+// (ReportForFramework), with the scenario's trace in place of this process's own.
+std::string ExpectedReport(const Scenario& scenario);
+
+struct ChildRun {
+  std::string output;  // standard output and standard error, interleaved
+  int status = -1;     // exit status, or 128 + the signal that ended the child
+};
+// Runs this program again with `args` (without the program name) and waits for it.
+ChildRun RunSelf(const std::vector<std::string>& args);
+
+// How often `what` occurs in `text`.
+int Count(std::string_view text, std::string_view what);
+
+}  // namespace adaptertest

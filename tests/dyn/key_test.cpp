@@ -1,0 +1,61 @@
+// Map keys: their hash and == (key.cpp) and the formatter's key order (format_key_order.cpp) for
+// keys nested far deeper than one stack frame per level would allow.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "dyn/dyn.h"
+
+namespace {
+
+using dyn::Value;
+
+// An array of one interface value holding the next such array, `depth` levels down to `leaf`.
+Value nestedKey(int depth, const Value& leaf) {
+  Value key = leaf;
+  for (int i = 0; i < depth; i++) key = Value(std::array<Value, 1>{key});
+  return key;
+}
+
+TEST(MapKeys, DeepKeysHashCompareAndOrderWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  const Value one = nestedKey(kDepth, Value(1)), two = nestedKey(kDepth, Value(2));
+  const Value oneAgain = nestedKey(kDepth, Value(1));
+  auto m = dyn::MakeMap<Value, int>();
+  m.Set(one, 1);
+  m.Set(two, 2);
+  m.Set(oneAgain, 3);  // equal to `one`: replaces its value
+  EXPECT_EQ(m.Len(), 2);
+  ASSERT_NE(m.Find(one), nullptr);
+  EXPECT_EQ(*m.Find(one), 3);
+  EXPECT_EQ(*m.Find(two), 2);
+  EXPECT_EQ(m.Find(nestedKey(kDepth - 1, Value(1))), nullptr);
+
+  // Printing sorts the entries by key; the deep keys themselves print cut short.
+  const std::string text = dyn::Sprintf("%v", m);
+  const size_t first = text.find(":3"), second = text.find(":2");
+  ASSERT_NE(first, std::string::npos) << text.substr(0, 200);
+  EXPECT_LT(first, second);
+}
+
+TEST(MapKeys, NestedKeysCompareElementByElement) {
+  using K = std::array<Value, 2>;
+  auto m = dyn::MakeMap<Value, int>();
+  m.Set(Value(K{Value(K{1, 2}), Value("b")}), 1);
+  m.Set(Value(K{Value(K{1, 2}), Value("a")}), 2);
+  m.Set(Value(K{Value(K{0, 9}), Value("z")}), 3);
+  m.Set(Value(K{Value(), Value("z")}), 4);
+  m.Set(Value(K{Value(K{1, 2}), Value("a")}), 5);
+  EXPECT_EQ(m.Len(), 4);
+  EXPECT_EQ(dyn::Sprintf("%v", m), "map[[<nil> z]:4 [[0 9] z]:3 [[1 2] a]:5 [[1 2] b]:1]");
+}
+
+TEST(MapKeys, AnUnhashableKeyPanicsWhereverItIsNested) {
+  auto m = dyn::MakeMap<Value, int>();
+  const Value inSlice = Value(std::array<Value, 1>{Value(dyn::Slice<int>{1})});
+  EXPECT_THROW(m.Set(inSlice, 1), dyn::PanicError);
+  EXPECT_THROW(m.Set(nestedKey(1000, Value(dyn::Slice<int>{1})), 1), dyn::PanicError);
+}
+
+}  // namespace
