@@ -13,6 +13,17 @@
 //   dyn::Value -> interface {} as an element type; dyn::Error -> error
 //   registered types (register.h) -> their named or unnamed types
 //   dyn::Duration, dyn::Time -> time.Duration, time.Time (time.h)
+//   std::unique_ptr<T>, std::shared_ptr<T> -> *T; std::optional<T> -> its content or absent;
+//     std::pair, std::tuple -> struct { first A; second B }, struct { _0 A; ... };
+//     std::span<T>, std::initializer_list<T> -> []T (mapping_std.h)
+//   std::deque, std::list, std::set, std::multiset, std::unordered_set, ... -> []T;
+//     std::variant -> the alternative it holds (mapping_std_shapes.h)
+//   enums and classes with operator== that are not registered -> named types after their C++
+//     names (mapping_user.h)
+//
+// These rows need no header beyond the C++ type's own: they know the types whose standard headers
+// are costly (<memory>, <optional>, <deque>, <list>, <set>, <variant>) by their shape, so the
+// table includes none of those. docs/types.md gives every row with how it compares and prints.
 //
 // Rows whose C++ types come with costly standard headers are in headers of their own, which the
 // files that use those types include (each says why):
@@ -26,7 +37,8 @@
 // that the assertions' signatures need anyway.
 //
 // `int` is the type of integer literals and is held in a C++ int (32 bits): converting to int
-// truncates to 32 bits. Anything not in the table is a compile error naming the C++ type.
+// truncates to 32 bits. Anything not in the table is a compile error naming the innermost C++ type
+// without a row (unmapped.h).
 #pragma once
 
 #include <array>

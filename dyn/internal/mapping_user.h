@@ -84,7 +84,8 @@ struct OpaqueRep {
       return static_cast<bool>(self(a) == self(b));
     };
     r.assign = [](void* at, const Value& from) {
-      if constexpr (std::is_copy_assignable_v<T>) {
+      // Not where copying is deleted: the implicit assignment of such a class is deprecated.
+      if constexpr (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
         if (from.Rep() == &value) {
           *static_cast<T*>(at) = self(from.Data());
           return;

@@ -1,5 +1,7 @@
 # Compiles SOURCE, which must not compile, and checks the compiler's report: its first error line
-# contains ERROR, one of its lines contains NOTE, and it has fewer than 10 lines.
+# holds ERROR, the report names NAMED (g++ in a note, clang in the error line), and it is short:
+# fewer than 10 lines from g++; from clang, which follows each diagnostic with the source line
+# and a caret, fewer than 10 diagnostics.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${COMPILER} -std=c++20 -fsyntax-only -I${ROOT} ${SOURCE}
                 RESULT_VARIABLE status ERROR_VARIABLE report OUTPUT_VARIABLE out)
 if(status EQUAL 0)
@@ -10,12 +12,16 @@ string(FIND "${first}" "${ERROR}" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "first error line:\n${first}\nwant it to contain:\n${ERROR}\n\n${report}")
 endif()
-string(FIND "${report}" "${NOTE}" at)
+string(FIND "${report}" "${NAMED}" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "no line contains:\n${NOTE}\n\n${report}")
+  message(FATAL_ERROR "no line contains:\n${NAMED}\n\n${report}")
 endif()
-string(REGEX MATCHALL "\n" breaks "${report}")
-list(LENGTH breaks lines)
-if(lines GREATER_EQUAL 10)
-  message(FATAL_ERROR "${lines} lines of errors, want fewer than 10:\n${report}")
+if(COMPILER_ID MATCHES "Clang")
+  string(REGEX MATCHALL "[^\n]*: (error|warning|note): " lines "${report}")
+else()
+  string(REGEX MATCHALL "\n" lines "${report}")
+endif()
+list(LENGTH lines count)
+if(count GREATER_EQUAL 10)
+  message(FATAL_ERROR "${count} lines of errors, want fewer than 10:\n${report}")
 endif()
