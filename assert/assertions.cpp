@@ -96,9 +96,9 @@ struct CallSites {
 };
 
 // The trace of CallerInfo, where a caller without debug info of its own (no file and line in its
-// frame) is named by `callSite`, the position of the assertion call it made, unless that lies in
-// the package as well (an Assertions method, a forwarding helper).
-CallSites callSites(const dyn::SourceLocation& callSite) {
+// frame) is named by `callFile` and `callLine`, the position of the assertion call it made, unless
+// that lies in the package as well (an Assertions method, a forwarding helper).
+CallSites callSites(std::string_view callFile, unsigned callLine) {
   CallSites sites;
   auto record = [&](std::string_view path, int line) {
     if (sites.trace.empty()) sites.innermost = {std::string(path), line};
@@ -106,7 +106,6 @@ CallSites callSites(const dyn::SourceLocation& callSite) {
   };
   // The first frame outside the package called the assertion.
   bool metCaller = false;
-  std::string_view callFile = callSite.file_name();
   bool callerNamed = !callFile.empty() && !inPackage(callFile);
   // The walk stops at the check, so frames further out are never looked up.
   auto visit = [&](const callstack::Frame& f) {
@@ -118,7 +117,7 @@ CallSites callSites(const dyn::SourceLocation& callSite) {
       }
     } else if (!isPlatformFrame(f) && !metCaller) {
       metCaller = true;
-      if (callerNamed) record(callFile, static_cast<int>(callSite.line()));
+      if (callerNamed) record(callFile, static_cast<int>(callLine));
     }
     // A frame of no known function, and main, start the thread's own code: nothing further out
     // is a call site of the user's.
@@ -141,7 +140,7 @@ bool failWith(Handle t, std::string_view failureMessage, std::string* owned,
   // always match the prefix they overwrite.
   const dyn::SourceLocation here = dyn::SourceLocation::current();
   std::string message = messageFromMsgAndArgs(msgAndArgs);
-  CallSites sites = callSites(t.where);
+  CallSites sites = callSites(t.file, t.line);
   const std::vector<std::string>& callers = sites.trace;
   std::string trace;
   for (size_t i = 0; i < callers.size(); i++) trace += (i ? "\n\r\t\t\t" : "") + callers[i];
@@ -165,7 +164,7 @@ bool failWith(Handle t, std::string_view failureMessage, std::string* owned,
 
 }  // namespace
 
-std::vector<std::string> CallerInfo() { return callSites(dyn::SourceLocation()).trace; }
+std::vector<std::string> CallerInfo() { return callSites("", 0).trace; }
 
 namespace impl {
 

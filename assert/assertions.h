@@ -62,8 +62,10 @@ bool equalInPlace(const E& expected, const A& actual) {
 // here, naming the innermost part to blame in the compiler's note, before anything else is
 // instantiated for it.
 template <class T>
+constexpr bool kViewable = std::is_same_v<T, std::nullptr_t> || dyn::HasDynamicType<T>;
+template <class T>
 dyn::Value view(const T& x) {
-  if constexpr (std::is_same_v<T, std::nullptr_t> || dyn::HasDynamicType<T>) {
+  if constexpr (kViewable<T>) {
     return dyn::Value::Borrow(x);
   } else {
     using C = dyn::detail::CulpritOf<T>;
@@ -207,12 +209,37 @@ bool ObjectsAreEqualValues(const dyn::Value& expected, const dyn::Value& actual)
 #define ASSERT_DETAIL_V(x) detail::view(x)
 
 // Equality and type.
+//
+// Where the build optimizes, operands that C++ compares exactly as ObjectsAreEqual does (numbers
+// of one type, texts) are compared where the call is written, so a passing Equal on them neither
+// calls a function nor forms its handle; the rest is out of line.
+#if defined(__OPTIMIZE__)
+#define ASSERT_DETAIL_INLINE [[gnu::always_inline]] inline
+#else
+#define ASSERT_DETAIL_INLINE inline
+#endif
+namespace detail {
 template <class E, class A, class... M>
-bool Equal(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
-  if constexpr (detail::kEqualInPlace<E, A>) {
-    if (detail::equalInPlace(expected, actual)) return true;
-  }
+[[gnu::noinline]] bool equalOutOfLine(Handle t, const E& expected, const A& actual,
+                                      const M&... msgAndArgs) {
   return impl::Equal(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
+}
+}  // namespace detail
+template <class E, class A, class... M>
+ASSERT_DETAIL_INLINE bool Equal(Handle t, const E& expected, const A& actual,
+                                const M&... msgAndArgs) {
+  if constexpr (!(detail::kViewable<E> && detail::kViewable<A> && (detail::kViewable<M> && ...))) {
+    // The one compile error that names the operand's type without a dynamic type.
+    detail::view(expected);
+    detail::view(actual);
+    (detail::view(msgAndArgs), ...);
+    return false;
+  } else {
+    if constexpr (detail::kEqualInPlace<E, A>) {
+      if (detail::equalInPlace(expected, actual)) return true;
+    }
+    return detail::equalOutOfLine(t, expected, actual, msgAndArgs...);
+  }
 }
 template <class E, class A, class... M>
 bool EqualValues(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {

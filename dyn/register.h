@@ -189,23 +189,12 @@ struct NamedRep {
     });
   }
   static const Rep* rep() {
-    static const Rep r = [] {
-      Rep x = *desc().underlying();
-      x.type = &type;
-      x.cppName = cppNameOf<T>();
-      x.pointer = &pointerRepOf<T>;
-      x.slice = &sliceRepOf<T>;
-      return x;
-    }();
+    static const Rep r = NamedRepOver<T>(*desc().underlying(), &type, cppNameOf<T>());
     return &r;
   }
 };
 template <class T>
-struct NamedMapping {
-  static constexpr bool kMapped = true;
-  using Stored = T;
-  static const Rep* rep() { return NamedRep<T>::rep(); }
-};
+struct NamedMapping : LazyRepMapping<T, NamedRep<T>> {};
 
 // Interface types from abstract classes -------------------------------------------------------
 template <class T>

@@ -27,12 +27,13 @@ namespace require {
 // the assert::Handle of the same call (assert/handle.h).
 struct Handle {
   Handle(TestingT& t,  // NOLINT(google-explicit-constructor): converted at every call
-         dyn::SourceLocation where = dyn::SourceLocation::current())
-      : t(t), where(where) {}
-  operator assert::Handle() const { return assert::Handle(t, where); }  // NOLINT
-  operator assert::TestingT&() const { return t; }                      // NOLINT: HTTP functions
+         const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+      : t(t), file(file), line(line) {}
+  operator assert::Handle() const { return assert::Handle(t, file, line); }  // NOLINT
+  operator assert::TestingT&() const { return t; }  // NOLINT: HTTP functions
   TestingT& t;
-  dyn::SourceLocation where;
+  const char* file;
+  unsigned line;
 };
 
 // One function per assertion of assert, with the same name and parameters.

@@ -40,6 +40,25 @@ void* ReceiverObject(const Value& receiver, bool pointerReceiver, const Rep* cla
 // Assigning a struct value field by field (registered structs, std::pair, std::tuple).
 void AssignStruct(void* at, const Value& from, std::span<const FieldRep> fields);
 
+// The rep of a named type T over the storage of `underlying` (a named scalar, an enum): the same
+// storage, T's own type.
+template <class T>
+Rep NamedRepOver(const Rep& underlying, const Type* (*type)(), const char* cppName) {
+  Rep r = underlying;
+  r.type = type;
+  r.cppName = cppName;
+  r.pointer = &pointerRepOf<T>;
+  r.slice = &sliceRepOf<T>;
+  return r;
+}
+// The mapping of a T held as itself in a rep made on first use, R::rep().
+template <class T, class R>
+struct LazyRepMapping {
+  static constexpr bool kMapped = true;
+  using Stored = T;
+  static const Rep* rep() { return R::rep(); }
+};
+
 struct NoMapping {};
 // C++ types that are not registered: enums, and classes compared by their own == (mapping_user.h).
 template <class T>

@@ -113,23 +113,12 @@ struct EnumRep {
     });
   }
   static const Rep* rep() {
-    static const Rep r = [] {
-      Rep x = *RepOf<U>();
-      x.type = &type;
-      x.cppName = CppName<T>::Name();
-      x.pointer = &pointerRepOf<T>;
-      x.slice = &sliceRepOf<T>;
-      return x;
-    }();
+    static const Rep r = NamedRepOver<T>(*RepOf<U>(), &type, CppName<T>::Name());
     return &r;
   }
 };
 template <class T>
-struct EnumMapping {
-  static constexpr bool kMapped = true;
-  using Stored = T;
-  static const Rep* rep() { return EnumRep<T>::rep(); }
-};
+struct EnumMapping : LazyRepMapping<T, EnumRep<T>> {};
 
 template <class T>
 struct UnregisteredMapping
