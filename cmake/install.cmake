@@ -40,6 +40,7 @@ install(FILES ${PROJECT_BINARY_DIR}/assertConfig.cmake ${PROJECT_BINARY_DIR}/ass
 
 # The .pc files find the prefix from their own place, so an install with --prefix is right too.
 file(RELATIVE_PATH ASSERT_PC_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+string(REGEX REPLACE "/$" "" ASSERT_PC_PREFIX "${ASSERT_PC_PREFIX}")
 foreach(pc assert assert_main)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
