@@ -33,7 +33,8 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/assertConfig.cmake.in
 # 0.x: a new minor version may break what the last one offered.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/assertConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
-install(FILES ${PROJECT_BINARY_DIR}/assertConfig.cmake ${PROJECT_BINARY_DIR}/assertConfigVersion.cmake
+install(FILES ${PROJECT_BINARY_DIR}/assertConfig.cmake
+              ${PROJECT_BINARY_DIR}/assertConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/assert_discover_checks.cmake
               ${PROJECT_SOURCE_DIR}/cmake/assert_discover_checks_run.cmake
         DESTINATION ${ASSERT_CMAKE_DIR})
