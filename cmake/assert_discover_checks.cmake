@@ -4,8 +4,9 @@
 # Adds one CTest test per check of the check executable <target>: after each build of <target>, a
 # step runs `<target> -test.list .` and writes the tests into a file that CTest includes, so the
 # list follows the checks without a reconfigure. Each test runs
-# `<target> -test.run ^<name>$ <EXTRA_ARGS...>` in the target's binary directory, is named
-# <prefix><name>, and gets the LABELS and TIMEOUT given. A listing that fails fails the build.
+# `<target> -test.run ^<name>$ <EXTRA_ARGS...>` in the binary directory of the caller's
+# CMakeLists.txt, is named <prefix><name>, and gets the LABELS and TIMEOUT given. A listing that
+# fails fails the build.
 #
 # Shipped with the package: included by its top level and by its installed config
 # (assertConfig.cmake). Single-configuration generators only.
