@@ -101,8 +101,11 @@ def check_bodies():
 
 
 def block(name, reports, bodies):
+    lines = reports[name]
+    while lines and not lines[-1]:  # the empty line that ends every report
+        lines = lines[:-1]
     return (f"<!-- report: {name} -->\n```cpp\n{bodies[name]}\n```\n\n```\n" +
-            "\n".join(reports[name]) + "\n```\n<!-- end -->\n")
+            "\n".join(lines) + "\n```\n<!-- end -->\n")
 
 
 def main():
