@@ -115,8 +115,8 @@ ASSERT_CHECK(TestTrue) { assert::True(t, failingCount() > 2, "more than two"); }
 ASSERT_CHECK(TestFalse) { assert::False(t, failingCount() == 2); }
 
 ASSERT_CHECK(TestCondition) {
-  assert::Condition(
-      t, [] { return failingCount() == 3; }, "checking %s", "widgets");
+  auto threeWidgets = [] { return failingCount() == 3; };
+  assert::Condition(t, threeWidgets, "checking %s", "widgets");
 }
 
 ASSERT_CHECK(TestPanics) {
@@ -156,7 +156,7 @@ ASSERT_CHECK(TestInDelta) { assert::InDelta(t, 1.0, 1.5, 0.1); }
 
 ASSERT_CHECK(TestInDelta_NaN) { assert::InDelta(t, 1.0, std::nan(""), 0.1); }
 
-ASSERT_CHECK(TestInDelta_NotNumbers) { assert::InDelta(t, "1", 1, 0.1); }
+ASSERT_CHECK(TestInDelta_NotNumbers) { assert::InDelta(t, uint32_t{7}, uint32_t{7}, 0.1); }
 
 ASSERT_CHECK(TestInDeltaSlice) {
   assert::InDeltaSlice(t, std::vector<double>{1, 2, 3}, std::vector<double>{1, 2.5, 3}, 0.1);
