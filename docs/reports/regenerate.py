@@ -15,8 +15,8 @@ elapsed time reads 0.00s and an address (a function's, in the panic reports) rea
     regenerate.py --program build/docs/reports/docs_reports          # rewrites the pages
     regenerate.py --program build/docs/reports/docs_reports --check  # fails when one is stale
 
---check also fails when a page asks for a report the program does not print, or when a report is
-shown on no page.
+Either way the script fails when a page asks for a report the program does not print, when a
+marker has no end of its own, or when a report is shown on no page.
 """
 
 import argparse
@@ -123,6 +123,9 @@ def main():
 
         def replace(match):
             name = match.group(1)
+            if "<!-- report:" in match.group(2):
+                problems.append(f"{page}: the marker of {name} has no <!-- end --> of its own")
+                return match.group(0)
             if name not in reports or name not in bodies:
                 problems.append(f"{page}: no check {name} in {SOURCE.name}")
                 return match.group(0)
