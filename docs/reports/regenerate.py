@@ -7,7 +7,8 @@ A page asks for a report with a pair of marker lines:
     <!-- end -->
 
 and gets between them the body of the check TestEqual (reports.cpp) as a C++ block and what the
-harness printed for it as a text block. The text is shown as a terminal shows it: a report's
+harness printed for it as a text block. `<!-- code: NAME -->` ... `<!-- end -->` gets the lines of
+reports.cpp between `// docs-begin: NAME` and `// docs-end`. The text is shown as a terminal shows it: a report's
 carriage returns move back to the start of the line and what follows overwrites what was there,
 tabs stop every 8 columns. Two things vary from run to run and are shown in a fixed form: the
 elapsed time reads 0.00s and an address (a function's, in the panic reports) reads 0x....
@@ -29,7 +30,8 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 DOCS = HERE.parent
 SOURCE = HERE / "reports.cpp"
-MARKER = re.compile(r"^<!-- report: (\w+) -->\n(.*?)^<!-- end -->\n", re.M | re.S)
+MARKER = re.compile(r"^<!-- (report|code): (\w+) -->\n(.*?)^<!-- end -->\n", re.M | re.S)
+CODE = re.compile(r"^// docs-begin: (\w+).*\n((?:.*\n)*?)// docs-end$", re.M)
 ADDRESS = re.compile(r"\b0x[0-9a-f]{8,}\b")
 RESULT_LINE = re.compile(r"^--- FAIL: (\w+) \([0-9.]+s\)$")
 
@@ -100,6 +102,11 @@ def check_bodies():
     return bodies
 
 
+def code_regions():
+    """Region name -> the lines of reports.cpp between its docs-begin and docs-end comments."""
+    return {m.group(1): m.group(2).rstrip("\n") for m in CODE.finditer(SOURCE.read_text())}
+
+
 def block(name, reports, bodies):
     lines = reports[name]
     while lines and not lines[-1]:  # the empty line that ends every report
@@ -116,16 +123,22 @@ def main():
 
     reports = run_reports(args.program)
     bodies = check_bodies()
+    regions = code_regions()
     problems = []
     shown = set()
     for page in sorted(DOCS.rglob("*.md")):
         text = page.read_text()
 
         def replace(match):
-            name = match.group(1)
-            if "<!-- report:" in match.group(2):
+            kind, name, content = match.groups()
+            if "<!-- report:" in content or "<!-- code:" in content:
                 problems.append(f"{page}: the marker of {name} has no <!-- end --> of its own")
                 return match.group(0)
+            if kind == "code":
+                if name not in regions:
+                    problems.append(f"{page}: no region {name} in {SOURCE.name}")
+                    return match.group(0)
+                return f"<!-- code: {name} -->\n```cpp\n{regions[name]}\n```\n<!-- end -->\n"
             if name not in reports or name not in bodies:
                 problems.append(f"{page}: no check {name} in {SOURCE.name}")
                 return match.group(0)

@@ -19,6 +19,7 @@
 
 namespace shop {
 
+// docs-begin: definitions (shown on docs/assertions/README.md)
 struct Item {
   std::string Name;
   int Count;
@@ -34,7 +35,7 @@ DYN_INTERFACE(Shape, "shop", Area);
 struct Label {};
 DYN_STRUCT(Label, "shop");
 
-// A handler with a route of each status class.
+// /missing answers 404, /panic throws, and anything else gets a greeting with status 200.
 void Handle(http::ResponseWriter& w, const http::Request& r) {
   if (r.Url().Path == "/missing") {
     w.WriteHeader(404);
@@ -46,6 +47,7 @@ void Handle(http::ResponseWriter& w, const http::Request& r) {
 }
 
 int failingCount() { return 2; }
+// docs-end
 
 // Equality and type ---------------------------------------------------------------------------
 
