@@ -126,7 +126,7 @@ ASSERT_CHECK(TestPanics) {
 }
 
 ASSERT_CHECK(TestNotPanics) {
-  assert::NotPanics(t, [] { std::vector<int>().at(1); });
+  assert::NotPanics(t, [] { throw std::out_of_range("no widget at shelf 4"); });
 }
 
 ASSERT_CHECK(TestFail) { assert::Fail(t, "the widget store is closed", "on %s", "Sunday"); }
