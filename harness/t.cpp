@@ -74,7 +74,7 @@ void T::record(const dyn::SourceLocation& where, std::string_view text) {
   }
   std::string late;
   appendDecorated(late, where, text);
-  detail::AddLateReport(name_, std::move(late));
+  detail::AddLateReport(*this, std::move(late));
 }
 
 void T::Fail() {
@@ -85,7 +85,7 @@ void T::Fail() {
       return;
     }
   }
-  detail::AddLateReport(name_, "\tFail called after the check had ended\n");
+  detail::AddLateReport(*this, "\tFail called after the check had ended\n");
 }
 
 bool T::Failed() const {
