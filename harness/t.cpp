@@ -52,6 +52,10 @@ void appendDecorated(std::string& out, const dyn::SourceLocation& where, std::st
 }  // namespace
 
 void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
+  Errorf(format, std::span<const dyn::Value>(args));
+}
+
+void T::Errorf(const dyn::Format& format, std::span<const dyn::Value> args) {
   // Formatting runs outside the lock (a String method may itself report to this handle), and
   // before Errorf returns, so the arguments need no copies of their own.
   record(format.where, dyn::Sprintf(format.text, args));
