@@ -40,8 +40,9 @@
 // A report that reaches a check's handle after the check has ended (from a thread it left running)
 // is printed under "--- LATE: <name>: reported after the check had ended" before the next result
 // line or the verdict, and fails the run (t.h); one that comes after the verdict is printed when
-// the process exits, followed by the verdict "FAIL" again. The JSON events and the JUnit report
-// show it as the check's: its output events and a "fail" for it, a failure of its test case.
+// the process exits, and an exit with status 0 then prints the verdict "FAIL" and ends with
+// status 1. The JSON events and the JUnit report show it as the check's: output events and a
+// "fail" for it, a failure of its test case.
 // -test.list prints the matching check, example and benchmark names one per line, runs nothing
 // and makes Run return 0; sharding, shuffling and the reports leave it alone.
 //
