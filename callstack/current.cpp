@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "callstack/callstack.h"
+#include "callstack/internal/line_table.h"
 
 namespace callstack {
 namespace {
@@ -143,6 +144,8 @@ class Session {
   };
   struct UnitIndex {
     std::vector<FunctionRange> functions;  // sorted by low
+    LineTable lines;
+    bool ownLines = false;  // whether `lines` could be read; libdw answers otherwise
   };
 
   UnitIndex& unitIndex(Dwarf_Die* unit) {
@@ -151,6 +154,7 @@ class Session {
     auto [it, inserted] = units_.try_emplace(std::make_pair(dwarf, key));
     if (!inserted) return it->second;
     UnitIndex& index = it->second;
+    index.ownLines = index.lines.Read(unit);
     addFunctions(unit, index.functions);
     std::sort(index.functions.begin(), index.functions.end(),
               [](const FunctionRange& a, const FunctionRange& b) { return a.low < b.low; });
@@ -167,20 +171,60 @@ class Session {
     do {
       const int tag = dwarf_tag(&child);
       if (tag == DW_TAG_subprogram) {
-        Dwarf_Addr base = 0, low = 0, high = 0;
-        ptrdiff_t offset = 0;
-        while ((offset = dwarf_ranges(&child, offset, &base, &low, &high)) > 0)
-          functions.push_back({low, high, dwarf_dieoffset(&child)});
+        addCode(&child, functions);
       } else if (tag == DW_TAG_namespace) {
         addFunctions(&child, functions);
       }
     } while (dwarf_siblingof(&child, &child) == 0);
   }
 
-  // The unit whose code holds `pc`, from the units' own address ranges, indexed once per module.
-  // Not through .debug_aranges (dwfl_module_addrdie): clang does not write them unless asked
-  // (-gdwarf-aranges), and a program that mixes compilers has them for some units only.
+  // The address ranges of a function's code. Most function DIEs of a unit are declarations
+  // (those of the namespaces of the headers it includes) and have none; the attribute list of
+  // the DIE's abbreviation says so without decoding the DIE. A function with one contiguous range
+  // (low and high pc) is read in one pass over its attributes; only DW_AT_ranges needs the
+  // general reader.
+  static void addCode(Dwarf_Die* function, std::vector<FunctionRange>& functions) {
+    if (dwarf_hasattr(function, DW_AT_ranges)) {
+      Dwarf_Addr base = 0, low = 0, high = 0;
+      ptrdiff_t offset = 0;
+      while ((offset = dwarf_ranges(function, offset, &base, &low, &high)) > 0)
+        functions.push_back({low, high, dwarf_dieoffset(function)});
+      return;
+    }
+    if (!dwarf_hasattr(function, DW_AT_low_pc) || !dwarf_hasattr(function, DW_AT_high_pc)) return;
+    struct Bounds {
+      Dwarf_Attribute low, high;
+      int found = 0;
+    } bounds;
+    dwarf_getattrs(
+        function,
+        [](Dwarf_Attribute* attribute, void* data) -> int {
+          auto& b = *static_cast<Bounds*>(data);
+          const unsigned name = dwarf_whatattr(attribute);
+          if (name == DW_AT_low_pc) b.low = *attribute, b.found |= 1;
+          if (name == DW_AT_high_pc) b.high = *attribute, b.found |= 2;
+          return b.found == 3 ? DWARF_CB_ABORT : DWARF_CB_OK;
+        },
+        &bounds, 0);
+    Dwarf_Addr low = 0, high = 0;
+    if (bounds.found != 3 || dwarf_formaddr(&bounds.low, &low) != 0) return;
+    if (dwarf_whatform(&bounds.high) == DW_FORM_addr) {
+      if (dwarf_formaddr(&bounds.high, &high) != 0) return;
+    } else {
+      Dwarf_Word size = 0;
+      if (dwarf_formudata(&bounds.high, &size) != 0) return;
+      high = low + size;
+    }
+    if (high > low) functions.push_back({low, high, dwarf_dieoffset(function)});
+  }
+
+  // The unit whose code holds `pc`: through .debug_aranges where the unit is listed there (one
+  // small sorted table per module), else from the units' own address ranges, indexed once per
+  // module. clang does not write .debug_aranges unless asked (-gdwarf-aranges), and a program that
+  // mixes compilers has them for some units only; reading every unit's range list costs as much
+  // as a few units' line tables, so it is done only for such a program.
   Dwarf_Die* unitAt(Dwfl_Module* module, uintptr_t pc, Dwarf_Addr& bias) {
+    if (Dwarf_Die* listed = dwfl_module_addrdie(module, pc, &bias)) return listed;
     auto [it, inserted] = moduleUnits_.try_emplace(module);
     std::vector<UnitRange>& units = it->second;
     if (inserted) {
@@ -209,9 +253,8 @@ class Session {
 
   // The chain of function-like scopes (inlined instances, then the function) around `address`,
   // innermost first, in the concrete tree of the unit.
-  std::vector<Dwarf_Die> scopesAt(Dwarf_Die* unit, Dwarf_Addr address) {
+  std::vector<Dwarf_Die> scopesAt(Dwarf_Die* unit, const UnitIndex& index, Dwarf_Addr address) {
     std::vector<Dwarf_Die> chain;
-    const UnitIndex& index = unitIndex(unit);
     auto it =
         std::upper_bound(index.functions.begin(), index.functions.end(), address,
                          [](Dwarf_Addr a, const FunctionRange& range) { return a < range.low; });
@@ -270,19 +313,30 @@ class Session {
     int line = 0;
     Dwarf_Addr bias = 0;
     Dwarf_Die* unit = unitAt(module, pc, bias);
-    if (Dwarf_Line* unitLine = unit != nullptr ? dwarf_getsrc_die(unit, pc - bias) : nullptr) {
-      file = dwarf_linesrc(unitLine, nullptr, nullptr);
-      dwarf_lineno(unitLine, &line);
+    const UnitIndex* index = unit != nullptr ? &unitIndex(unit) : nullptr;
+    Dwarf_Files* files = nullptr;  // libdw's file names, where the unit's lines are libdw's
+    size_t fileCount = 0;
+    auto fileName = [&](uint64_t number) -> const char* {
+      if (index->ownLines) return index->lines.File(number);
+      return files != nullptr && number < fileCount ? dwarf_filesrc(files, number, nullptr, nullptr)
+                                                    : nullptr;
+    };
+    if (index != nullptr && index->ownLines) {
+      if (const LineTable::Row* row = index->lines.At(pc - bias)) {
+        file = index->lines.File(row->file);
+        line = static_cast<int>(row->line);
+      }
+    } else if (index != nullptr) {
+      if (Dwarf_Line* unitLine = dwarf_getsrc_die(unit, pc - bias)) {
+        file = dwarf_linesrc(unitLine, nullptr, nullptr);
+        dwarf_lineno(unitLine, &line);
+      }
+      if (dwarf_getsrcfiles(unit, &files, &fileCount) != 0) files = nullptr;
     }
 
     bool qualified = false;
     std::vector<Dwarf_Die> scopes;
-    Dwarf_Files* files = nullptr;
-    size_t fileCount = 0;
-    if (unit != nullptr) {
-      scopes = scopesAt(unit, pc - bias);
-      if (dwarf_getsrcfiles(unit, &files, &fileCount) != 0) files = nullptr;
-    }
+    if (index != nullptr) scopes = scopesAt(unit, *index, pc - bias);
     // Each inlined instance is a frame whose caller's position is the instance's call site; the
     // enclosing real function ends the chain.
     for (Dwarf_Die& scope : scopes) {
@@ -294,9 +348,7 @@ class Session {
       Dwarf_Word callFile = 0, callLine = 0;
       dwarf_formudata(dwarf_attr(&scope, DW_AT_call_file, &attribute), &callFile);
       dwarf_formudata(dwarf_attr(&scope, DW_AT_call_line, &attribute), &callLine);
-      file = files != nullptr && callFile < fileCount
-                 ? dwarf_filesrc(files, callFile, nullptr, nullptr)
-                 : nullptr;
+      file = fileName(callFile);
       line = static_cast<int>(callLine);
     }
     if (out.size() == first) {
@@ -310,8 +362,8 @@ class Session {
   // The debug info names a function of internal linkage (anonymous namespace, lambda) without its
   // scope, and code without debug info not at all. The symbol table still has the mangled name of
   // the function a code address lies in, which is the outermost of the frames at that address.
-  static void nameFromSymbolTable(Dwfl_Module* module, Frame& outermost) {
-    const char* symbol = dwfl_module_addrname(module, outermost.pc);
+  void nameFromSymbolTable(Dwfl_Module* module, Frame& outermost) {
+    const char* symbol = symbolAt(module, outermost.pc);
     if (symbol == nullptr) return;
     std::string name = demangle(symbol);
     // Trust the symbol only where it agrees with the debug info: identical code folding can give
@@ -321,10 +373,53 @@ class Session {
     }
   }
 
+  // The functions of a module's symbol table by address, read once per module: libdwfl's own
+  // lookup reads the whole table on every call.
+  struct Symbol {
+    Dwarf_Addr low, high;
+    int rank;  // of its binding, for aliases of one address: global over weak over local
+    const char* name;
+  };
+
+  const char* symbolAt(Dwfl_Module* module, Dwarf_Addr pc) {
+    auto [it, inserted] = moduleSymbols_.try_emplace(module);
+    std::vector<Symbol>& symbols = it->second;
+    if (inserted) {
+      const int count = dwfl_module_getsymtab(module);
+      for (int i = 1; i < count; i++) {
+        GElf_Sym sym;
+        GElf_Addr address = 0;
+        GElf_Word section = 0;
+        const char* name =
+            dwfl_module_getsym_info(module, i, &sym, &address, &section, nullptr, nullptr);
+        const int type = GELF_ST_TYPE(sym.st_info);
+        if (name == nullptr || sym.st_size == 0 || section == SHN_UNDEF ||
+            (type != STT_FUNC && type != STT_GNU_IFUNC))
+          continue;
+        const int bind = GELF_ST_BIND(sym.st_info);
+        const int rank = bind == STB_GLOBAL ? 2 : bind == STB_WEAK ? 1 : 0;
+        symbols.push_back({address, address + sym.st_size, rank, name});
+      }
+      std::sort(symbols.begin(), symbols.end(), [](const Symbol& a, const Symbol& b) {
+        return a.low != b.low ? a.low < b.low : a.rank < b.rank;
+      });
+    }
+    auto next = std::upper_bound(symbols.begin(), symbols.end(), pc,
+                                 [](Dwarf_Addr a, const Symbol& symbol) { return a < symbol.low; });
+    // The nearest symbol that reaches the address; a few steps back at most, as functions do not
+    // nest. Anything else (code without a sized symbol) goes to libdwfl's own search.
+    for (int steps = 0; next != symbols.begin() && steps < 16; steps++) {
+      --next;
+      if (pc < next->high) return next->name;
+    }
+    return dwfl_module_addrname(module, pc);
+  }
+
   std::mutex mu_;
   Dwfl* dwfl_ = nullptr;
   std::map<std::pair<Dwarf*, Dwarf_Off>, UnitIndex> units_;
   std::map<Dwfl_Module*, std::vector<UnitRange>> moduleUnits_;
+  std::map<Dwfl_Module*, std::vector<Symbol>> moduleSymbols_;
   // Code addresses already looked up: checks report from the same call sites over and over.
   std::unordered_map<uintptr_t, std::vector<Frame>> resolved_;
 };

@@ -185,6 +185,13 @@ std::string LastNamePart(std::string_view qualifiedName) {
 }
 
 bool InNamespace(std::string_view qualifiedName, std::string_view ns) {
+  // The qualified name is a part of the whole, so a name that nowhere holds "ns::" is outside
+  // without a scan; most frames' names are.
+  if (ns.empty()) return false;
+  size_t at = qualifiedName.find(ns);
+  while (at != std::string_view::npos && !qualifiedName.substr(at + ns.size()).starts_with("::"))
+    at = qualifiedName.find(ns, at + 1);
+  if (at == std::string_view::npos) return false;
   const std::string_view name = scanName(qualifiedName).qualified;
   return !ns.empty() && name.starts_with(ns) && name.substr(ns.size()).starts_with("::");
 }

@@ -1,0 +1,48 @@
+// The line table of one compilation unit, read straight from its line program in .debug_line.
+//
+// libdw reads a unit's table into one allocated record per row and sorts them with qsort, about a
+// thousand instructions per row: the test files of a large suite have tens of thousands of rows,
+// and the first report of a process used to spend most of its time there. This reader keeps a
+// row in 16 bytes and answers the same questions as dwarf_getsrc_die and dwarf_filesrc, with the
+// same answers: the row for an address is the last one at or below it in address order (an end
+// of sequence first among rows of one address, otherwise in the program's order), and none when
+// that row ends a sequence. File names are joined to their directory as libdw joins them.
+//
+// A table it cannot read (a form of a file entry it does not know, names in another file) makes
+// Read fail, and the caller asks libdw instead.
+#pragma once
+
+#include <elfutils/libdw.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace callstack {
+
+class LineTable {
+ public:
+  // Reads the line program of `unit`; false when the unit has none or this reader cannot read it.
+  bool Read(Dwarf_Die* unit);
+
+  struct Row {
+    Dwarf_Addr address;
+    uint32_t file;
+    uint32_t line : 31;
+    uint32_t endsSequence : 1;
+  };
+  // The row that holds `address` (module-relative), or nullptr.
+  const Row* At(Dwarf_Addr address) const;
+
+  // The full name of file `index` as the unit's rows and DW_AT_call_file number them; nullptr when
+  // there is no such file.
+  const char* File(uint64_t index) const {
+    return index < files_.size() ? files_[index].c_str() : nullptr;
+  }
+
+ private:
+  std::vector<Row> rows_;  // in address order
+  std::vector<std::string> files_;
+};
+
+}  // namespace callstack
