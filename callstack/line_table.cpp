@@ -328,17 +328,75 @@ bool LineTable::Read(Dwarf_Die* unit) {
     }
   }
   if (program.Failed()) return false;
-  // Address order; at one address an end of sequence first, otherwise the program's order. The
-  // table ends as libdw's does, with an end of sequence at its highest address.
-  std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
-    return a.address != b.address ? a.address < b.address : a.endsSequence > b.endsSequence;
-  });
+  sortRows();
   if (!rows_.empty() && !rows_.back().endsSequence) {
     Row end = rows_.back();
     end.endsSequence = 1;
     rows_.push_back(end);
   }
   return true;
+}
+
+// Address order; at one address an end of sequence first, otherwise the program's order. That is
+// a stable sort of all rows, but most of it is done already: a sequence's rows rise, and most
+// sequences overlap no other. Those are placed whole, in the order of their start addresses;
+// only rows of sequences that overlap or touch one another are sorted.
+void LineTable::sortRows() {
+  auto before = [](const Row& a, const Row& b) {
+    return a.address != b.address ? a.address < b.address : a.endsSequence > b.endsSequence;
+  };
+  struct Sequence {
+    size_t first, end;  // rows, in the program's order
+  };
+  std::vector<Sequence> sequences;
+  for (size_t first = 0, i = 0; i < rows_.size(); i++) {
+    if (!rows_[i].endsSequence && i + 1 < rows_.size()) continue;
+    // A sequence whose addresses fall somewhere is not one this shortcut can place.
+    for (size_t j = first + 1; j <= i; j++) {
+      if (rows_[j].address < rows_[j - 1].address) {
+        std::stable_sort(rows_.begin(), rows_.end(), before);
+        return;
+      }
+    }
+    sequences.push_back({first, i + 1});
+    first = i + 1;
+  }
+  auto low = [this](const Sequence& s) { return rows_[s.first].address; };
+  auto high = [this](const Sequence& s) { return rows_[s.end - 1].address; };
+  std::vector<Sequence> byStart = sequences;
+  std::stable_sort(byStart.begin(), byStart.end(),
+                   [&](const Sequence& a, const Sequence& b) { return low(a) < low(b); });
+  std::vector<Row> sorted;
+  sorted.reserve(rows_.size());
+  for (size_t i = 0; i < byStart.size();) {
+    // The sequences that overlap or touch this one, directly or through one another.
+    size_t next = i + 1;
+    Dwarf_Addr reach = high(byStart[i]);
+    while (next < byStart.size() && low(byStart[next]) <= reach) {
+      reach = std::max(reach, high(byStart[next]));
+      next++;
+    }
+    const size_t from = sorted.size();
+    std::sort(byStart.begin() + static_cast<ptrdiff_t>(i),
+              byStart.begin() + static_cast<ptrdiff_t>(next),
+              [](const Sequence& a, const Sequence& b) { return a.first < b.first; });
+    for (size_t k = i; k < next; k++)
+      sorted.insert(sorted.end(), rows_.begin() + static_cast<ptrdiff_t>(byStart[k].first),
+                    rows_.begin() + static_cast<ptrdiff_t>(byStart[k].end));
+    if (next == i + 1) {
+      // One sequence needs only its end moved before the rows of its last address.
+      auto end = sorted.end() - 1;
+      auto tail = end;
+      while (tail != sorted.begin() + static_cast<ptrdiff_t>(from) &&
+             (tail - 1)->address == end->address)
+        --tail;
+      if (end->endsSequence) std::rotate(tail, end, sorted.end());
+    } else {
+      std::stable_sort(sorted.begin() + static_cast<ptrdiff_t>(from), sorted.end(), before);
+    }
+    i = next;
+  }
+  rows_ = std::move(sorted);
 }
 
 const LineTable::Row* LineTable::At(Dwarf_Addr address) const {

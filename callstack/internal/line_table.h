@@ -41,6 +41,8 @@ class LineTable {
   }
 
  private:
+  void sortRows();
+
   std::vector<Row> rows_;  // in address order
   std::vector<std::string> files_;
 };
