@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -130,9 +131,10 @@ class Session {
     return {name != nullptr ? std::string(name) : std::string(), false};
   }
 
-  // The concrete functions of one compilation unit by address, found once per unit: looking an
-  // address up is then a binary search and a descent through that function's own scopes, instead
-  // of a walk over every DIE of the unit.
+  // The concrete functions of one compilation unit by address, found as lookups need them: a
+  // lookup searches the functions found so far, and only when none holds its address reads on
+  // through the unit's DIEs, up to the function that does. A report's call sites lie in a few
+  // functions of a few units, so most of a large test file's DIEs are never read.
   struct FunctionRange {
     Dwarf_Addr low, high;
     Dwarf_Off die;
@@ -143,7 +145,15 @@ class Session {
     Dwarf_Die unit;
   };
   struct UnitIndex {
-    std::vector<FunctionRange> functions;  // sorted by low
+    std::vector<FunctionRange> functions;  // found so far, sorted by low
+    // Where the reading stopped: a position among the children of the unit, then of each
+    // namespace met on the way, in that order. The compiler places a function's concrete
+    // instance at the level of the unit or of its namespace (a member function's refers to its
+    // declaration in the class), never inside a class, so the large member lists of class
+    // declarations are skipped whole. GCC puts them all at the unit's level, so the namespaces
+    // (the standard library's declarations above all) are read only when that level does not
+    // have the function.
+    std::deque<Dwarf_Die> toRead;
     LineTable lines;
     bool ownLines = false;  // whether `lines` could be read; libdw answers otherwise
   };
@@ -155,40 +165,63 @@ class Session {
     if (!inserted) return it->second;
     UnitIndex& index = it->second;
     index.ownLines = index.lines.Read(unit);
-    addFunctions(unit, index.functions);
-    std::sort(index.functions.begin(), index.functions.end(),
-              [](const FunctionRange& a, const FunctionRange& b) { return a.low < b.low; });
+    Dwarf_Die first;
+    if (dwarf_child(unit, &first) == 0) index.toRead.push_back(first);
     return index;
   }
 
-  // The concrete functions among the children of `scope`. Only namespaces are searched further:
-  // the compiler places a function's concrete instance at the level of the unit or of its
-  // namespace (a member function's refers to its declaration in the class), never inside a class,
-  // so the large member lists of class declarations are skipped whole.
-  static void addFunctions(Dwarf_Die* scope, std::vector<FunctionRange>& functions) {
-    Dwarf_Die child;
-    if (dwarf_child(scope, &child) != 0) return;
-    do {
+  // The DIE offset of the concrete function whose code holds `address`, or 0.
+  static Dwarf_Off functionAt(UnitIndex& index, Dwarf_Addr address) {
+    if (const Dwarf_Off found = foundFunctionAt(index.functions, address)) return found;
+    std::vector<FunctionRange> ranges;
+    while (!index.toRead.empty()) {
+      Dwarf_Die& child = index.toRead.front();
       const int tag = dwarf_tag(&child);
+      ranges.clear();
       if (tag == DW_TAG_subprogram) {
-        addCode(&child, functions);
+        addCode(&child, ranges);
       } else if (tag == DW_TAG_namespace) {
-        addFunctions(&child, functions);
+        Dwarf_Die first;
+        if (dwarf_child(&child, &first) == 0) index.toRead.push_back(first);
       }
-    } while (dwarf_siblingof(&child, &child) == 0);
+      if (dwarf_siblingof(&child, &child) != 0) index.toRead.pop_front();
+      bool holds = false;
+      for (const FunctionRange& range : ranges) {
+        auto at = std::upper_bound(
+            index.functions.begin(), index.functions.end(), range.low,
+            [](Dwarf_Addr a, const FunctionRange& other) { return a < other.low; });
+        index.functions.insert(at, range);
+        holds = holds || (address >= range.low && address < range.high);
+      }
+      if (holds) return foundFunctionAt(index.functions, address);
+    }
+    return 0;
   }
 
-  // The address ranges of a function's code. Most function DIEs of a unit are declarations
-  // (those of the namespaces of the headers it includes) and have none; the attribute list of
-  // the DIE's abbreviation says so without decoding the DIE. A function with one contiguous range
-  // (low and high pc) is read in one pass over its attributes; only DW_AT_ranges needs the
+  static Dwarf_Off foundFunctionAt(const std::vector<FunctionRange>& functions,
+                                   Dwarf_Addr address) {
+    auto it =
+        std::upper_bound(functions.begin(), functions.end(), address,
+                         [](Dwarf_Addr a, const FunctionRange& range) { return a < range.low; });
+    while (it != functions.begin()) {
+      --it;
+      if (address < it->high) return it->die;  // an earlier range may still reach past this one
+    }
+    return 0;
+  }
+
+  // The address ranges of a function's code; none for code the linker discarded (a duplicate of
+  // an inline function), whose ranges it set to start at 0. Most function DIEs of a unit are
+  // declarations (those of the namespaces of the headers it includes) and have none; the attribute
+  // list of the DIE's abbreviation says so without decoding the DIE. A function with one contiguous
+  // range (low and high pc) is read in one pass over its attributes; only DW_AT_ranges needs the
   // general reader.
   static void addCode(Dwarf_Die* function, std::vector<FunctionRange>& functions) {
     if (dwarf_hasattr(function, DW_AT_ranges)) {
       Dwarf_Addr base = 0, low = 0, high = 0;
       ptrdiff_t offset = 0;
       while ((offset = dwarf_ranges(function, offset, &base, &low, &high)) > 0)
-        functions.push_back({low, high, dwarf_dieoffset(function)});
+        if (low != 0) functions.push_back({low, high, dwarf_dieoffset(function)});
       return;
     }
     if (!dwarf_hasattr(function, DW_AT_low_pc) || !dwarf_hasattr(function, DW_AT_high_pc)) return;
@@ -215,7 +248,7 @@ class Session {
       if (dwarf_formudata(&bounds.high, &size) != 0) return;
       high = low + size;
     }
-    if (high > low) functions.push_back({low, high, dwarf_dieoffset(function)});
+    if (low != 0 && high > low) functions.push_back({low, high, dwarf_dieoffset(function)});
   }
 
   // The unit whose code holds `pc`: through .debug_aranges where the unit is listed there (one
@@ -253,19 +286,12 @@ class Session {
 
   // The chain of function-like scopes (inlined instances, then the function) around `address`,
   // innermost first, in the concrete tree of the unit.
-  std::vector<Dwarf_Die> scopesAt(Dwarf_Die* unit, const UnitIndex& index, Dwarf_Addr address) {
+  std::vector<Dwarf_Die> scopesAt(Dwarf_Die* unit, UnitIndex& index, Dwarf_Addr address) {
     std::vector<Dwarf_Die> chain;
-    auto it =
-        std::upper_bound(index.functions.begin(), index.functions.end(), address,
-                         [](Dwarf_Addr a, const FunctionRange& range) { return a < range.low; });
-    while (it != index.functions.begin()) {
-      --it;
-      if (address >= it->high) continue;  // an earlier range may still reach past this one
-      Dwarf_Die function;
-      if (dwarf_offdie(dwarf_cu_getdwarf(unit->cu), it->die, &function) == nullptr) break;
+    Dwarf_Die function;
+    if (const Dwarf_Off offset = functionAt(index, address);
+        offset != 0 && dwarf_offdie(dwarf_cu_getdwarf(unit->cu), offset, &function) != nullptr)
       chain.push_back(function);
-      break;
-    }
     if (chain.empty()) {
       // Not in the index (a function where the compiler does not usually put one): search the
       // whole unit, the slow way.
@@ -313,7 +339,7 @@ class Session {
     int line = 0;
     Dwarf_Addr bias = 0;
     Dwarf_Die* unit = unitAt(module, pc, bias);
-    const UnitIndex* index = unit != nullptr ? &unitIndex(unit) : nullptr;
+    UnitIndex* index = unit != nullptr ? &unitIndex(unit) : nullptr;
     Dwarf_Files* files = nullptr;  // libdw's file names, where the unit's lines are libdw's
     size_t fileCount = 0;
     auto fileName = [&](uint64_t number) -> const char* {

@@ -267,10 +267,14 @@ bool LineTable::Read(Dwarf_Die* unit) {
   Dwarf_Addr address = 0;
   uint64_t file = 1;
   int64_t line = 1;
+  // No more rows than bytes of program; capacity never written costs no memory.
+  rows_.reserve(header.programEnd - programStart);
+  bool addressTooLarge = false;
   auto emit = [&](bool end) {
-    rows_.push_back(Row{address, static_cast<uint32_t>(std::min<uint64_t>(file, UINT32_MAX)),
-                        static_cast<uint32_t>(std::clamp<int64_t>(line, 0, 0x7fffffff)),
-                        end ? 1u : 0u});
+    addressTooLarge = addressTooLarge || address > UINT32_MAX;
+    rows_.push_back(Row{
+        static_cast<uint32_t>(address), static_cast<uint32_t>(std::min<uint64_t>(file, UINT32_MAX)),
+        static_cast<uint32_t>(std::clamp<int64_t>(line, 0, 0x7fffffff)), end ? 1u : 0u});
   };
   const uint8_t specialRange = header.lineRange;
   while (!program.AtEnd() && !program.Failed()) {
@@ -327,7 +331,7 @@ bool LineTable::Read(Dwarf_Die* unit) {
         break;
     }
   }
-  if (program.Failed()) return false;
+  if (program.Failed() || addressTooLarge) return false;
   sortRows();
   if (!rows_.empty() && !rows_.back().endsSequence) {
     Row end = rows_.back();
@@ -355,14 +359,15 @@ void LineTable::sortRows() {
     for (size_t j = first + 1; j <= i; j++) {
       if (rows_[j].address < rows_[j - 1].address) {
         std::stable_sort(rows_.begin(), rows_.end(), before);
+        rows_.shrink_to_fit();
         return;
       }
     }
     sequences.push_back({first, i + 1});
     first = i + 1;
   }
-  auto low = [this](const Sequence& s) { return rows_[s.first].address; };
-  auto high = [this](const Sequence& s) { return rows_[s.end - 1].address; };
+  auto low = [this](const Sequence& s) -> Dwarf_Addr { return rows_[s.first].address; };
+  auto high = [this](const Sequence& s) -> Dwarf_Addr { return rows_[s.end - 1].address; };
   std::vector<Sequence> byStart = sequences;
   std::stable_sort(byStart.begin(), byStart.end(),
                    [&](const Sequence& a, const Sequence& b) { return low(a) < low(b); });

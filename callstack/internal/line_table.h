@@ -25,8 +25,10 @@ class LineTable {
   // Reads the line program of `unit`; false when the unit has none or this reader cannot read it.
   bool Read(Dwarf_Die* unit);
 
+  // 12 bytes: a large test file has tens of thousands of rows, and every page of them written is
+  // a page fault of the first report. A module of more than 4 GiB of code goes to libdw.
   struct Row {
-    Dwarf_Addr address;
+    uint32_t address;
     uint32_t file;
     uint32_t line : 31;
     uint32_t endsSequence : 1;
