@@ -5,6 +5,8 @@
 // module's debug info only when an address in that module is asked for. A walk that stops at the
 // check function therefore reads one unit of the test program and never the separate debug files
 // of the C library, whose decompression costs tens of milliseconds on machines that have them.
+// Within a unit, only what a lookup needs is read: its line table (by a reader of our own, see
+// internal/line_table.h) and its DIEs up to the function that holds the address.
 #include <cxxabi.h>
 #include <dwarf.h>
 #include <elfutils/libdwfl.h>
