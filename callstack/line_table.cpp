@@ -201,6 +201,9 @@ std::string joined(const char* directory, const char* name) {
 
 bool LineTable::Read(Dwarf_Die* unit) {
   rows_.clear();
+  sorted_.clear();
+  clusters_.clear();
+  highest_ = 0;
   files_.clear();
   Dwarf_Attribute attribute;
   Dwarf_Word offset = 0;
@@ -267,8 +270,10 @@ bool LineTable::Read(Dwarf_Die* unit) {
   Dwarf_Addr address = 0;
   uint64_t file = 1;
   int64_t line = 1;
-  // No more rows than bytes of program; capacity never written costs no memory.
-  rows_.reserve(header.programEnd - programStart);
+  // A row takes four or five bytes of program as compilers write them: room for twice as many,
+  // so that the rows are written once, not copied as they grow (capacity never written costs no
+  // memory).
+  rows_.reserve((header.programEnd - programStart) / 2 + 16);
   bool addressTooLarge = false;
   auto emit = [&](bool end) {
     addressTooLarge = addressTooLarge || address > UINT32_MAX;
@@ -332,93 +337,93 @@ bool LineTable::Read(Dwarf_Die* unit) {
     }
   }
   if (program.Failed() || addressTooLarge) return false;
-  sortRows();
-  if (!rows_.empty() && !rows_.back().endsSequence) {
-    Row end = rows_.back();
-    end.endsSequence = 1;
-    rows_.push_back(end);
-  }
+  indexRows();
   return true;
 }
 
-// Address order; at one address an end of sequence first, otherwise the program's order. That is
-// a stable sort of all rows, but most of it is done already: a sequence's rows rise, and most
-// sequences overlap no other. Those are placed whole, in the order of their start addresses;
-// only rows of sequences that overlap or touch one another are sorted.
-void LineTable::sortRows() {
-  auto before = [](const Row& a, const Row& b) {
-    return a.address != b.address ? a.address < b.address : a.endsSequence > b.endsSequence;
-  };
+// libdw's table holds the rows in address order (at one address an end of sequence first, otherwise
+// in the program's order) and ends with an end of sequence at its highest address; the row for an
+// address is the last one at or below it. Most of that order is there already: a sequence's rows
+// rise, and most sequences overlap no other. So the rows stay in the program's order, and an index
+// of "clusters" (a sequence alone, or sequences that overlap or touch one another) sorted by
+// start address says where to look; only the rows of a cluster of several sequences are copied
+// and sorted.
+void LineTable::indexRows() {
   struct Sequence {
     size_t first, end;  // rows, in the program's order
   };
   std::vector<Sequence> sequences;
   for (size_t first = 0, i = 0; i < rows_.size(); i++) {
     if (!rows_[i].endsSequence && i + 1 < rows_.size()) continue;
-    // A sequence whose addresses fall somewhere is not one this shortcut can place.
-    for (size_t j = first + 1; j <= i; j++) {
-      if (rows_[j].address < rows_[j - 1].address) {
-        std::stable_sort(rows_.begin(), rows_.end(), before);
-        rows_.shrink_to_fit();
-        return;
-      }
-    }
     sequences.push_back({first, i + 1});
     first = i + 1;
   }
+  auto before = [](const Row& a, const Row& b) {
+    return a.address != b.address ? a.address < b.address : a.endsSequence > b.endsSequence;
+  };
   auto low = [this](const Sequence& s) -> Dwarf_Addr { return rows_[s.first].address; };
   auto high = [this](const Sequence& s) -> Dwarf_Addr { return rows_[s.end - 1].address; };
+  bool rising = true;  // every sequence's addresses rise, as the format asks of them
+  for (const Sequence& s : sequences) {
+    for (size_t i = s.first + 1; i < s.end && rising; i++)
+      rising = rows_[i].address >= rows_[i - 1].address;
+  }
+  if (!rising) {
+    // Anything else is sorted whole, as one cluster.
+    std::stable_sort(rows_.begin(), rows_.end(), before);
+    sorted_ = std::move(rows_);
+    rows_.clear();
+    if (!sorted_.empty()) clusters_.push_back({sorted_.front().address, 0, sorted_.size(), true});
+  }
   std::vector<Sequence> byStart = sequences;
   std::stable_sort(byStart.begin(), byStart.end(),
                    [&](const Sequence& a, const Sequence& b) { return low(a) < low(b); });
-  std::vector<Row> sorted;
-  sorted.reserve(rows_.size());
-  for (size_t i = 0; i < byStart.size();) {
-    // The sequences that overlap or touch this one, directly or through one another.
+  for (size_t i = 0; i < byStart.size() && rising;) {
     size_t next = i + 1;
     Dwarf_Addr reach = high(byStart[i]);
     while (next < byStart.size() && low(byStart[next]) <= reach) {
       reach = std::max(reach, high(byStart[next]));
       next++;
     }
-    const size_t from = sorted.size();
-    std::sort(byStart.begin() + static_cast<ptrdiff_t>(i),
-              byStart.begin() + static_cast<ptrdiff_t>(next),
-              [](const Sequence& a, const Sequence& b) { return a.first < b.first; });
-    for (size_t k = i; k < next; k++)
-      sorted.insert(sorted.end(), rows_.begin() + static_cast<ptrdiff_t>(byStart[k].first),
-                    rows_.begin() + static_cast<ptrdiff_t>(byStart[k].end));
     if (next == i + 1) {
-      // One sequence needs only its end moved before the rows of its last address.
-      auto end = sorted.end() - 1;
-      auto tail = end;
-      while (tail != sorted.begin() + static_cast<ptrdiff_t>(from) &&
-             (tail - 1)->address == end->address)
-        --tail;
-      if (end->endsSequence) std::rotate(tail, end, sorted.end());
+      clusters_.push_back({low(byStart[i]), byStart[i].first, byStart[i].end, false});
     } else {
-      std::stable_sort(sorted.begin() + static_cast<ptrdiff_t>(from), sorted.end(), before);
+      // Their rows in the program's order, then sorted.
+      std::sort(byStart.begin() + static_cast<ptrdiff_t>(i),
+                byStart.begin() + static_cast<ptrdiff_t>(next),
+                [](const Sequence& a, const Sequence& b) { return a.first < b.first; });
+      const size_t from = sorted_.size();
+      for (size_t k = i; k < next; k++)
+        sorted_.insert(sorted_.end(), rows_.begin() + static_cast<ptrdiff_t>(byStart[k].first),
+                       rows_.begin() + static_cast<ptrdiff_t>(byStart[k].end));
+      std::stable_sort(sorted_.begin() + static_cast<ptrdiff_t>(from), sorted_.end(), before);
+      clusters_.push_back({sorted_[from].address, from, sorted_.size(), true});
     }
     i = next;
   }
-  rows_ = std::move(sorted);
+  for (const Row& row : rows_) highest_ = std::max<Dwarf_Addr>(highest_, row.address);
+  for (const Row& row : sorted_) highest_ = std::max<Dwarf_Addr>(highest_, row.address);
 }
 
 const LineTable::Row* LineTable::At(Dwarf_Addr address) const {
-  if (rows_.empty()) return nullptr;
-  // The last row at or below the address, by the same halving as libdw's, so that rows of
-  // discarded code (sequences that all start at address 0) resolve alike too.
-  size_t low = 0, high = rows_.size() - 1;
-  while (low < high) {
-    const size_t middle = high - (high - low) / 2;
-    if (address < rows_[middle].address) {
-      high = middle - 1;
-    } else {
-      low = middle;
-    }
+  // At and beyond the highest address, libdw's table has ended.
+  if (clusters_.empty() || address >= highest_) return nullptr;
+  auto cluster = std::upper_bound(clusters_.begin(), clusters_.end(), address,
+                                  [](Dwarf_Addr a, const Cluster& c) { return a < c.low; });
+  if (cluster == clusters_.begin()) return nullptr;
+  --cluster;
+  const Row* first = (cluster->sorted ? sorted_.data() : rows_.data()) + cluster->first;
+  const Row* end = (cluster->sorted ? sorted_.data() : rows_.data()) + cluster->end;
+  const Row* row = std::upper_bound(first, end, address,
+                                    [](Dwarf_Addr a, const Row& r) { return a < r.address; }) -
+                   1;
+  if (!cluster->sorted && row->endsSequence) {
+    // A sequence alone, in the program's order: rows at its end's address come after the end in
+    // address order, and the last of them is the one that holds the address.
+    if (row != first && (row - 1)->address == row->address) return row - 1;
+    return nullptr;
   }
-  const Row& row = rows_[low];
-  return row.address <= address && !row.endsSequence ? &row : nullptr;
+  return row->endsSequence ? nullptr : row;
 }
 
 }  // namespace callstack

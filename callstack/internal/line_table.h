@@ -3,7 +3,7 @@
 // libdw reads a unit's table into one allocated record per row and sorts them with qsort, about a
 // thousand instructions per row: the test files of a large suite have tens of thousands of rows,
 // and the first report of a process used to spend most of its time there. This reader keeps a
-// row in 16 bytes and answers the same questions as dwarf_getsrc_die and dwarf_filesrc, with the
+// row in 12 bytes and answers the same questions as dwarf_getsrc_die and dwarf_filesrc, with the
 // same answers: the row for an address is the last one at or below it in address order (an end
 // of sequence first among rows of one address, otherwise in the program's order), and none when
 // that row ends a sequence. File names are joined to their directory as libdw joins them.
@@ -43,9 +43,17 @@ class LineTable {
   }
 
  private:
-  void sortRows();
+  void indexRows();
 
-  std::vector<Row> rows_;  // in address order
+  struct Cluster {
+    Dwarf_Addr low;     // the address of its first row
+    size_t first, end;  // its rows, in rows_ or (sorted) in sorted_
+    bool sorted;
+  };
+  std::vector<Row> rows_;  // in the program's order
+  std::vector<Row> sorted_;
+  std::vector<Cluster> clusters_;  // by low
+  Dwarf_Addr highest_ = 0;
   std::vector<std::string> files_;
 };
 
