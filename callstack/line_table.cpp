@@ -6,6 +6,7 @@
 #include <gelf.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -53,7 +54,13 @@ class Cursor {
     at_ += size;
     return value;
   }
+  uint8_t Byte() {
+    if (at_ >= bytes_.size()) return static_cast<uint8_t>(fail());
+    return static_cast<uint8_t>(bytes_[at_++]);
+  }
   uint64_t Uleb() {
+    if (at_ < bytes_.size() && (static_cast<unsigned char>(bytes_[at_]) & 0x80) == 0)
+      return static_cast<unsigned char>(bytes_[at_++]);
     uint64_t value = 0;
     for (int shift = 0; at_ < bytes_.size(); shift += 7) {
       const auto byte = static_cast<unsigned char>(bytes_[at_++]);
@@ -282,12 +289,20 @@ bool LineTable::Read(Dwarf_Die* unit) {
         static_cast<uint32_t>(std::clamp<int64_t>(line, 0, 0x7fffffff)), end ? 1u : 0u});
   };
   const uint8_t specialRange = header.lineRange;
-  while (!program.AtEnd() && !program.Failed()) {
-    const auto opcode = static_cast<uint8_t>(program.Fixed(1));
+  // What each special opcode adds to the address and the line, worked out once.
+  std::array<uint32_t, 256> addressStep{};
+  std::array<int32_t, 256> lineStep{};
+  for (int opcode = header.opcodeBase; opcode < 256; opcode++) {
+    const int adjusted = opcode - header.opcodeBase;
+    addressStep[opcode] =
+        static_cast<uint32_t>(adjusted / specialRange) * header.minInstructionLength;
+    lineStep[opcode] = header.lineBase + adjusted % specialRange;
+  }
+  while (!program.AtEnd()) {
+    const uint8_t opcode = program.Byte();
     if (opcode >= header.opcodeBase) {
-      const int adjusted = opcode - header.opcodeBase;
-      address += static_cast<Dwarf_Addr>(adjusted / specialRange) * header.minInstructionLength;
-      line += header.lineBase + adjusted % specialRange;
+      address += addressStep[opcode];
+      line += lineStep[opcode];
       emit(false);
       continue;
     }
@@ -310,6 +325,7 @@ bool LineTable::Read(Dwarf_Die* unit) {
           files_.push_back(joined(dir < directories.size() ? directories[dir] : nullptr, name));
         }
         program = Cursor(section.substr(0, header.programEnd), next);
+        if (program.Failed()) return false;
         break;
       }
       case DW_LNS_copy:
