@@ -281,12 +281,11 @@ bool LineTable::Read(Dwarf_Die* unit) {
   // so that the rows are written once, not copied as they grow (capacity never written costs no
   // memory).
   rows_.reserve((header.programEnd - programStart) / 2 + 16);
-  bool addressTooLarge = false;
+  bool tooLarge = false;  // a row that does not fit
   auto emit = [&](bool end) {
-    addressTooLarge = addressTooLarge || address > UINT32_MAX;
-    rows_.push_back(Row{
-        static_cast<uint32_t>(address), static_cast<uint32_t>(std::min<uint64_t>(file, UINT32_MAX)),
-        static_cast<uint32_t>(std::clamp<int64_t>(line, 0, 0x7fffffff)), end ? 1u : 0u});
+    tooLarge = tooLarge || address > UINT32_MAX || line < 0 || line > kMaxLine || file >= kMaxFiles;
+    rows_.push_back(Row{static_cast<uint32_t>(address), static_cast<uint32_t>(line) & kMaxLine,
+                        static_cast<uint32_t>(file) & (kMaxFiles - 1), end ? 1u : 0u});
   };
   const uint8_t specialRange = header.lineRange;
   // What each special opcode adds to the address and the line, worked out once.
@@ -352,7 +351,7 @@ bool LineTable::Read(Dwarf_Die* unit) {
         break;
     }
   }
-  if (program.Failed() || addressTooLarge) return false;
+  if (program.Failed() || tooLarge) return false;
   indexRows();
   return true;
 }

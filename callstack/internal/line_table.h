@@ -3,7 +3,7 @@
 // libdw reads a unit's table into one allocated record per row and sorts them with qsort, about a
 // thousand instructions per row: the test files of a large suite have tens of thousands of rows,
 // and the first report of a process used to spend most of its time there. This reader keeps a
-// row in 12 bytes and answers the same questions as dwarf_getsrc_die and dwarf_filesrc, with the
+// row in 8 bytes and answers the same questions as dwarf_getsrc_die and dwarf_filesrc, with the
 // same answers: the row for an address is the last one at or below it in address order (an end
 // of sequence first among rows of one address, otherwise in the program's order), and none when
 // that row ends a sequence. File names are joined to their directory as libdw joins them.
@@ -25,12 +25,15 @@ class LineTable {
   // Reads the line program of `unit`; false when the unit has none or this reader cannot read it.
   bool Read(Dwarf_Die* unit);
 
-  // 12 bytes: a large test file has tens of thousands of rows, and every page of them written is
-  // a page fault of the first report. A module of more than 4 GiB of code goes to libdw.
+  // 8 bytes: a large test file has tens of thousands of rows, and every page of them written is
+  // a page fault of the first report. A unit whose rows do not fit (a module of more than 4 GiB
+  // of code, a line past kMaxLine, more than kMaxFiles files) goes to libdw.
+  static constexpr uint32_t kMaxLine = (1u << 20) - 1;
+  static constexpr uint32_t kMaxFiles = 1u << 11;
   struct Row {
     uint32_t address;
-    uint32_t file;
-    uint32_t line : 31;
+    uint32_t line : 20;
+    uint32_t file : 11;
     uint32_t endsSequence : 1;
   };
   // The row that holds `address` (module-relative), or nullptr.
