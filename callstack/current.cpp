@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,13 +64,18 @@ struct PcList {
   std::vector<uintptr_t> pcs;
 };
 
-_Unwind_Reason_Code onUnwindFrame(_Unwind_Context* context, void* data) {
-  auto& list = *static_cast<PcList*>(data);
+// The code address of an unwinder's frame, or 0 at the end of the stack.
+uintptr_t framePc(_Unwind_Context* context) {
   int beforeInstruction = 0;
   uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
+  if (pc != 0 && !beforeInstruction) pc--;
+  return pc;
+}
+
+_Unwind_Reason_Code onUnwindFrame(_Unwind_Context* context, void* data) {
+  const uintptr_t pc = framePc(context);
   if (pc == 0) return _URC_END_OF_STACK;
-  if (!beforeInstruction) pc--;
-  list.pcs.push_back(pc);
+  static_cast<PcList*>(data)->pcs.push_back(pc);
   return _URC_NO_REASON;
 }
 
@@ -462,22 +468,71 @@ class Session {
   return std::move(list.pcs);
 }
 
-void resolveFrames(const Stack& stack, const FrameVisitor& visit) {
-  size_t dropped = 0;
-  const size_t skipped = stack.skip <= 0 ? 0 : static_cast<size_t>(stack.skip);
-  Session& session = Session::Get();
-  std::vector<Frame> frames;
-  for (const uintptr_t pc : stack.pcs) {
-    frames.clear();
-    session.Resolve(pc, frames);
-    for (const Frame& frame : frames) {
-      if (dropped < skipped) {
-        dropped++;
+// Hands the frames at one code address after another to a visitor, leaving out the first `skip`.
+class FrameFeed {
+ public:
+  FrameFeed(const FrameVisitor& visit, int skip)
+      : visit_(visit), skip_(skip <= 0 ? 0 : static_cast<size_t>(skip)) {}
+
+  // False once the visitor has asked to stop.
+  bool Feed(uintptr_t pc) {
+    frames_.clear();
+    session_.Resolve(pc, frames_);
+    for (const Frame& frame : frames_) {
+      if (dropped_ < skip_) {
+        dropped_++;
         continue;
       }
-      if (!visit(frame)) return;
+      if (!visit_(frame)) return false;
     }
+    return true;
   }
+
+ private:
+  const FrameVisitor& visit_;
+  const size_t skip_;
+  size_t dropped_ = 0;
+  Session& session_ = Session::Get();
+  std::vector<Frame> frames_;
+};
+
+void resolveFrames(const Stack& stack, const FrameVisitor& visit) {
+  FrameFeed feed(visit, stack.skip);
+  for (const uintptr_t pc : stack.pcs) {
+    if (!feed.Feed(pc)) return;
+  }
+}
+
+// A walk that resolves each frame as the unwinder reaches it, so that the unwinding stops where
+// the visitor does: a report's walk ends at the check, well short of the thread's start.
+struct LiveWalk {
+  FrameFeed feed;
+  int physicalToDrop;
+  std::exception_ptr error;  // thrown by the visitor, rethrown once the unwinder has returned
+};
+
+_Unwind_Reason_Code onLiveFrame(_Unwind_Context* context, void* data) {
+  auto& walk = *static_cast<LiveWalk*>(data);
+  const uintptr_t pc = framePc(context);
+  if (pc == 0) return _URC_END_OF_STACK;
+  if (walk.physicalToDrop > 0) {
+    walk.physicalToDrop--;
+    return _URC_NO_REASON;
+  }
+  try {
+    return walk.feed.Feed(pc) ? _URC_NO_REASON : _URC_END_OF_STACK;
+  } catch (...) {
+    walk.error = std::current_exception();
+    return _URC_END_OF_STACK;
+  }
+}
+
+// Walks the frames above the caller's caller of this function: not inlined, so that exactly two
+// physical frames (this one and the public function that called it) are left out.
+[[gnu::noinline]] void walkAbove(const FrameVisitor& visit, int skip) {
+  LiveWalk walk{FrameFeed(visit, skip), 2, nullptr};
+  _Unwind_Backtrace(onLiveFrame, &walk);
+  if (walk.error) std::rethrow_exception(walk.error);
 }
 
 }  // namespace
@@ -501,7 +556,7 @@ std::vector<Frame> Resolve(const Stack& stack) {
 }
 
 [[gnu::noinline]] void Walk(const FrameVisitor& visit, int skip) {
-  resolveFrames(Stack{captureAbove(), skip}, visit);
+  walkAbove(visit, skip);
   asm volatile("" ::: "memory");  // keeps this frame: no tail call
 }
 
