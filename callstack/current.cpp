@@ -5,6 +5,8 @@
 // module's debug info only when an address in that module is asked for. A walk that stops at the
 // check function therefore reads one unit of the test program and never the separate debug files
 // of the C library, whose decompression costs tens of milliseconds on machines that have them.
+// Within a unit, only what a lookup needs is read: its line table (by a reader of our own, see
+// internal/line_table.h) and its DIEs up to the function that holds the address.
 #include <cxxabi.h>
 #include <dwarf.h>
 #include <elfutils/libdwfl.h>
@@ -15,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "callstack/callstack.h"
+#include "callstack/internal/line_table.h"
 
 namespace callstack {
 namespace {
@@ -59,13 +64,18 @@ struct PcList {
   std::vector<uintptr_t> pcs;
 };
 
-_Unwind_Reason_Code onUnwindFrame(_Unwind_Context* context, void* data) {
-  auto& list = *static_cast<PcList*>(data);
+// The code address of an unwinder's frame, or 0 at the end of the stack.
+uintptr_t framePc(_Unwind_Context* context) {
   int beforeInstruction = 0;
   uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
+  if (pc != 0 && !beforeInstruction) pc--;
+  return pc;
+}
+
+_Unwind_Reason_Code onUnwindFrame(_Unwind_Context* context, void* data) {
+  const uintptr_t pc = framePc(context);
   if (pc == 0) return _URC_END_OF_STACK;
-  if (!beforeInstruction) pc--;
-  list.pcs.push_back(pc);
+  static_cast<PcList*>(data)->pcs.push_back(pc);
   return _URC_NO_REASON;
 }
 
@@ -129,9 +139,10 @@ class Session {
     return {name != nullptr ? std::string(name) : std::string(), false};
   }
 
-  // The concrete functions of one compilation unit by address, found once per unit: looking an
-  // address up is then a binary search and a descent through that function's own scopes, instead
-  // of a walk over every DIE of the unit.
+  // The concrete functions of one compilation unit by address, found as lookups need them: a
+  // lookup searches the functions found so far, and only when none holds its address reads on
+  // through the unit's DIEs, up to the function that does. A report's call sites lie in a few
+  // functions of a few units, so most of a large test file's DIEs are never read.
   struct FunctionRange {
     Dwarf_Addr low, high;
     Dwarf_Off die;
@@ -142,7 +153,17 @@ class Session {
     Dwarf_Die unit;
   };
   struct UnitIndex {
-    std::vector<FunctionRange> functions;  // sorted by low
+    std::vector<FunctionRange> functions;  // found so far, sorted by low
+    // Where the reading stopped: a position among the children of the unit, then of each
+    // namespace met on the way, in that order. The compiler places a function's concrete
+    // instance at the level of the unit or of its namespace (a member function's refers to its
+    // declaration in the class), never inside a class, so the large member lists of class
+    // declarations are skipped whole. GCC puts them all at the unit's level, so the namespaces
+    // (the standard library's declarations above all) are read only when that level does not
+    // have the function.
+    std::deque<Dwarf_Die> toRead;
+    LineTable lines;
+    bool ownLines = false;  // whether `lines` could be read; libdw answers otherwise
   };
 
   UnitIndex& unitIndex(Dwarf_Die* unit) {
@@ -151,36 +172,100 @@ class Session {
     auto [it, inserted] = units_.try_emplace(std::make_pair(dwarf, key));
     if (!inserted) return it->second;
     UnitIndex& index = it->second;
-    addFunctions(unit, index.functions);
-    std::sort(index.functions.begin(), index.functions.end(),
-              [](const FunctionRange& a, const FunctionRange& b) { return a.low < b.low; });
+    index.ownLines = index.lines.Read(unit);
+    Dwarf_Die first;
+    if (dwarf_child(unit, &first) == 0) index.toRead.push_back(first);
     return index;
   }
 
-  // The concrete functions among the children of `scope`. Only namespaces are searched further:
-  // the compiler places a function's concrete instance at the level of the unit or of its
-  // namespace (a member function's refers to its declaration in the class), never inside a class,
-  // so the large member lists of class declarations are skipped whole.
-  static void addFunctions(Dwarf_Die* scope, std::vector<FunctionRange>& functions) {
-    Dwarf_Die child;
-    if (dwarf_child(scope, &child) != 0) return;
-    do {
+  // The DIE offset of the concrete function whose code holds `address`, or 0.
+  static Dwarf_Off functionAt(UnitIndex& index, Dwarf_Addr address) {
+    if (const Dwarf_Off found = foundFunctionAt(index.functions, address)) return found;
+    std::vector<FunctionRange> ranges;
+    while (!index.toRead.empty()) {
+      Dwarf_Die& child = index.toRead.front();
       const int tag = dwarf_tag(&child);
+      ranges.clear();
       if (tag == DW_TAG_subprogram) {
-        Dwarf_Addr base = 0, low = 0, high = 0;
-        ptrdiff_t offset = 0;
-        while ((offset = dwarf_ranges(&child, offset, &base, &low, &high)) > 0)
-          functions.push_back({low, high, dwarf_dieoffset(&child)});
+        addCode(&child, ranges);
       } else if (tag == DW_TAG_namespace) {
-        addFunctions(&child, functions);
+        Dwarf_Die first;
+        if (dwarf_child(&child, &first) == 0) index.toRead.push_back(first);
       }
-    } while (dwarf_siblingof(&child, &child) == 0);
+      if (dwarf_siblingof(&child, &child) != 0) index.toRead.pop_front();
+      bool holds = false;
+      for (const FunctionRange& range : ranges) {
+        auto at = std::upper_bound(
+            index.functions.begin(), index.functions.end(), range.low,
+            [](Dwarf_Addr a, const FunctionRange& other) { return a < other.low; });
+        index.functions.insert(at, range);
+        holds = holds || (address >= range.low && address < range.high);
+      }
+      if (holds) return foundFunctionAt(index.functions, address);
+    }
+    return 0;
   }
 
-  // The unit whose code holds `pc`, from the units' own address ranges, indexed once per module.
-  // Not through .debug_aranges (dwfl_module_addrdie): clang does not write them unless asked
-  // (-gdwarf-aranges), and a program that mixes compilers has them for some units only.
+  static Dwarf_Off foundFunctionAt(const std::vector<FunctionRange>& functions,
+                                   Dwarf_Addr address) {
+    auto it =
+        std::upper_bound(functions.begin(), functions.end(), address,
+                         [](Dwarf_Addr a, const FunctionRange& range) { return a < range.low; });
+    while (it != functions.begin()) {
+      --it;
+      if (address < it->high) return it->die;  // an earlier range may still reach past this one
+    }
+    return 0;
+  }
+
+  // The address ranges of a function's code; none for code the linker discarded (a duplicate of
+  // an inline function), whose ranges it set to start at 0. Most function DIEs of a unit are
+  // declarations (those of the namespaces of the headers it includes) and have none; the attribute
+  // list of the DIE's abbreviation says so without decoding the DIE. A function with one contiguous
+  // range (low and high pc) is read in one pass over its attributes; only DW_AT_ranges needs the
+  // general reader.
+  static void addCode(Dwarf_Die* function, std::vector<FunctionRange>& functions) {
+    if (dwarf_hasattr(function, DW_AT_ranges)) {
+      Dwarf_Addr base = 0, low = 0, high = 0;
+      ptrdiff_t offset = 0;
+      while ((offset = dwarf_ranges(function, offset, &base, &low, &high)) > 0)
+        if (low != 0) functions.push_back({low, high, dwarf_dieoffset(function)});
+      return;
+    }
+    if (!dwarf_hasattr(function, DW_AT_low_pc) || !dwarf_hasattr(function, DW_AT_high_pc)) return;
+    struct Bounds {
+      Dwarf_Attribute low, high;
+      int found = 0;
+    } bounds;
+    dwarf_getattrs(
+        function,
+        [](Dwarf_Attribute* attribute, void* data) -> int {
+          auto& b = *static_cast<Bounds*>(data);
+          const unsigned name = dwarf_whatattr(attribute);
+          if (name == DW_AT_low_pc) b.low = *attribute, b.found |= 1;
+          if (name == DW_AT_high_pc) b.high = *attribute, b.found |= 2;
+          return b.found == 3 ? DWARF_CB_ABORT : DWARF_CB_OK;
+        },
+        &bounds, 0);
+    Dwarf_Addr low = 0, high = 0;
+    if (bounds.found != 3 || dwarf_formaddr(&bounds.low, &low) != 0) return;
+    if (dwarf_whatform(&bounds.high) == DW_FORM_addr) {
+      if (dwarf_formaddr(&bounds.high, &high) != 0) return;
+    } else {
+      Dwarf_Word size = 0;
+      if (dwarf_formudata(&bounds.high, &size) != 0) return;
+      high = low + size;
+    }
+    if (low != 0 && high > low) functions.push_back({low, high, dwarf_dieoffset(function)});
+  }
+
+  // The unit whose code holds `pc`: through .debug_aranges where the unit is listed there (one
+  // small sorted table per module), else from the units' own address ranges, indexed once per
+  // module. clang does not write .debug_aranges unless asked (-gdwarf-aranges), and a program that
+  // mixes compilers has them for some units only; reading every unit's range list costs as much
+  // as a few units' line tables, so it is done only for such a program.
   Dwarf_Die* unitAt(Dwfl_Module* module, uintptr_t pc, Dwarf_Addr& bias) {
+    if (Dwarf_Die* listed = dwfl_module_addrdie(module, pc, &bias)) return listed;
     auto [it, inserted] = moduleUnits_.try_emplace(module);
     std::vector<UnitRange>& units = it->second;
     if (inserted) {
@@ -209,20 +294,12 @@ class Session {
 
   // The chain of function-like scopes (inlined instances, then the function) around `address`,
   // innermost first, in the concrete tree of the unit.
-  std::vector<Dwarf_Die> scopesAt(Dwarf_Die* unit, Dwarf_Addr address) {
+  std::vector<Dwarf_Die> scopesAt(Dwarf_Die* unit, UnitIndex& index, Dwarf_Addr address) {
     std::vector<Dwarf_Die> chain;
-    const UnitIndex& index = unitIndex(unit);
-    auto it =
-        std::upper_bound(index.functions.begin(), index.functions.end(), address,
-                         [](Dwarf_Addr a, const FunctionRange& range) { return a < range.low; });
-    while (it != index.functions.begin()) {
-      --it;
-      if (address >= it->high) continue;  // an earlier range may still reach past this one
-      Dwarf_Die function;
-      if (dwarf_offdie(dwarf_cu_getdwarf(unit->cu), it->die, &function) == nullptr) break;
+    Dwarf_Die function;
+    if (const Dwarf_Off offset = functionAt(index, address);
+        offset != 0 && dwarf_offdie(dwarf_cu_getdwarf(unit->cu), offset, &function) != nullptr)
       chain.push_back(function);
-      break;
-    }
     if (chain.empty()) {
       // Not in the index (a function where the compiler does not usually put one): search the
       // whole unit, the slow way.
@@ -270,19 +347,30 @@ class Session {
     int line = 0;
     Dwarf_Addr bias = 0;
     Dwarf_Die* unit = unitAt(module, pc, bias);
-    if (Dwarf_Line* unitLine = unit != nullptr ? dwarf_getsrc_die(unit, pc - bias) : nullptr) {
-      file = dwarf_linesrc(unitLine, nullptr, nullptr);
-      dwarf_lineno(unitLine, &line);
+    UnitIndex* index = unit != nullptr ? &unitIndex(unit) : nullptr;
+    Dwarf_Files* files = nullptr;  // libdw's file names, where the unit's lines are libdw's
+    size_t fileCount = 0;
+    auto fileName = [&](uint64_t number) -> const char* {
+      if (index->ownLines) return index->lines.File(number);
+      return files != nullptr && number < fileCount ? dwarf_filesrc(files, number, nullptr, nullptr)
+                                                    : nullptr;
+    };
+    if (index != nullptr && index->ownLines) {
+      if (const LineTable::Row* row = index->lines.At(pc - bias)) {
+        file = index->lines.File(row->file);
+        line = static_cast<int>(row->line);
+      }
+    } else if (index != nullptr) {
+      if (Dwarf_Line* unitLine = dwarf_getsrc_die(unit, pc - bias)) {
+        file = dwarf_linesrc(unitLine, nullptr, nullptr);
+        dwarf_lineno(unitLine, &line);
+      }
+      if (dwarf_getsrcfiles(unit, &files, &fileCount) != 0) files = nullptr;
     }
 
     bool qualified = false;
     std::vector<Dwarf_Die> scopes;
-    Dwarf_Files* files = nullptr;
-    size_t fileCount = 0;
-    if (unit != nullptr) {
-      scopes = scopesAt(unit, pc - bias);
-      if (dwarf_getsrcfiles(unit, &files, &fileCount) != 0) files = nullptr;
-    }
+    if (index != nullptr) scopes = scopesAt(unit, *index, pc - bias);
     // Each inlined instance is a frame whose caller's position is the instance's call site; the
     // enclosing real function ends the chain.
     for (Dwarf_Die& scope : scopes) {
@@ -294,9 +382,7 @@ class Session {
       Dwarf_Word callFile = 0, callLine = 0;
       dwarf_formudata(dwarf_attr(&scope, DW_AT_call_file, &attribute), &callFile);
       dwarf_formudata(dwarf_attr(&scope, DW_AT_call_line, &attribute), &callLine);
-      file = files != nullptr && callFile < fileCount
-                 ? dwarf_filesrc(files, callFile, nullptr, nullptr)
-                 : nullptr;
+      file = fileName(callFile);
       line = static_cast<int>(callLine);
     }
     if (out.size() == first) {
@@ -310,8 +396,8 @@ class Session {
   // The debug info names a function of internal linkage (anonymous namespace, lambda) without its
   // scope, and code without debug info not at all. The symbol table still has the mangled name of
   // the function a code address lies in, which is the outermost of the frames at that address.
-  static void nameFromSymbolTable(Dwfl_Module* module, Frame& outermost) {
-    const char* symbol = dwfl_module_addrname(module, outermost.pc);
+  void nameFromSymbolTable(Dwfl_Module* module, Frame& outermost) {
+    const char* symbol = symbolAt(module, outermost.pc);
     if (symbol == nullptr) return;
     std::string name = demangle(symbol);
     // Trust the symbol only where it agrees with the debug info: identical code folding can give
@@ -321,10 +407,53 @@ class Session {
     }
   }
 
+  // The functions of a module's symbol table by address, read once per module: libdwfl's own
+  // lookup reads the whole table on every call.
+  struct Symbol {
+    Dwarf_Addr low, high;
+    int rank;  // of its binding, for aliases of one address: global over weak over local
+    const char* name;
+  };
+
+  const char* symbolAt(Dwfl_Module* module, Dwarf_Addr pc) {
+    auto [it, inserted] = moduleSymbols_.try_emplace(module);
+    std::vector<Symbol>& symbols = it->second;
+    if (inserted) {
+      const int count = dwfl_module_getsymtab(module);
+      for (int i = 1; i < count; i++) {
+        GElf_Sym sym;
+        GElf_Addr address = 0;
+        GElf_Word section = 0;
+        const char* name =
+            dwfl_module_getsym_info(module, i, &sym, &address, &section, nullptr, nullptr);
+        const int type = GELF_ST_TYPE(sym.st_info);
+        if (name == nullptr || sym.st_size == 0 || section == SHN_UNDEF ||
+            (type != STT_FUNC && type != STT_GNU_IFUNC))
+          continue;
+        const int bind = GELF_ST_BIND(sym.st_info);
+        const int rank = bind == STB_GLOBAL ? 2 : bind == STB_WEAK ? 1 : 0;
+        symbols.push_back({address, address + sym.st_size, rank, name});
+      }
+      std::sort(symbols.begin(), symbols.end(), [](const Symbol& a, const Symbol& b) {
+        return a.low != b.low ? a.low < b.low : a.rank < b.rank;
+      });
+    }
+    auto next = std::upper_bound(symbols.begin(), symbols.end(), pc,
+                                 [](Dwarf_Addr a, const Symbol& symbol) { return a < symbol.low; });
+    // The nearest symbol that reaches the address; a few steps back at most, as functions do not
+    // nest. Anything else (code without a sized symbol) goes to libdwfl's own search.
+    for (int steps = 0; next != symbols.begin() && steps < 16; steps++) {
+      --next;
+      if (pc < next->high) return next->name;
+    }
+    return dwfl_module_addrname(module, pc);
+  }
+
   std::mutex mu_;
   Dwfl* dwfl_ = nullptr;
   std::map<std::pair<Dwarf*, Dwarf_Off>, UnitIndex> units_;
   std::map<Dwfl_Module*, std::vector<UnitRange>> moduleUnits_;
+  std::map<Dwfl_Module*, std::vector<Symbol>> moduleSymbols_;
   // Code addresses already looked up: checks report from the same call sites over and over.
   std::unordered_map<uintptr_t, std::vector<Frame>> resolved_;
 };
@@ -339,22 +468,71 @@ class Session {
   return std::move(list.pcs);
 }
 
-void resolveFrames(const Stack& stack, const FrameVisitor& visit) {
-  size_t dropped = 0;
-  const size_t skipped = stack.skip <= 0 ? 0 : static_cast<size_t>(stack.skip);
-  Session& session = Session::Get();
-  std::vector<Frame> frames;
-  for (const uintptr_t pc : stack.pcs) {
-    frames.clear();
-    session.Resolve(pc, frames);
-    for (const Frame& frame : frames) {
-      if (dropped < skipped) {
-        dropped++;
+// Hands the frames at one code address after another to a visitor, leaving out the first `skip`.
+class FrameFeed {
+ public:
+  FrameFeed(const FrameVisitor& visit, int skip)
+      : visit_(visit), skip_(skip <= 0 ? 0 : static_cast<size_t>(skip)) {}
+
+  // False once the visitor has asked to stop.
+  bool Feed(uintptr_t pc) {
+    frames_.clear();
+    session_.Resolve(pc, frames_);
+    for (const Frame& frame : frames_) {
+      if (dropped_ < skip_) {
+        dropped_++;
         continue;
       }
-      if (!visit(frame)) return;
+      if (!visit_(frame)) return false;
     }
+    return true;
   }
+
+ private:
+  const FrameVisitor& visit_;
+  const size_t skip_;
+  size_t dropped_ = 0;
+  Session& session_ = Session::Get();
+  std::vector<Frame> frames_;
+};
+
+void resolveFrames(const Stack& stack, const FrameVisitor& visit) {
+  FrameFeed feed(visit, stack.skip);
+  for (const uintptr_t pc : stack.pcs) {
+    if (!feed.Feed(pc)) return;
+  }
+}
+
+// A walk that resolves each frame as the unwinder reaches it, so that the unwinding stops where
+// the visitor does: a report's walk ends at the check, well short of the thread's start.
+struct LiveWalk {
+  FrameFeed feed;
+  int physicalToDrop;
+  std::exception_ptr error;  // thrown by the visitor, rethrown once the unwinder has returned
+};
+
+_Unwind_Reason_Code onLiveFrame(_Unwind_Context* context, void* data) {
+  auto& walk = *static_cast<LiveWalk*>(data);
+  const uintptr_t pc = framePc(context);
+  if (pc == 0) return _URC_END_OF_STACK;
+  if (walk.physicalToDrop > 0) {
+    walk.physicalToDrop--;
+    return _URC_NO_REASON;
+  }
+  try {
+    return walk.feed.Feed(pc) ? _URC_NO_REASON : _URC_END_OF_STACK;
+  } catch (...) {
+    walk.error = std::current_exception();
+    return _URC_END_OF_STACK;
+  }
+}
+
+// Walks the frames above the caller's caller of this function: not inlined, so that exactly two
+// physical frames (this one and the public function that called it) are left out.
+[[gnu::noinline]] void walkAbove(const FrameVisitor& visit, int skip) {
+  LiveWalk walk{FrameFeed(visit, skip), 2, nullptr};
+  _Unwind_Backtrace(onLiveFrame, &walk);
+  if (walk.error) std::rethrow_exception(walk.error);
 }
 
 }  // namespace
@@ -378,7 +556,7 @@ std::vector<Frame> Resolve(const Stack& stack) {
 }
 
 [[gnu::noinline]] void Walk(const FrameVisitor& visit, int skip) {
-  resolveFrames(Stack{captureAbove(), skip}, visit);
+  walkAbove(visit, skip);
   asm volatile("" ::: "memory");  // keeps this frame: no tail call
 }
 

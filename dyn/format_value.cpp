@@ -4,6 +4,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <charconv>
 
 #include "dyn/complex.h"
 #include "dyn/internal/format_printer.h"
@@ -144,6 +145,14 @@ void Printer::printValue(const Value& v, char32_t verb, int depth, bool hidden) 
   }
 }
 
+bool Printer::plainIntegers(const Type* elem, char32_t verb, int depth) const {
+  // Signed integers of a type without methods, in decimal with no flag, width or precision that
+  // changes them: the common list of numbers, whose elements need no more than their digits.
+  return FamilyOf(elem->Kind()) == KindFamily::Signed && !MayHaveMethods(elem) &&
+         (verb == 'v' || verb == 'd') && depth <= kMaxDepth && !f_.widPresent && !f_.precPresent &&
+         !f_.minus && !f_.plus && !f_.sharp && !f_.space && !f_.zero && !f_.plusV;
+}
+
 void Printer::printList(const Value& v, char32_t verb, int depth, bool hidden) {
   const Type* t = v.Type();
   bool isSlice = v.Kind() == Kind::Slice;
@@ -168,10 +177,22 @@ void Printer::printList(const Value& v, char32_t verb, int depth, bool hidden) {
   // Elements in nodes are listed once (in key order for an unordered set); others by index.
   std::vector<Value> listed;
   if (v.Rep()->gather) listed = ElementsInKeyOrder(v);
-  for (int64_t i = 0; i < n; ++i) {
-    if (i > 0) buf_ += f_.sharpV ? ", " : " ";
-    printValue(listed.empty() ? v.Index(i) : listed[static_cast<size_t>(i)], verb, depth + 1,
-               hidden);
+  auto element = [&](int64_t i) {
+    return listed.empty() ? v.Index(i) : listed[static_cast<size_t>(i)];
+  };
+  if (plainIntegers(t->Elem(), verb, depth + 1)) {
+    // Each element as printValue would write it, without its way through methods and flags.
+    for (int64_t i = 0; i < n; ++i) {
+      if (i > 0) buf_ += f_.sharpV ? ", " : " ";
+      char digits[24];
+      auto end = std::to_chars(digits, digits + sizeof digits, element(i).Int()).ptr;
+      buf_.append(digits, end);
+    }
+  } else {
+    for (int64_t i = 0; i < n; ++i) {
+      if (i > 0) buf_ += f_.sharpV ? ", " : " ";
+      printValue(element(i), verb, depth + 1, hidden);
+    }
   }
   if (tracked) path_ = visit.outer;
   buf_.push_back(f_.sharpV ? '}' : ']');

@@ -1,4 +1,4 @@
-// A user's own checks and nothing else: each ASSERT_CHECK registers itself, and the harness_main
+// A user's own checks and nothing else: each ASSERT_CHECK registers itself, and the assert::main
 // library supplies `main`. Run `example_widgets -test.v`, or `-test.junit widgets.xml` for CI.
 #include <string>
 #include <vector>

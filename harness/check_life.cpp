@@ -126,7 +126,7 @@ void T::FailNow() {
     ended = state_->ended;
   }
   if (ended) {
-    detail::AddLateReport(name_, "\tFailNow called after the check had ended\n");
+    detail::AddLateReport(*this, "\tFailNow called after the check had ended\n");
     return;
   }
   if (checkThread == std::thread::id()) return;  // no running check to end

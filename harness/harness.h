@@ -39,7 +39,10 @@
 // check (the JUnit report as an error of type "panic", "timeout" or "exit").
 // A report that reaches a check's handle after the check has ended (from a thread it left running)
 // is printed under "--- LATE: <name>: reported after the check had ended" before the next result
-// line or the verdict (with -test.json as output events), and fails the run (t.h).
+// line or the verdict, and fails the run (t.h); one that comes after the verdict is printed when
+// the process exits, and an exit with status 0 then prints the verdict "FAIL" and ends with
+// status 1. The JSON events and the JUnit report show it as the check's: output events and a
+// "fail" for it, a failure of its test case.
 // -test.list prints the matching check, example and benchmark names one per line, runs nothing
 // and makes Run return 0; sharding, shuffling and the reports leave it alone.
 //

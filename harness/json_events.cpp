@@ -1,6 +1,7 @@
 #include "harness/json_events.h"
 
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -43,9 +44,17 @@ class JSONEvents final : public Report {
     if (end.abnormal) text += end.abnormal->report;
     output(&end.name, text);
     event(end.failed ? "fail" : "pass", &end.name, end.seconds, std::nullopt);
+    seconds_[end.handle] = end.seconds;
   }
 
   void Line(const std::string& line) override { output(nullptr, line); }
+
+  // The check's outputs go on, and it fails, with the time it took.
+  void Late(const LateReports& late) override {
+    output(&late.check, LateText(late));
+    auto seconds = seconds_.find(late.handle);
+    event("fail", &late.check, seconds == seconds_.end() ? 0 : seconds->second, std::nullopt);
+  }
 
   std::string RunEnded(const RunEnd& end) override {
     if (!end.aborted) output(nullptr, end.passed ? "PASS\n" : "FAIL\n");
@@ -79,6 +88,8 @@ class JSONEvents final : public Report {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
   }
+
+  std::map<const T*, double> seconds_;  // of every check that ended, by its handle
 };
 
 }  // namespace

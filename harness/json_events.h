@@ -15,6 +15,12 @@
 // verdict and the run's final "pass" or "fail" carry no "Test". When a panic or the time-out
 // ends the run, the entry's output also carries the report that goes to standard error, the
 // entry fails, and the run ends with "fail" and no verdict line.
+//
+// A report that reaches a check's handle after the check has ended comes as that check's output
+// events ("--- LATE: ..." and the report, wherever the run hands it over: while a later check
+// runs, before the verdict) and one more "fail" for the check, with its elapsed time. One that
+// comes in when the process ends, after the run's final event, is followed by the verdict and the
+// run's "fail" again (no verdict when the process ends with a status of its own or a panic).
 #pragma once
 
 #include <memory>

@@ -1,8 +1,12 @@
 #include "harness/junit_report.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "text/utf8.h"
 
@@ -57,7 +61,20 @@ struct Case {
   std::string message;
   std::string type;
   std::string text;
+  std::string late;  // reports after the check had ended: a failure of their own
 };
+
+constexpr const char* kLateMessage = "reported after the check had ended";
+
+// Empties `f` for the report written again; only a regular file can be rewound and cut (a device
+// or a pipe gets the new report after the old one). Returns 0 or the error.
+int emptyForRewrite(std::FILE* f) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return 0;
+  if (std::fseek(f, 0, SEEK_SET) != 0 || ftruncate(fileno(f), 0) != 0) return errno;
+  return 0;
+}
 
 class JUnitReport final : public Report {
  public:
@@ -87,27 +104,37 @@ class JUnitReport final : public Report {
       c.message = "failed";
       c.text = end.output;
     }
+    caseOf_[end.handle] = cases_.size();
     cases_.push_back(std::move(c));
   }
 
+  void Late(const LateReports& late) override {
+    auto c = caseOf_.find(late.handle);
+    if (c != caseOf_.end()) cases_[c->second].late += late.text;
+  }
+
+  // Writes the report; once more, over the first, when late reports come in at the process's end.
+  // The files stay open for that; one that could not be written is given up.
   std::string RunEnded(const RunEnd& end) override {
     for (const std::string& name : end.notRun)
-      cases_.push_back({name, 0, "skipped", "not run: the run ended before it", "", ""});
+      cases_.push_back({name, 0, "skipped", "not run: the run ended before it", "", "", ""});
     std::string xml = document(end.seconds);
     std::string complaint;
-    for (auto& [path, f] : files_) {
-      bool ok = std::fwrite(xml.data(), 1, xml.size(), f) == xml.size();
-      ok = std::fflush(f) == 0 && ok;
-      int error = ok ? 0 : errno;
-      if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        error = errno;
+    for (auto file = files_.begin(); file != files_.end();) {
+      auto& [path, f] = *file;
+      int error = written_ ? emptyForRewrite(f) : 0;
+      if (error == 0 && std::fwrite(xml.data(), 1, xml.size(), f) != xml.size()) error = errno;
+      if (std::fflush(f) != 0 && error == 0) error = errno;
+      if (error == 0) {
+        ++file;
+        continue;
       }
-      if (!ok)
-        complaint += "testing: cannot write the JUnit report to " + path + ": " +
-                     std::strerror(error) + "\n";
+      complaint +=
+          "testing: cannot write the JUnit report to " + path + ": " + std::strerror(error) + "\n";
+      std::fclose(f);
+      file = files_.erase(file);
     }
-    files_.clear();
+    written_ = true;
     return complaint;
   }
 
@@ -116,22 +143,20 @@ class JUnitReport final : public Report {
     size_t failures = 0, errors = 0, skipped = 0;
     std::string body;
     for (const Case& c : cases_) {
-      std::string element = c.element ? c.element : "";
+      // A case counts once, as its worst: a late failure turns a pass into a failure.
+      std::string element = c.element ? c.element : c.late.empty() ? "" : "failure";
       failures += element == "failure";
       errors += element == "error";
       skipped += element == "skipped";
       body += "    <testcase name=\"" + XMLEscape(c.name, true) + "\" classname=\"" +
               XMLEscape(suite_, true) + "\" time=\"" + seconds(c.seconds) + "\"";
-      if (!c.element) {
+      if (element.empty()) {
         body += "/>\n";
         continue;
       }
-      body += ">\n      <" + element + " message=\"" + XMLEscape(c.message, true) + "\"";
-      if (!c.type.empty()) body += " type=\"" + c.type + "\"";
-      if (c.text.empty())
-        body += "/>\n";
-      else
-        body += ">" + XMLEscape(c.text, false) + "</" + element + ">\n";
+      body += ">\n";
+      if (c.element) body += child(c.element, c.message, c.type, c.text);
+      if (!c.late.empty()) body += child("failure", kLateMessage, "late", c.late);
       body += "    </testcase>\n";
     }
     std::string counts = " tests=\"" + std::to_string(cases_.size()) + "\" failures=\"" +
@@ -144,10 +169,20 @@ class JUnitReport final : public Report {
            "  </testsuite>\n</testsuites>\n";
   }
 
+  static std::string child(const std::string& element, const std::string& message,
+                           const std::string& type, const std::string& text) {
+    std::string xml = "      <" + element + " message=\"" + XMLEscape(message, true) + "\"";
+    if (!type.empty()) xml += " type=\"" + type + "\"";
+    if (text.empty()) return xml + "/>\n";
+    return xml + ">" + XMLEscape(text, false) + "</" + element + ">\n";
+  }
+
   std::vector<std::pair<std::string, std::FILE*>> files_;
   std::string suite_;
   std::string started_;
   std::vector<Case> cases_;
+  std::map<const T*, size_t> caseOf_;  // the case of every check that ended, by its handle
+  bool written_ = false;
 };
 
 }  // namespace

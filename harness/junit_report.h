@@ -26,8 +26,18 @@
 // error; the entries of its pass that never started are skipped (later passes of -test.count go
 // unlisted). Times are seconds.
 //
+// A report that reached a check's handle after the check had ended fails the check's test case:
+// a failure element of its own (after the one the check's run gave it, if any) holds the late
+// reports, and the suite's counts count the case as failed once.
+//
+//       <testcase name="TestE" classname="prog" time="0.001">
+//         <failure message="reported after the check had ended" type="late">	file.cpp:40: late
+//   </failure>
+//       </testcase>
+//
 // The files are opened, and emptied, when the run starts, so a path that cannot be written ends
-// the run before any check runs.
+// the run before any check runs. They stay open: late reports that come in when the process ends,
+// after the run has ended, have the report written again in place of the first.
 #pragma once
 
 #include <memory>

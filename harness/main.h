@@ -3,7 +3,7 @@
 //   int main(int argc, char** argv) { return harness::Main(argc, argv); }  // registered checks
 //   int main(int argc, char** argv) { return harness::Main(argc, argv, {{"TestA", TestA}}); }
 //
-// The harness_main library holds the first of these as its `main`: link it, and a file of
+// The assert::main library holds the first of these as its `main`: link it, and a file of
 // ASSERT_CHECKs (registry.h) is a complete check executable. The options, output and exit
 // statuses are the run's (harness.h).
 #pragma once

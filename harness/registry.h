@@ -8,7 +8,7 @@
 //
 // ASSERT_CHECK(Name) declares and defines `void Name(harness::T& t)` in the enclosing namespace
 // and registers it under the name "Name" during static initialisation; link the file with the
-// harness_main library (or call harness::Main, main.h) to run every registered check.
+// assert::main library (or call harness::Main, main.h) to run every registered check.
 //
 // Order: checks of one file run in the order they are defined there. Across files they run in
 // the order their files were initialised, which C++ leaves to the toolchain (with GCC and the

@@ -33,6 +33,8 @@ class TextReport final : public Report {
     std::fflush(stdout);
   }
 
+  void Late(const LateReports& late) override { Line(LateText(late)); }
+
   std::string RunEnded(const RunEnd& end) override {
     if (!end.aborted) write(end.passed ? "PASS\n" : "FAIL\n");
     std::fflush(stdout);
@@ -47,6 +49,10 @@ class TextReport final : public Report {
 
 std::unique_ptr<Report> NewTextReport(bool verbose) {
   return std::make_unique<TextReport>(verbose);
+}
+
+std::string LateText(const LateReports& late) {
+  return "--- LATE: " + late.check + ": reported after the check had ended\n" + late.text;
 }
 
 std::string UTCNow(bool precise) {

@@ -56,10 +56,47 @@ std::string suiteName(const std::string& program) {
   return name.empty() ? "test" : name;
 }
 
+// The reports of a run, told the same things in turn. Shared with the exit hook once the run has
+// ended, for the late reports that come in at the process's end.
+class Reports {
+ public:
+  void add(std::unique_ptr<detail::Report> report) { reports_.push_back(std::move(report)); }
+
+  void checkStarted(const std::string& name) {
+    for (auto& r : reports_) r->CheckStarted(name);
+  }
+  void checkEnded(const detail::CheckEnd& end) {
+    for (auto& r : reports_) r->CheckEnded(end);
+  }
+  void line(const std::string& text) {
+    for (auto& r : reports_) r->Line(text);
+  }
+  void late(const std::vector<detail::LateReports>& late) {
+    for (const detail::LateReports& l : late)
+      for (auto& r : reports_) r->Late(l);
+  }
+  // Ends the run in every report; what could not be written is complained about on stderr.
+  void end(const detail::RunEnd& how) {
+    std::string complaints;
+    for (auto& r : reports_) complaints += r->RunEnded(how);
+    write(stderr, complaints);
+    std::fflush(stderr);
+  }
+
+  double elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::vector<std::unique_ptr<detail::Report>> reports_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
 // One run: the options and the matcher, the reports, and what every table entry goes through.
 class Runner {
  public:
   Runner(const Options& options, const MatchString& match) : options_(options), match_(match) {
+    detail::SetLateReportsAtEnd(nullptr);  // an earlier run's reports are done with
     // A limit beyond the clock's range can never pass: it sets no deadline (rather than one that
     // wrapped around into the past).
     auto now = std::chrono::steady_clock::now();
@@ -82,11 +119,9 @@ class Runner {
     return matched;
   }
 
-  void addReport(std::unique_ptr<detail::Report> report) { reports_.push_back(std::move(report)); }
+  void addReport(std::unique_ptr<detail::Report> report) { reports_->add(std::move(report)); }
 
-  void line(const std::string& text) {
-    for (auto& r : reports_) r->Line(text);
-  }
+  void line(const std::string& text) { reports_->line(text); }
 
   // Runs `entries` once per -test.cpu entry and -test.count, the benchmarks after each pass, and
   // ends the run in the reports; returns whether every entry passed.
@@ -100,22 +135,29 @@ class Runner {
         for (const Benchmark& b : benchmarks) benchmark(b);
       }
     }
-    flushLateReports();
+    flushLateReports(nullptr);
     passed = passed && !anyLate_;
-    end({passed, elapsed(), false, {}});
+    reports_->end({passed, reports_->elapsed(), false, {}});
+    // Reports that come in later, when the process ends, fail the run after its verdict.
+    detail::SetLateReportsAtEnd(
+        [reports = reports_](const std::vector<detail::LateReports>& late, bool verdict) {
+          reports->late(late);
+          reports->end({false, reports->elapsed(), !verdict, {}});
+        });
     return passed;
   }
 
  private:
   // Runs a check or an example; returns whether it passed.
   bool entry(const Check& c) {
-    for (auto& r : reports_) r->CheckStarted(c.name);
+    reports_->checkStarted(c.name);
     T& t = detail::KeptHandle(c.name);  // threads the check leaves behind may still report
     double seconds = detail::RunOnThread(t, c.fn, deadline_, abnormalEnd());
-    // Reports that came in late for earlier checks show before this check's result.
-    flushLateReports();
-    detail::CheckEnd result{c.name, t.Failed(), seconds, t.Output()};
-    for (auto& r : reports_) r->CheckEnded(result);
+    // Reports that came in late for earlier checks show before this check's result; this check's
+    // own (from a thread it left running, since it ended) after it.
+    flushLateReports(&t);
+    detail::CheckEnd result{c.name, t.Failed(), seconds, t.Output(), nullptr, &t};
+    reports_->checkEnded(result);
     return !result.failed;
   }
 
@@ -135,19 +177,20 @@ class Runner {
       const bool exited = how.kind == detail::AbnormalEnd::Kind::kExit;
       std::string output = t.Output();
       if (exited) output += "\t" + how.reason + "\n";
-      detail::CheckEnd result{t.Name(), true, seconds, std::move(output), &how};
-      for (auto& r : reports_) r->CheckEnded(result);
-      flushLateReports();
-      end({false, elapsed(), !exited || how.exitStatus != 0, notRun()});
+      detail::CheckEnd result{t.Name(), true, seconds, std::move(output), &how, &t};
+      reports_->checkEnded(result);
+      flushLateReports(nullptr);
+      reports_->end({false, reports_->elapsed(), !exited || how.exitStatus != 0, notRun()});
     };
   }
 
-  // Hands the late reports that came in since the last time to every report; any fails the run.
-  void flushLateReports() {
-    std::string late = detail::TakeLateReports();
+  // Hands the late reports that came in since the last time, but `keep`'s, to every report; any
+  // fails the run.
+  void flushLateReports(const T* keep) {
+    std::vector<detail::LateReports> late = detail::TakeLateReports(keep);
     if (late.empty()) return;
     anyLate_ = true;
-    line(late);
+    reports_->late(late);
   }
 
   // The entries of this pass after the one running now. Passes still to come go unmentioned:
@@ -158,22 +201,10 @@ class Runner {
     return names;
   }
 
-  void end(const detail::RunEnd& how) {
-    std::string complaints;
-    for (auto& r : reports_) complaints += r->RunEnded(how);
-    write(stderr, complaints);
-    std::fflush(stderr);
-  }
-
-  double elapsed() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
-
   const Options& options_;
   const MatchString& match_;
   std::optional<detail::Deadline> deadline_;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::vector<std::unique_ptr<detail::Report>> reports_;
+  std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();
   const std::vector<Check>* entries_ = nullptr;
   size_t next_ = 0;  // the entry of the pass running now
   bool anyLate_ = false;

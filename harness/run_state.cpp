@@ -20,11 +20,6 @@ namespace harness::detail {
 
 namespace {
 
-struct LateReport {
-  std::string check;
-  std::string text;
-};
-
 // Never destroyed: threads left running and the hooks below use it while the process ends.
 struct RunState {
   // Recursive, so that a hook raised while this thread holds it (a terminate inside a report, an
@@ -34,7 +29,8 @@ struct RunState {
   T* running = nullptr;  // the check started last; it may have ended (T::State::ended)
   const AbnormalEndHandler* onAbnormalEnd = nullptr;  // running's, until it ends
   std::chrono::steady_clock::time_point start;
-  std::vector<LateReport> late;  // not handed out yet
+  std::vector<LateReports> late;  // not handed out yet, in arrival order
+  LateReportsAtEnd lateAtEnd;
   bool hooked = false;
 };
 
@@ -68,10 +64,20 @@ void reportAbnormalEnd(RunState& s, T& t, double seconds, const AbnormalEnd& end
   std::fflush(stderr);
 }
 
-// With no check running the run's reports are not at hand: the late reports go straight out.
-void printLateReports() {
-  write(stdout, TakeLateReports());
+// With no check running: the late reports to the run's reports once it has ended; while it goes
+// on, the harness's thread may be using them, so straight out. Returns whether there were any.
+// Call with the state's lock held.
+bool handOutLateReports(RunState& s, bool verdict) {
+  std::vector<LateReports> late = TakeLateReports();
+  if (late.empty()) return false;
+  if (s.lateAtEnd) {
+    s.lateAtEnd(late, verdict);
+  } else {
+    for (const LateReports& l : late) write(stdout, LateText(l));
+    if (verdict) write(stdout, "FAIL\n");
+  }
   std::fflush(stdout);
+  return true;
 }
 
 void onExit(int status, void*) {
@@ -86,13 +92,9 @@ void onExit(int status, void*) {
     if (status == 0) std::_Exit(1);
     return;
   }
-  // Late reports handed out before the verdict have failed the run already.
-  const bool unprintedLate = !s.late.empty();
-  printLateReports();
-  if (status == 0 && unprintedLate) {
-    // A check failed after the verdict: no success.
-    write(stdout, "FAIL\n");
-    std::fflush(stdout);
+  // Late reports handed out before the verdict have failed the run already; one after it means
+  // no success either.
+  if (handOutLateReports(s, status == 0) && status == 0) {
     std::fflush(stderr);
     std::_Exit(1);
   }
@@ -112,7 +114,7 @@ void onExit(int status, void*) {
   if (T* t = unfinished(s))
     ExitAbnormally(*t, secondsSince(s.start), PanicEnd(t, panic.value, panic.stack),
                    *s.onAbnormalEnd);
-  printLateReports();
+  handOutLateReports(s, false);
   write(stderr, PanicEnd(nullptr, panic.value, panic.stack).report);
   std::fflush(stderr);
   std::_Exit(2);
@@ -157,25 +159,34 @@ void ExitAbnormally(T& t, double seconds, const AbnormalEnd& end,
   std::_Exit(2);
 }
 
-void AddLateReport(const std::string& check, std::string text) {
+void AddLateReport(const T& t, std::string text) {
   RunState& s = state();
   std::lock_guard lock(s.mu);
-  s.late.push_back({check, std::move(text)});
+  if (!s.late.empty() && s.late.back().handle == &t)
+    s.late.back().text += text;
+  else
+    s.late.push_back({t.Name(), &t, std::move(text)});
 }
 
-std::string TakeLateReports() {
+std::vector<LateReports> TakeLateReports(const T* keep) {
   RunState& s = state();
   std::lock_guard lock(s.mu);
-  std::string out;
-  const std::string* previous = nullptr;
-  for (const LateReport& r : s.late) {
-    if (!previous || *previous != r.check)
-      out += "--- LATE: " + r.check + ": reported after the check had ended\n";
-    out += r.text;
-    previous = &r.check;
+  std::vector<LateReports> out, kept;
+  for (LateReports& r : s.late) {
+    std::vector<LateReports>& to = r.handle == keep ? kept : out;
+    if (!to.empty() && to.back().handle == r.handle)
+      to.back().text += r.text;
+    else
+      to.push_back(std::move(r));
   }
-  s.late.clear();
+  s.late = std::move(kept);
   return out;
+}
+
+void SetLateReportsAtEnd(LateReportsAtEnd handOut) {
+  RunState& s = state();
+  std::lock_guard lock(s.mu);
+  s.lateAtEnd = std::move(handOut);
 }
 
 }  // namespace harness::detail

@@ -52,6 +52,10 @@ void appendDecorated(std::string& out, const dyn::SourceLocation& where, std::st
 }  // namespace
 
 void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
+  Errorf(format, std::span<const dyn::Value>(args));
+}
+
+void T::Errorf(const dyn::Format& format, std::span<const dyn::Value> args) {
   // Formatting runs outside the lock (a String method may itself report to this handle), and
   // before Errorf returns, so the arguments need no copies of their own.
   record(format.where, dyn::Sprintf(format.text, args));
@@ -74,7 +78,7 @@ void T::record(const dyn::SourceLocation& where, std::string_view text) {
   }
   std::string late;
   appendDecorated(late, where, text);
-  detail::AddLateReport(name_, std::move(late));
+  detail::AddLateReport(*this, std::move(late));
 }
 
 void T::Fail() {
@@ -85,7 +89,7 @@ void T::Fail() {
       return;
     }
   }
-  detail::AddLateReport(name_, "\tFail called after the check had ended\n");
+  detail::AddLateReport(*this, "\tFail called after the check had ended\n");
 }
 
 bool T::Failed() const {

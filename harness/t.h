@@ -34,7 +34,9 @@
 // run fails.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -76,11 +78,16 @@ class T final : public require::TestingT {
   ~T();
 
   // Formats `args` printf-style by `format.text` and records the text as one failure, decorated
-  // with `format.where`.
+  // with `format.where`. As with dyn::Sprintf, the arguments come one by one, each an operand, or
+  // as a list handed on whole: a std::span<const dyn::Value>, or a const std::vector<dyn::Value>
+  // lvalue (what TestingT::Errorf receives). A vector that is a temporary or modifiable is one
+  // operand: Errorf("%v", std::vector<dyn::Value>{1, 2}) records "[1 2]".
   void Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) override;
+  void Errorf(const dyn::Format& format, std::span<const dyn::Value> args);
   template <class... A>
-  void Errorf(const dyn::Format& format, const A&... args) {
-    Errorf(format, std::vector<dyn::Value>{dyn::Value::Borrow(args)...});
+  void Errorf(const dyn::Format& format, A&&... args) {
+    const std::array<dyn::Value, sizeof...(A)> values{dyn::Value::Borrow(args)...};
+    Errorf(format, std::span<const dyn::Value>(values));
   }
 
   // Records one failure whose text is the arguments' default forms joined by one blank, followed

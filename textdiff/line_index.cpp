@@ -1,5 +1,6 @@
 #include "textdiff/internal/line_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -40,10 +41,10 @@ uint64_t hashLine(std::string_view line) {
 // The distinct lines of the second list in an open-addressing table. A slot holds the hash's high
 // half, so most mismatches are rejected without touching a text, and the line's id, which is
 // also where its text is.
-template <class Line>
+template <class Lines>
 class LineTable {
  public:
-  explicit LineTable(const std::vector<Line>& b)
+  explicit LineTable(const Lines& b)
       : b_(b), slots_(std::bit_ceil(b.size() + b.size() / 2 + 16)), mask_(slots_.size() - 1) {}
 
   // The id of the line at position j of the second list, which becomes the id when the line has
@@ -80,16 +81,15 @@ class LineTable {
     }
   }
 
-  const std::vector<Line>& b_;
+  const Lines& b_;
   std::vector<Slot> slots_;
   size_t mask_;
 };
 
 // The ids of all lines, each from idOf(position, hash). Slots are fetched some lines ahead of
 // their use: in a table larger than the caches, waiting for each slot in turn would dominate.
-template <class Line, class IdOf>
-std::vector<uint32_t> lookUp(const LineTable<Line>& table, const std::vector<Line>& lines,
-                             IdOf idOf) {
+template <class Lines, class IdOf>
+std::vector<uint32_t> lookUp(const LineTable<Lines>& table, const Lines& lines, IdOf idOf) {
   constexpr size_t kAhead = 16;
   const size_t n = lines.size();
   std::vector<uint64_t> hashes(n);
@@ -104,12 +104,21 @@ std::vector<uint32_t> lookUp(const LineTable<Line>& table, const std::vector<Lin
 
 }  // namespace
 
-template <class Line>
-LineIds InternLines(const std::vector<Line>& a, const std::vector<Line>& b) {
+TextLines::TextLines(std::string_view text) : text_(text) {
+  starts_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+    starts_.push_back(static_cast<uint32_t>(start));
+  starts_.push_back(static_cast<uint32_t>(start));
+  last_.assign(text.substr(start)).push_back('\n');
+}
+
+template <class Lines>
+LineIds InternLines(const Lines& a, const Lines& b) {
   if (a.size() > kMaxLines || b.size() > kMaxLines) {
     throw std::length_error("textdiff: a line list has more than 2^32 - 3 lines");
   }
-  LineTable<Line> table(b);
+  LineTable<Lines> table(b);
   LineIds ids;
   ids.b = lookUp(table, b, [&](uint32_t j, uint64_t h) { return table.Add(j, h); });
   ids.a = lookUp(table, a, [&](uint32_t i, uint64_t h) { return table.Find(a[i], h); });
@@ -119,6 +128,7 @@ LineIds InternLines(const std::vector<Line>& a, const std::vector<Line>& b) {
 template LineIds InternLines(const std::vector<std::string>&, const std::vector<std::string>&);
 template LineIds InternLines(const std::vector<std::string_view>&,
                              const std::vector<std::string_view>&);
+template LineIds InternLines(const TextLines&, const TextLines&);
 
 PositionIndex::PositionIndex(const std::vector<uint32_t>& b) {
   const size_t n = b.size();

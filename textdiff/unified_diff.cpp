@@ -34,9 +34,8 @@ void appendFileLine(std::string& out, std::string_view marker, std::string_view 
 }
 
 // Calls visit(prefix, line) for every line the hunk prints, in order.
-template <class Line, class Visit>
-void forEachLine(const Hunk& hunk, const std::vector<Line>& a, const std::vector<Line>& b,
-                 Visit visit) {
+template <class Lines, class Visit>
+void forEachLine(const Hunk& hunk, const Lines& a, const Lines& b, Visit visit) {
   for (const EditRun& r : hunk) {
     const char aPrefix = r.tag == Tag::Equal ? ' ' : '-';
     for (size_t k = r.i1; k < r.i2; k++) visit(aPrefix, a[k]);  // empty for an insert run
@@ -44,6 +43,18 @@ void forEachLine(const Hunk& hunk, const std::vector<Line>& a, const std::vector
       for (size_t k = r.j1; k < r.j2; k++) visit('+', b[k]);  // empty for a delete run
     }
   }
+}
+
+// The lines SplitLines cuts, as views; the last one, which gets a break of its own, is kept in
+// `last`.
+std::vector<std::string_view> lineViews(std::string_view text, std::string& last) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+    lines.push_back(text.substr(start, end + 1 - start));
+  last.assign(text.substr(start)).push_back('\n');
+  lines.push_back(last);
+  return lines;
 }
 
 }  // namespace
@@ -61,11 +72,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 namespace {
 
-template <class Line>
-std::string unifiedDiff(const std::vector<Line>& a, const std::vector<Line>& b,
-                        std::string_view fromName, std::string_view fromDate,
-                        std::string_view toName, std::string_view toDate, std::string_view lineEnd,
-                        int context) {
+template <class Lines>
+std::string unifiedDiff(const Lines& a, const Lines& b, std::string_view fromName,
+                        std::string_view fromDate, std::string_view toName, std::string_view toDate,
+                        std::string_view lineEnd, int context) {
   if (lineEnd.empty()) lineEnd = "\n";
   const std::vector<Hunk> hunks =
       GroupHunks(EditRuns(internal::MatchingBlocksOf(internal::InternLines(a, b))), context);
@@ -110,6 +120,19 @@ std::string UnifiedDiffOfViews(const std::vector<std::string_view>& a,
                                std::string_view fromDate, std::string_view toName,
                                std::string_view toDate, std::string_view lineEnd, int context) {
   return unifiedDiff(a, b, fromName, fromDate, toName, toDate, lineEnd, context);
+}
+
+std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::string_view fromName,
+                               std::string_view fromDate, std::string_view toName,
+                               std::string_view toDate, std::string_view lineEnd, int context) {
+  if (internal::TextLines::Fits(a) && internal::TextLines::Fits(b)) {
+    return unifiedDiff(internal::TextLines(a), internal::TextLines(b), fromName, fromDate, toName,
+                       toDate, lineEnd, context);
+  }
+  // Texts of 4 GiB or more: a view per line.
+  std::string aLast, bLast;
+  return unifiedDiff(lineViews(a, aLast), lineViews(b, bLast), fromName, fromDate, toName, toDate,
+                     lineEnd, context);
 }
 
 }  // namespace textdiff

@@ -34,5 +34,10 @@ std::string UnifiedDiffOfViews(const std::vector<std::string_view>& a,
                                const std::vector<std::string_view>& b, std::string_view fromName,
                                std::string_view fromDate, std::string_view toName,
                                std::string_view toDate, std::string_view lineEnd, int context);
+// The same for two texts, cut as SplitLines cuts them, each line viewed where it is; the texts
+// must outlive the call only. For millions of short lines this costs a fraction of the lists.
+std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::string_view fromName,
+                               std::string_view fromDate, std::string_view toName,
+                               std::string_view toDate, std::string_view lineEnd, int context);
 
 }  // namespace textdiff

@@ -26,24 +26,24 @@ bool isTestCase(const callstack::Frame& frame) {
   return RunsTestCase(frame, {kTestCaseFunctions, kTestCaseFixtures, "test"});
 }
 
-std::mutex reporting;
-
-}  // namespace
-
-T::T() {
-  static const bool registered = (RegisterCheckFunction(&isTestCase), true);
-  (void)registered;
-}
-
-void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
-  const FrameworkReport report = ReportForFramework(format, args);
+// What FAIL_CHECK expands to, at the call site of the report. Catch2's reporting is not safe from
+// several threads at once.
+void addFailedCheck(const FrameworkReport& report) {
+  static std::mutex reporting;
   std::lock_guard<std::mutex> lock(reporting);
-  // What FAIL_CHECK expands to, at the call site of the report.
   Catch::AssertionHandler handler("FAIL_CHECK"_catch_sr,
                                   Catch::SourceLineInfo(report.file, report.line),
                                   Catch::StringRef(), Catch::ResultDisposition::ContinueOnFailure);
   handler.handleMessage(Catch::ResultWas::ExplicitFailure, report.text);
   handler.complete();
+}
+
+}  // namespace
+
+T::T() { RegisterCheckFunction(&isTestCase); }
+
+void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
+  addFailedCheck(ReportForFramework(format, args));
 }
 
 }  // namespace assert::catch2

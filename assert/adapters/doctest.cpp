@@ -38,10 +38,7 @@ bool isTestCase(const callstack::Frame& frame) {
 
 }  // namespace
 
-T::T() {
-  static const bool registered = (RegisterCheckFunction(&isTestCase), true);
-  (void)registered;
-}
+T::T() { RegisterCheckFunction(&isTestCase); }
 
 void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
   addFailCheck(ReportForFramework(format, args));

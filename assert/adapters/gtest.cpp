@@ -25,17 +25,17 @@ bool isTestCase(const callstack::Frame& frame) {
   return RunsTestCase(frame, {kTestCaseFunctions, {}, {}});
 }
 
-}  // namespace
-
-T::T() {
-  static const bool registered = (RegisterCheckFunction(&isTestCase), true);
-  (void)registered;
-}
-
-void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
-  const FrameworkReport report = ReportForFramework(format, args);
+void addFailure(const FrameworkReport& report) {
   GTEST_MESSAGE_AT_(report.file, report.line, report.text.c_str(),
                     ::testing::TestPartResult::kNonFatalFailure);
+}
+
+}  // namespace
+
+T::T() { RegisterCheckFunction(&isTestCase); }
+
+void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
+  addFailure(ReportForFramework(format, args));
 }
 
 }  // namespace assert::gtest

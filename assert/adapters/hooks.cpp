@@ -20,6 +20,13 @@ struct Registered {
 std::atomic<const Registered*> registered{nullptr};
 std::mutex registering;
 
+bool isRegistered(CheckFunction isCheck, const Registered* head) {
+  for (const Registered* r = head; r != nullptr; r = r->next) {
+    if (r->isCheck == isCheck) return true;
+  }
+  return false;
+}
+
 thread_local const detail::CallSite* reportingSite = nullptr;
 
 // Source paths handed to frameworks, kept for the life of the process: a framework may keep the
@@ -62,12 +69,13 @@ bool isGenerated(std::string_view part, std::span<const GeneratedName> names) {
 }  // namespace
 
 void RegisterCheckFunction(CheckFunction isCheck) {
-  if (isCheck == nullptr) return;
+  // Every adapter handle registers its predicate when it is made: once it is in the list, that
+  // costs a walk of a few nodes and no lock.
+  if (isCheck == nullptr || isRegistered(isCheck, registered.load(std::memory_order_acquire)))
+    return;
   std::lock_guard<std::mutex> lock(registering);
   const Registered* head = registered.load(std::memory_order_acquire);
-  for (const Registered* r = head; r != nullptr; r = r->next) {
-    if (r->isCheck == isCheck) return;
-  }
+  if (isRegistered(isCheck, head)) return;
   registered.store(new Registered{isCheck, head}, std::memory_order_release);
 }
 

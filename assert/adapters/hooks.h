@@ -38,7 +38,8 @@ namespace assert {
 using CheckFunction = bool (*)(const callstack::Frame& frame);
 
 // Adds `isCheck` to the predicates the call-site walk asks. Registering the same predicate again
-// does nothing; a predicate stays registered for the life of the process. Safe from any thread.
+// does nothing, and takes no lock: an adapter's handle registers its predicate each time it is
+// made. A predicate stays registered for the life of the process. Safe from any thread.
 void RegisterCheckFunction(CheckFunction isCheck);
 
 // Whether one of the registered predicates accepts `frame`.

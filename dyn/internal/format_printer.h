@@ -82,6 +82,7 @@ class Printer {
   // format_value.cpp: values by kind.
   void printValue(const Value& v, char32_t verb, int depth, bool hidden);
   void printList(const Value& v, char32_t verb, int depth, bool hidden);
+  bool plainIntegers(const Type* elem, char32_t verb, int depth) const;
   void printMap(const Value& v, char32_t verb, int depth, bool hidden);
   void printStruct(const Value& v, char32_t verb, int depth, bool hidden);
   // Enters a list or map; false (after writing "<...>") when it is already being printed.

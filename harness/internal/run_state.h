@@ -5,24 +5,31 @@
 //
 // Handles are kept until the process ends: a check may leave a thread running that reports
 // through its handle after the check has returned, and that thread holds the handle by reference.
-// Such a report is late: it is kept, and the run prints it under its check's name before the next
-// result line or the verdict (or whatever ends the process), and it fails the run.
+// Such a report is late: it is kept, and the run hands it to its reports (report.h) before the
+// next result line or the verdict, and it fails the run. One that comes in after the verdict is
+// handed to them when the process ends (exit, terminate): the reports fail the check and the run
+// once more.
 //
 // Once a check has started, the process's ends are watched:
 //   - exit() while a check runs (from the check or a thread it started): handed to the check's
 //     AbnormalEndHandler as an end of kind kExit, whose reports print the check's FAIL line, its
 //     reports and the reason, then the late reports; an exit with status 0 also gets the verdict
 //     "FAIL" and ends with status 1, since the run did not finish. Any other status is kept.
-//   - exit() between or after checks: the late reports not yet printed; status 0 becomes 1 when
-//     there are any.
+//   - exit() between or after checks: the late reports not handed out yet, to the run's reports
+//     once the run has ended (with the verdict "FAIL" again when the status is 0), else straight on
+//     standard output; status 0 becomes 1 when there are any.
 //   - std::terminate (an exception escaping a thread a check started, or a noexcept function):
 //     handed to the running check's handler as a panic, then the panic report on standard error
-//     ("panic: <value>", the check's name and the stack at the panic point), status 2.
+//     ("panic: <value>", the check's name and the stack at the panic point), status 2. With no
+//     check running, the late reports as for exit(), without a verdict, before the panic report.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "harness/check_thread.h"
+#include "harness/report.h"
 #include "harness/t.h"
 
 namespace harness::detail {
@@ -42,10 +49,16 @@ void CheckEnded(T& t);
 [[noreturn]] void ExitAbnormally(T& t, double seconds, const AbnormalEnd& end,
                                  const AbnormalEndHandler& onAbnormalEnd);
 
-// Keeps a report of `check` that came after the check had ended: `text` decorated as for output.
-void AddLateReport(const std::string& check, std::string text);
-// The late reports not handed out yet, as they print: for each check in turn "--- LATE: <name>:
-// reported after the check had ended" and its decorated reports; "" when there are none.
-std::string TakeLateReports();
+// Keeps a report that reached `t` after its check had ended: `text` decorated as for output.
+void AddLateReport(const T& t, std::string text);
+// The late reports not handed out yet, in the order they came, those in a row to one handle
+// joined; `keep`'s stay for a later call (its check has not reached the reports yet).
+std::vector<LateReports> TakeLateReports(const T* keep = nullptr);
+
+// Where the late reports go that come in when the process ends: `handOut` gets them, and whether
+// the verdict is printed (an exit with status 0). The run sets it once it has ended, and it is
+// kept until the process ends; nullptr (while a run goes on) prints them on standard output.
+using LateReportsAtEnd = std::function<void(const std::vector<LateReports>& late, bool verdict)>;
+void SetLateReportsAtEnd(LateReportsAtEnd handOut);
 
 }  // namespace harness::detail

@@ -39,19 +39,8 @@ TEMPLATE_TEST_CASE("template fails", "[.scenario]", int) {
 constexpr int kTemplateFailsCall = __LINE__ - 2;
 
 std::vector<adaptertest::Scenario> scenarios() {
-  return {
-      {"helper fails",
-       [](assert::TestingT& t) { adaptertest::ExpectSum(t, 2, 2); },
-       {adaptertest::kExpectSumSite, {__FILE__, kHelperFailsCall}}},
-      {"fixture body fails",
-       [](assert::TestingT& t) { assert::Equal(t, kWantCounts, kGotCounts); },
-       {{__FILE__, kBodyFailsCall}}},
-      {"template fails - int",
-       [](assert::TestingT& t) {
-         assert::Equal(t, kWantCounts, kGotCounts, "with %s", "templates");
-       },
-       {{__FILE__, kTemplateFailsCall}}},
-  };
+  return adaptertest::NamedCaseScenarios(
+      "template fails - int", {__FILE__, kHelperFailsCall, kBodyFailsCall, kTemplateFailsCall});
 }
 
 // `text` with every line led by `indent`, as Catch2's console reporter shows a message.

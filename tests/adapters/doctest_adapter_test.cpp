@@ -39,19 +39,8 @@ TEST_CASE_TEMPLATE("template fails" * doctest::skip(), Number, int) {
 constexpr int kTemplateFailsCall = __LINE__ - 2;
 
 std::vector<adaptertest::Scenario> scenarios() {
-  return {
-      {"helper fails",
-       [](assert::TestingT& t) { adaptertest::ExpectSum(t, 2, 2); },
-       {adaptertest::kExpectSumSite, {__FILE__, kHelperFailsCall}}},
-      {"fixture body fails",
-       [](assert::TestingT& t) { assert::Equal(t, kWantCounts, kGotCounts); },
-       {{__FILE__, kBodyFailsCall}}},
-      {"template fails*",
-       [](assert::TestingT& t) {
-         assert::Equal(t, kWantCounts, kGotCounts, "with %s", "templates");
-       },
-       {{__FILE__, kTemplateFailsCall}}},
-  };
+  return adaptertest::NamedCaseScenarios(
+      "template fails*", {__FILE__, kHelperFailsCall, kBodyFailsCall, kTemplateFailsCall});
 }
 
 TEST_CASE("a failure is one failed check carrying the whole report") {

@@ -38,6 +38,23 @@ class FrameworkRecorder final : public assert::TestingT {
 
 }  // namespace
 
+std::vector<Scenario> NamedCaseScenarios(const std::string& templateCase,
+                                         const NamedCaseCalls& calls) {
+  return {
+      {"helper fails",
+       [](assert::TestingT& t) { ExpectSum(t, 2, 2); },
+       {kExpectSumSite, {calls.file, calls.helperFails}}},
+      {"fixture body fails",
+       [](assert::TestingT& t) { assert::Equal(t, kWantCounts, kGotCounts); },
+       {{calls.file, calls.bodyFails}}},
+      {templateCase,
+       [](assert::TestingT& t) {
+         assert::Equal(t, kWantCounts, kGotCounts, "with %s", "templates");
+       },
+       {{calls.file, calls.templateFails}}},
+  };
+}
+
 std::string ExpectedReport(const Scenario& scenario) {
   FrameworkRecorder t;
   scenario.fail(t);

@@ -40,6 +40,20 @@ struct Scenario {
   std::vector<Site> trace;
 };
 
+// The scenarios of the frameworks whose test cases take a name of their own (Catch2, doctest):
+// "helper fails" (ExpectSum from the test case), "fixture body fails" (Equal of the counts in a
+// fixture's test case) and a template test case, `templateCase` as the framework selects it
+// (Equal of the counts "with %s" "templates"). Their test cases make those calls in `file` at
+// the given lines.
+struct NamedCaseCalls {
+  std::string file;
+  int helperFails = 0;
+  int bodyFails = 0;
+  int templateFails = 0;
+};
+std::vector<Scenario> NamedCaseScenarios(const std::string& templateCase,
+                                         const NamedCaseCalls& calls);
+
 // What a framework must print for the scenario's failure: the report as the adapters hand it on
 // (ReportForFramework), with the scenario's trace in place of this process's own.
 std::string ExpectedReport(const Scenario& scenario);

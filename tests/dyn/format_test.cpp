@@ -254,6 +254,12 @@ TEST(FormatLists, ElementsPrintWithTheSameVerb) {
       {Sprintf("%v", std::vector<std::vector<int>>{{1}, {2, 3}}), "[[1] [2 3]]"},
       {Sprintf("%#v", std::vector<std::vector<int>>{{1}, {}}), "[][]int{[]int{1}, []int{}}"},
       {Sprintf("%T|%T", ints, anys), "[]int|[]interface {}"},
+      // Every width of signed integer, their extremes, and the flags that change them.
+      {Sprintf("%v|%#v", std::vector<int64_t>{INT64_MIN, -1, 0, INT64_MAX},
+               std::vector<int8_t>{-128, 127}),
+       "[-9223372036854775808 -1 0 9223372036854775807]|[]int8{-128, 127}"},
+      {Sprintf("%+d|% d|%05d|%.2d|%+v", std::vector<int>{1, -2}, ints, ints, ints, ints),
+       "[+1 -2]|[ 1  2  3]|[00001 00002 00003]|[01 02 03]|[1 2 3]"},
   });
 }
 

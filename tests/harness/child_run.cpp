@@ -108,6 +108,13 @@ ChildRun RunPython(const std::string& script, const std::vector<std::string>& ar
   return RunProgram(command);
 }
 
+std::vector<std::string> NulFields(const std::string& text) {
+  std::vector<std::string> fields;
+  for (size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos; start = end + 1)
+    fields.push_back(text.substr(start, end - start));
+  return fields;
+}
+
 std::string WithoutTimes(const std::string& text) {
   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   std::string out;

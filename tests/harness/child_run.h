@@ -41,6 +41,10 @@ ChildRun RunProgram(const std::vector<std::string>& args, const Env& env = {});
 // Runs a python3 script with `args` (sys.argv[1:]); status 127 when python3 is missing.
 ChildRun RunPython(const std::string& script, const std::vector<std::string>& args);
 
+// The fields of `text` that each end in a NUL, as the read-back scripts print them; what follows
+// the last NUL is left out.
+std::vector<std::string> NulFields(const std::string& text);
+
 // The text with every elapsed time "(1.23s)" replaced by "(T)", for comparing whole outputs.
 std::string WithoutTimes(const std::string& text);
 

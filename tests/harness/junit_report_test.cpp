@@ -48,11 +48,7 @@ std::vector<std::string> readBack(const std::string& path) {
   ChildRun py = harnesstest::RunPython(kReadBack, {path});
   if (py.status == 127) return {"python3 missing"};
   EXPECT_EQ(py.status, 0) << py.err;
-  std::vector<std::string> fields;
-  for (size_t start = 0, end; (end = py.out.find('\0', start)) != std::string::npos;
-       start = end + 1)
-    fields.push_back(py.out.substr(start, end - start));
-  return fields;
+  return harnesstest::NulFields(py.out);
 }
 
 #define READ_BACK_OR_SKIP(fields, path)                      \

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +56,34 @@ TEST(Errorf, FormatsItsArgumentsPrintfStyle) {
   std::vector<int> list = {1, 2};
   const unsigned line = (t.Errorf("%d of %s: %v %q%%", 3, "four", list, "x"), __LINE__);
   EXPECT_EQ(t.Output(), prefix(line) + "3 of four: [1 2] \"x\"%\n");
+}
+
+// An argument list is handed on whole as a span or a const vector lvalue (what TestingT::Errorf
+// receives); a vector that is a temporary or modifiable is one operand, a []interface {}.
+TEST(Errorf, TakesAVectorArgumentAsOneOperandAndOnlyAConstListAsTheArguments) {
+  const std::vector<dyn::Value> args{1, "x"};
+  std::vector<dyn::Value> operand{1, 2};
+  struct Case {
+    std::function<void(harness::T&)> report;
+    std::string text;
+  };
+  const Case cases[] = {
+      {[&](harness::T& t) { t.Errorf("%d-%s", args); }, "1-x"},
+      {[&](harness::T& t) { t.Errorf("%d-%s", std::span<const dyn::Value>(args)); }, "1-x"},
+      {[](harness::T& t) {
+         t.Errorf("%v", std::vector<dyn::Value>{1, 2});
+       },
+       "[1 2]"},
+      {[&](harness::T& t) { t.Errorf("%v", operand); }, "[1 2]"},
+      {[](harness::T& t) { t.Errorf("%v|%d", std::vector<dyn::Value>{1}, 7); }, "[1]|7"},
+      {[&](harness::T& t) { t.Errorf("%v", dyn::Value(args)); }, "[1 x]"},
+  };
+  for (const Case& c : cases) {
+    harness::T t;
+    c.report(t);
+    const std::string out = t.Output();
+    EXPECT_EQ(out.substr(out.find(": ") + 2), c.text + "\n");
+  }
 }
 
 TEST(Errorf, DecoratesTheLinesOfTheFormattedText) {

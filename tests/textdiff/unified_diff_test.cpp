@@ -231,6 +231,25 @@ TEST(UnifiedDiffTest, TwoTexts) {
             std::string(kHeader) + "@@ -1,3 +1,3 @@\n a\n-b\n+c\n \n");
 }
 
+TEST(UnifiedDiffTest, TextsDiffAsTheirSplitLines) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\nb\n", "a\nc\n"},
+      {"a\nb", "a\nb\n"},
+      {"", "x"},
+      {"\n", ""},
+      {"x\ny\nz", "x\nz"},
+      {"same\n", "same\n"},
+      {"", ""},
+      {"l1\nl2\nl3\nl4\nl5\n", "l1\nl2\nX\nl4\nl5"},
+  };
+  for (const auto& [x, y] : cases) {
+    EXPECT_EQ(textdiff::UnifiedDiffOfTexts(x, y, "x", "d1", "y", "", "\r\n", 1),
+              textdiff::UnifiedDiff(textdiff::SplitLines(x), textdiff::SplitLines(y), "x", "d1",
+                                    "y", "", "\r\n", 1))
+        << x << "|" << y;
+  }
+}
+
 std::string Element(long value) { return "  (int) " + std::to_string(value) + ",\n"; }
 
 TEST(UnifiedDiffTest, MillionLines) {

@@ -27,13 +27,35 @@ struct LineIds {
   std::vector<uint32_t> b;
 };
 
-// Throws std::length_error for a list longer than kMaxLines. Lines are texts or views of texts.
-template <class Line>
-LineIds InternLines(const std::vector<Line>& a, const std::vector<Line>& b);
+// The lines of a text as SplitLines cuts them, viewed where they are: a 32-bit start per line
+// rather than a view (16 bytes) or a string per line, for dumps of millions of short lines. The
+// text must outlive it and be shorter than 4 GiB (Fits).
+class TextLines {
+ public:
+  static bool Fits(std::string_view text) { return text.size() < UINT32_MAX; }
+  explicit TextLines(std::string_view text);
+
+  size_t size() const { return starts_.size(); }
+  std::string_view operator[](size_t k) const {
+    if (k + 1 == starts_.size()) return last_;
+    return text_.substr(starts_[k], starts_[k + 1] - starts_[k]);
+  }
+
+ private:
+  std::string_view text_;
+  std::vector<uint32_t> starts_;
+  std::string last_;  // the rest after the last break, with a break of its own
+};
+
+// Throws std::length_error for a list longer than kMaxLines. Lines are texts or views of texts,
+// in a vector or a TextLines.
+template <class Lines>
+LineIds InternLines(const Lines& a, const Lines& b);
 extern template LineIds InternLines(const std::vector<std::string>&,
                                     const std::vector<std::string>&);
 extern template LineIds InternLines(const std::vector<std::string_view>&,
                                     const std::vector<std::string_view>&);
+extern template LineIds InternLines(const TextLines&, const TextLines&);
 
 // The matching blocks (sequence_matcher.h) of the two lists the ids were made from.
 std::vector<MatchingBlock> MatchingBlocksOf(const LineIds& ids);

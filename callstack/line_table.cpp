@@ -1,0 +1,444 @@
+// Reading a unit's line program (DWARF versions 2 to 5) into a compact table.
+#include "callstack/internal/line_table.h"
+
+#include <dwarf.h>
+#include <elfutils/libdw.h>
+#include <gelf.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace callstack {
+namespace {
+
+// The bytes of one section of the file the debug info was read from; libdw has already
+// decompressed a compressed one in place when it opened the file.
+std::string_view sectionBytes(Dwarf* dwarf, std::string_view wanted) {
+  Elf* elf = dwarf_getelf(dwarf);
+  size_t names = 0;
+  if (elf == nullptr || elf_getshdrstrndx(elf, &names) != 0) return {};
+  for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn != nullptr; scn = elf_nextscn(elf, scn)) {
+    GElf_Shdr header;
+    if (gelf_getshdr(scn, &header) == nullptr) continue;
+    const char* name = elf_strptr(elf, names, header.sh_name);
+    if (name == nullptr || wanted != name) continue;
+    if ((header.sh_flags & SHF_COMPRESSED) != 0) return {};
+    Elf_Data* data = elf_getdata(scn, nullptr);
+    if (data == nullptr || data->d_buf == nullptr) return {};
+    return {static_cast<const char*>(data->d_buf), data->d_size};
+  }
+  return {};
+}
+
+// A cursor over little-endian DWARF data; any read past the end marks it failed and yields 0.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view bytes, size_t at = 0) : bytes_(bytes), at_(at) {
+    if (at > bytes.size()) failed_ = true;
+  }
+  bool Failed() const { return failed_; }
+  size_t At() const { return at_; }
+  bool AtEnd() const { return at_ >= bytes_.size(); }
+
+  uint64_t Fixed(size_t size) {
+    if (size > 8 || bytes_.size() - at_ < size) return fail();
+    uint64_t value = 0;
+    for (size_t i = 0; i < size; i++)
+      value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+    at_ += size;
+    return value;
+  }
+  uint8_t Byte() {
+    if (at_ >= bytes_.size()) return static_cast<uint8_t>(fail());
+    return static_cast<uint8_t>(bytes_[at_++]);
+  }
+  uint64_t Uleb() {
+    if (at_ < bytes_.size() && (static_cast<unsigned char>(bytes_[at_]) & 0x80) == 0)
+      return static_cast<unsigned char>(bytes_[at_++]);
+    uint64_t value = 0;
+    for (int shift = 0; at_ < bytes_.size(); shift += 7) {
+      const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+      if (shift < 64) value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+      if ((byte & 0x80) == 0) return value;
+    }
+    return fail();
+  }
+  int64_t Sleb() {
+    uint64_t value = 0;
+    int shift = 0;
+    while (at_ < bytes_.size()) {
+      const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+      if (shift < 64) value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+      shift += 7;
+      if ((byte & 0x80) == 0) {
+        if (shift < 64 && (byte & 0x40) != 0) value |= ~uint64_t{0} << shift;
+        return static_cast<int64_t>(value);
+      }
+    }
+    return static_cast<int64_t>(fail());
+  }
+  const char* String() {
+    const size_t end = bytes_.find('\0', at_);
+    if (end == std::string_view::npos) return fail(), "";
+    const char* text = bytes_.data() + at_;
+    at_ = end + 1;
+    return text;
+  }
+  void Skip(uint64_t size) {
+    if (bytes_.size() - at_ < size)
+      fail();
+    else
+      at_ += size;
+  }
+
+ private:
+  uint64_t fail() {
+    failed_ = true;
+    at_ = bytes_.size();
+    return 0;
+  }
+
+  std::string_view bytes_;
+  size_t at_;
+  bool failed_ = false;
+};
+
+// A string at `offset` of a string section, or nullptr.
+const char* stringAt(std::string_view section, uint64_t offset) {
+  if (offset >= section.size() || section.find('\0', offset) == std::string_view::npos)
+    return nullptr;
+  return section.data() + offset;
+}
+
+struct Header {
+  int version = 0;
+  size_t offsetSize = 4;
+  size_t addressSize = 8;
+  uint8_t minInstructionLength = 1;
+  int8_t lineBase = 0;
+  uint8_t lineRange = 1;
+  uint8_t opcodeBase = 1;
+  std::vector<uint8_t> opcodeLengths;
+  size_t programEnd = 0;
+};
+
+// The entries of a DWARF 5 directory or file table: for each, the path and the directory index.
+// nullopt for a form this reader does not know.
+struct Entry {
+  const char* path = nullptr;
+  uint64_t directory = 0;
+};
+std::optional<std::vector<Entry>> readEntries(Cursor& in, const Header& header, Dwarf* dwarf) {
+  std::vector<std::pair<uint64_t, uint64_t>> format;  // content type, form
+  const uint64_t formatCount = in.Fixed(1);
+  for (uint64_t i = 0; i < formatCount && !in.Failed(); i++) {
+    const uint64_t type = in.Uleb();
+    format.emplace_back(type, in.Uleb());
+  }
+  const uint64_t count = in.Uleb();
+  std::vector<Entry> entries;
+  std::string_view lineStrings, strings;
+  for (uint64_t i = 0; i < count && !in.Failed(); i++) {
+    Entry entry;
+    for (auto [type, form] : format) {
+      uint64_t number = 0;
+      const char* text = nullptr;
+      switch (form) {
+        case DW_FORM_string:
+          text = in.String();
+          break;
+        case DW_FORM_line_strp:
+          if (lineStrings.empty()) lineStrings = sectionBytes(dwarf, ".debug_line_str");
+          text = stringAt(lineStrings, in.Fixed(header.offsetSize));
+          if (text == nullptr) return std::nullopt;
+          break;
+        case DW_FORM_strp:
+          if (strings.empty()) strings = sectionBytes(dwarf, ".debug_str");
+          text = stringAt(strings, in.Fixed(header.offsetSize));
+          if (text == nullptr) return std::nullopt;
+          break;
+        case DW_FORM_udata:
+          number = in.Uleb();
+          break;
+        case DW_FORM_data1:
+        case DW_FORM_data2:
+        case DW_FORM_data4:
+        case DW_FORM_data8:
+          number = in.Fixed(form == DW_FORM_data1   ? 1
+                            : form == DW_FORM_data2 ? 2
+                            : form == DW_FORM_data4 ? 4
+                                                    : 8);
+          break;
+        case DW_FORM_data16:
+          in.Skip(16);
+          break;
+        case DW_FORM_block:
+          in.Skip(in.Uleb());
+          break;
+        default:
+          return std::nullopt;
+      }
+      if (type == DW_LNCT_path) entry.path = text;
+      if (type == DW_LNCT_directory_index) entry.directory = number;
+    }
+    if (entry.path == nullptr) return std::nullopt;
+    entries.push_back(entry);
+  }
+  if (in.Failed()) return std::nullopt;
+  return entries;
+}
+
+// A file's name as libdw gives it: an absolute name as it is, a relative one after its directory
+// and a slash.
+std::string joined(const char* directory, const char* name) {
+  if (name[0] == '/' || directory == nullptr) return name;
+  std::string path = directory;
+  path += '/';
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+bool LineTable::Read(Dwarf_Die* unit) {
+  rows_.clear();
+  sorted_.clear();
+  clusters_.clear();
+  highest_ = 0;
+  files_.clear();
+  Dwarf_Attribute attribute;
+  Dwarf_Word offset = 0;
+  if (dwarf_formudata(dwarf_attr(unit, DW_AT_stmt_list, &attribute), &offset) != 0) return false;
+  Dwarf* dwarf = dwarf_cu_getdwarf(unit->cu);
+  const std::string_view section = sectionBytes(dwarf, ".debug_line");
+  if (section.empty()) return false;
+
+  Cursor in(section, offset);
+  Header header;
+  uint64_t length = in.Fixed(4);
+  if (length == 0xffffffff) {
+    header.offsetSize = 8;
+    length = in.Fixed(8);
+  }
+  if (in.Failed() || length > section.size() - in.At()) return false;
+  header.programEnd = in.At() + length;
+  header.version = static_cast<int>(in.Fixed(2));
+  if (header.version < 2 || header.version > 5) return false;
+  if (header.version >= 5) {
+    header.addressSize = in.Fixed(1);
+    in.Fixed(1);  // segment selector size
+  }
+  const uint64_t headerLength = in.Fixed(header.offsetSize);
+  const size_t programStart = in.At() + headerLength;
+  header.minInstructionLength = static_cast<uint8_t>(in.Fixed(1));
+  if (header.version >= 4) in.Fixed(1);  // operations per instruction: 1 but on VLIW machines
+  in.Fixed(1);                           // default is_stmt: every row counts here
+  header.lineBase = static_cast<int8_t>(in.Fixed(1));
+  header.lineRange = static_cast<uint8_t>(in.Fixed(1));
+  header.opcodeBase = static_cast<uint8_t>(in.Fixed(1));
+  if (header.lineRange == 0 || header.opcodeBase == 0) return false;
+  for (int i = 1; i < header.opcodeBase; i++)
+    header.opcodeLengths.push_back(static_cast<uint8_t>(in.Fixed(1)));
+
+  const char* compDir = dwarf_formstring(dwarf_attr(unit, DW_AT_comp_dir, &attribute));
+  std::vector<const char*> directories;
+  if (header.version >= 5) {
+    auto dirs = readEntries(in, header, dwarf);
+    if (!dirs) return false;
+    for (const Entry& dir : *dirs) directories.push_back(dir.path);
+    auto files = readEntries(in, header, dwarf);
+    if (!files) return false;
+    for (const Entry& file : *files) {
+      files_.push_back(joined(
+          file.directory < directories.size() ? directories[file.directory] : nullptr, file.path));
+    }
+  } else {
+    directories.push_back(compDir);
+    for (const char* dir = in.String(); *dir != '\0' && !in.Failed(); dir = in.String())
+      directories.push_back(dir);
+    files_.emplace_back("???");  // numbering starts at 1 before version 5
+    for (const char* name = in.String(); *name != '\0' && !in.Failed(); name = in.String()) {
+      const uint64_t dir = in.Uleb();
+      in.Uleb();  // modification time
+      in.Uleb();  // size
+      files_.push_back(joined(dir < directories.size() ? directories[dir] : nullptr, name));
+    }
+  }
+  if (in.Failed() || programStart > header.programEnd) return false;
+
+  // The line program: a state machine whose rows are appended in program order.
+  Cursor program(section.substr(0, header.programEnd), programStart);
+  Dwarf_Addr address = 0;
+  uint64_t file = 1;
+  int64_t line = 1;
+  // A row takes four or five bytes of program as compilers write them: room for twice as many,
+  // so that the rows are written once, not copied as they grow (capacity never written costs no
+  // memory).
+  rows_.reserve((header.programEnd - programStart) / 2 + 16);
+  bool tooLarge = false;  // a row that does not fit
+  auto emit = [&](bool end) {
+    tooLarge = tooLarge || address > UINT32_MAX || line < 0 || line > kMaxLine || file >= kMaxFiles;
+    rows_.push_back(Row{static_cast<uint32_t>(address), static_cast<uint32_t>(line) & kMaxLine,
+                        static_cast<uint32_t>(file) & (kMaxFiles - 1), end ? 1u : 0u});
+  };
+  const uint8_t specialRange = header.lineRange;
+  // What each special opcode adds to the address and the line, worked out once.
+  std::array<uint32_t, 256> addressStep{};
+  std::array<int32_t, 256> lineStep{};
+  for (int opcode = header.opcodeBase; opcode < 256; opcode++) {
+    const int adjusted = opcode - header.opcodeBase;
+    addressStep[opcode] =
+        static_cast<uint32_t>(adjusted / specialRange) * header.minInstructionLength;
+    lineStep[opcode] = header.lineBase + adjusted % specialRange;
+  }
+  while (!program.AtEnd()) {
+    const uint8_t opcode = program.Byte();
+    if (opcode >= header.opcodeBase) {
+      address += addressStep[opcode];
+      line += lineStep[opcode];
+      emit(false);
+      continue;
+    }
+    switch (opcode) {
+      case 0: {  // extended
+        const uint64_t size = program.Uleb();
+        const size_t next = program.At() + size;
+        if (size == 0) break;
+        const auto extended = program.Fixed(1);
+        if (extended == DW_LNE_end_sequence) {
+          emit(true);
+          address = 0;
+          file = 1;
+          line = 1;
+        } else if (extended == DW_LNE_set_address) {
+          address = program.Fixed(size - 1);
+        } else if (extended == DW_LNE_define_file && header.version < 5) {
+          const char* name = program.String();
+          const uint64_t dir = program.Uleb();
+          files_.push_back(joined(dir < directories.size() ? directories[dir] : nullptr, name));
+        }
+        program = Cursor(section.substr(0, header.programEnd), next);
+        if (program.Failed()) return false;
+        break;
+      }
+      case DW_LNS_copy:
+        emit(false);
+        break;
+      case DW_LNS_advance_pc:
+        address += program.Uleb() * header.minInstructionLength;
+        break;
+      case DW_LNS_advance_line:
+        line += program.Sleb();
+        break;
+      case DW_LNS_set_file:
+        file = program.Uleb();
+        break;
+      case DW_LNS_const_add_pc:
+        address += static_cast<Dwarf_Addr>((255 - header.opcodeBase) / specialRange) *
+                   header.minInstructionLength;
+        break;
+      case DW_LNS_fixed_advance_pc:
+        address += program.Fixed(2);
+        break;
+      default:  // an opcode whose operands are only skipped
+        for (int i = 0; i < header.opcodeLengths[opcode - 1]; i++) program.Uleb();
+        break;
+    }
+  }
+  if (program.Failed() || tooLarge) return false;
+  indexRows();
+  return true;
+}
+
+// libdw's table holds the rows in address order (at one address an end of sequence first, otherwise
+// in the program's order) and ends with an end of sequence at its highest address; the row for an
+// address is the last one at or below it. Most of that order is there already: a sequence's rows
+// rise, and most sequences overlap no other. So the rows stay in the program's order, and an index
+// of "clusters" (a sequence alone, or sequences that overlap or touch one another) sorted by
+// start address says where to look; only the rows of a cluster of several sequences are copied
+// and sorted.
+void LineTable::indexRows() {
+  struct Sequence {
+    size_t first, end;  // rows, in the program's order
+  };
+  std::vector<Sequence> sequences;
+  for (size_t first = 0, i = 0; i < rows_.size(); i++) {
+    if (!rows_[i].endsSequence && i + 1 < rows_.size()) continue;
+    sequences.push_back({first, i + 1});
+    first = i + 1;
+  }
+  auto before = [](const Row& a, const Row& b) {
+    return a.address != b.address ? a.address < b.address : a.endsSequence > b.endsSequence;
+  };
+  auto low = [this](const Sequence& s) -> Dwarf_Addr { return rows_[s.first].address; };
+  auto high = [this](const Sequence& s) -> Dwarf_Addr { return rows_[s.end - 1].address; };
+  bool rising = true;  // every sequence's addresses rise, as the format asks of them
+  for (const Sequence& s : sequences) {
+    for (size_t i = s.first + 1; i < s.end && rising; i++)
+      rising = rows_[i].address >= rows_[i - 1].address;
+  }
+  if (!rising) {
+    // Anything else is sorted whole, as one cluster.
+    std::stable_sort(rows_.begin(), rows_.end(), before);
+    sorted_ = std::move(rows_);
+    rows_.clear();
+    if (!sorted_.empty()) clusters_.push_back({sorted_.front().address, 0, sorted_.size(), true});
+  }
+  std::vector<Sequence> byStart = sequences;
+  std::stable_sort(byStart.begin(), byStart.end(),
+                   [&](const Sequence& a, const Sequence& b) { return low(a) < low(b); });
+  for (size_t i = 0; i < byStart.size() && rising;) {
+    size_t next = i + 1;
+    Dwarf_Addr reach = high(byStart[i]);
+    while (next < byStart.size() && low(byStart[next]) <= reach) {
+      reach = std::max(reach, high(byStart[next]));
+      next++;
+    }
+    if (next == i + 1) {
+      clusters_.push_back({low(byStart[i]), byStart[i].first, byStart[i].end, false});
+    } else {
+      // Their rows in the program's order, then sorted.
+      std::sort(byStart.begin() + static_cast<ptrdiff_t>(i),
+                byStart.begin() + static_cast<ptrdiff_t>(next),
+                [](const Sequence& a, const Sequence& b) { return a.first < b.first; });
+      const size_t from = sorted_.size();
+      for (size_t k = i; k < next; k++)
+        sorted_.insert(sorted_.end(), rows_.begin() + static_cast<ptrdiff_t>(byStart[k].first),
+                       rows_.begin() + static_cast<ptrdiff_t>(byStart[k].end));
+      std::stable_sort(sorted_.begin() + static_cast<ptrdiff_t>(from), sorted_.end(), before);
+      clusters_.push_back({sorted_[from].address, from, sorted_.size(), true});
+    }
+    i = next;
+  }
+  for (const Row& row : rows_) highest_ = std::max<Dwarf_Addr>(highest_, row.address);
+  for (const Row& row : sorted_) highest_ = std::max<Dwarf_Addr>(highest_, row.address);
+}
+
+const LineTable::Row* LineTable::At(Dwarf_Addr address) const {
+  // At and beyond the highest address, libdw's table has ended.
+  if (clusters_.empty() || address >= highest_) return nullptr;
+  auto cluster = std::upper_bound(clusters_.begin(), clusters_.end(), address,
+                                  [](Dwarf_Addr a, const Cluster& c) { return a < c.low; });
+  if (cluster == clusters_.begin()) return nullptr;
+  --cluster;
+  const Row* first = (cluster->sorted ? sorted_.data() : rows_.data()) + cluster->first;
+  const Row* end = (cluster->sorted ? sorted_.data() : rows_.data()) + cluster->end;
+  const Row* row = std::upper_bound(first, end, address,
+                                    [](Dwarf_Addr a, const Row& r) { return a < r.address; }) -
+                   1;
+  if (!cluster->sorted && row->endsSequence) {
+    // A sequence alone, in the program's order: rows at its end's address come after the end in
+    // address order, and the last of them is the one that holds the address.
+    if (row != first && (row - 1)->address == row->address) return row - 1;
+    return nullptr;
+  }
+  return row->endsSequence ? nullptr : row;
+}
+
+}  // namespace callstack

@@ -1,0 +1,48 @@
+# `cmake --install`: the libraries, their headers under include/ (with the internal/ headers the
+# public ones include), the exported targets as assert::<name>, the package config that finds the
+# dependencies and brings assert_discover_checks, and pkg-config files for other build systems.
+include(CMakePackageConfigHelpers)
+
+set(ASSERT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/assert)
+
+# Each adapter in an export file of its own, which the config loads only where its framework is
+# found; the core in assertTargets.cmake.
+get_property(libraries GLOBAL PROPERTY ASSERT_LIBRARIES)
+get_property(adapters GLOBAL PROPERTY ASSERT_ADAPTERS)
+set(core ${libraries})
+foreach(adapter IN LISTS adapters)
+  list(REMOVE_ITEM core assert_${adapter})
+  install(TARGETS assert_${adapter} EXPORT assert_${adapter}_targets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(EXPORT assert_${adapter}_targets NAMESPACE assert:: DESTINATION ${ASSERT_CMAKE_DIR}
+          FILE assert_${adapter}Targets.cmake)
+endforeach()
+install(TARGETS ${core} assert_testing_t assert_require EXPORT assert_targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(EXPORT assert_targets NAMESPACE assert:: DESTINATION ${ASSERT_CMAKE_DIR}
+        FILE assertTargets.cmake)
+
+foreach(dir textdiff text callstack dyn http harness assert require)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dir}
+          FILES_MATCHING PATTERN "*.h" PATTERN "_test" EXCLUDE)
+endforeach()
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/assertConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/assertConfig.cmake
+                              INSTALL_DESTINATION ${ASSERT_CMAKE_DIR})
+# 0.x: a new minor version may break what the last one offered.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/assertConfigVersion.cmake
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/assertConfig.cmake
+              ${PROJECT_BINARY_DIR}/assertConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/assert_discover_checks.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/assert_discover_checks_run.cmake
+        DESTINATION ${ASSERT_CMAKE_DIR})
+
+# The .pc files find the prefix from their own place, so an install with --prefix is right too.
+file(RELATIVE_PATH ASSERT_PC_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+string(REGEX REPLACE "/$" "" ASSERT_PC_PREFIX "${ASSERT_PC_PREFIX}")
+foreach(pc assert assert_main)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()
