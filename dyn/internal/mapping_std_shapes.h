@@ -4,16 +4,15 @@
 // included them already.
 //
 //   std::deque<T>, std::list<T>, std::set<T>,     -> []T, read in place; Len, Empty, Contains,
-//   std::multiset<T>,
-//   std::unordered_set<T>,                           Equal and the dump work on them as on a
+//   std::multiset<T>, std::unordered_set<T>,         Equal and the dump work on them as on a
 //   std::unordered_multiset<T>                       std::vector<T>. Their elements live in
-//                                                    nodes: loops over them gather the element
-//                                                    addresses once (dyn::Elements). An unordered
-//                                                    set compares as a set (the order of its
-//                                                    elements is ignored, also against a vector),
-//                                                    and is printed and dumped in key order, so
-//                                                    that reports and diffs do not depend on
-//                                                    hashing.
+//                                                    nodes or blocks: loops over them gather the
+//                                                    element addresses once (dyn::Elements). An
+//                                                    unordered set compares as a set (the order
+//                                                    of its elements is ignored, also against a
+//                                                    vector), and is printed and dumped in key
+//                                                    order, so that reports and diffs do not
+//                                                    depend on hashing.
 //   std::variant<A...>                            -> the alternative it holds, as an interface
 //                                                    holds its content: like a dyn::Value, the
 //                                                    value itself, and as an element, field or
