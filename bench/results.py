@@ -281,9 +281,10 @@ def compile_row(figure, figures, kind, level):
                           fmt_ratio(ratio(ours["wall_s"], base["wall_s"]) if ours else None)]
     if std:
         row.cause = (f"The standard headers it reaches cost {compile_cell(std)} alone; doctest's "
-                     "header includes no standard header. Keeping the channel, time, complex "
-                     "and registration machinery behind headers of their own, which only their "
-                     "users include, would close most of it.")
+                     "header includes no standard header. The assertions' own declarations take "
+                     "std::string, std::vector, std::map and std::function (the operand forms "
+                     "of the design), so their headers are the floor; below it lies only a "
+                     "header that declares the assertions over forward-declared types.")
     return row
 
 
