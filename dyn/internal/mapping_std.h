@@ -35,6 +35,7 @@
 // mapping_composite.h.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <initializer_list>
@@ -164,12 +165,12 @@ struct TupleRep {
   }
   // The members' offsets, taken from storage that holds no object: only addresses are formed.
   static std::span<const FieldRep> fields() {
-    static const std::vector<FieldRep> reps = [] {
+    static const std::array<FieldRep, kSize> reps = [] {
       alignas(P) static unsigned char storage[sizeof(P)];
       const P& shape = *reinterpret_cast<const P*>(storage);
       auto* base = reinterpret_cast<const char*>(&shape);
       return [&]<size_t... I>(std::index_sequence<I...>) {
-        return std::vector<FieldRep>{FieldRep{
+        return std::array<FieldRep, kSize>{FieldRep{
             &RepOf<std::tuple_element_t<I, P>>,
             static_cast<size_t>(reinterpret_cast<const char*>(&std::get<I>(shape)) - base)}...};
       }
