@@ -73,8 +73,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 namespace {
 
-// The ids are taken, and go once the lines are matched: for lists of millions of lines they
-// would double what the diff text is written beside.
+// The ids are taken by value so that they go as soon as the lines are matched, before the diff
+// text is written: for lists of millions of lines they are as large as the lines' starts.
 std::vector<Hunk> hunksOf(internal::LineIds ids, int context) {
   return GroupHunks(EditRuns(internal::MatchingBlocksOf(ids)), context);
 }
