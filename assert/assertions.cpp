@@ -43,11 +43,6 @@ std::string messageFromMsgAndArgs(MsgAndArgs msgAndArgs) {
 
 std::string indentMessageLines(std::string_view message, int tabs) {
   std::string out;
-  // Failure texts can be as large as the values they show: one allocation of the final size
-  // (at most: a '\r' before a break is dropped) rather than a text grown by doubling.
-  const size_t breaks = static_cast<size_t>(std::count(message.begin(), message.end(), '\n'));
-  out.reserve(message.size() + static_cast<size_t>(std::max(tabs, 0)) +
-              breaks * static_cast<size_t>(std::max(tabs - 1, 1)));
   bool firstLine = true;
   size_t pos = 0;
   while (pos < message.size()) {
