@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace textdiff::internal {
 namespace {
@@ -88,16 +89,24 @@ class LineTable {
 
 // The ids of all lines, each from idOf(position, hash). Slots are fetched some lines ahead of
 // their use: in a table larger than the caches, waiting for each slot in turn would dominate.
+// Only the hashes of the lines between the one looked up and the one fetched are kept, in a
+// ring: a hash per line would cost twice the ids for lists of millions of lines.
 template <class Lines, class IdOf>
 std::vector<uint32_t> lookUp(const LineTable<Lines>& table, const Lines& lines, IdOf idOf) {
-  constexpr size_t kAhead = 16;
+  constexpr size_t kAhead = 16;  // a power of two: the ring is indexed by the low bits
   const size_t n = lines.size();
-  std::vector<uint64_t> hashes(n);
-  for (size_t k = 0; k < n; k++) hashes[k] = hashLine(lines[k]);
+  uint64_t ahead[kAhead];
+  const size_t first = std::min(n, kAhead);
+  for (size_t k = 0; k < first; k++) ahead[k] = hashLine(lines[k]);
   std::vector<uint32_t> ids(n);
   for (size_t k = 0; k < n; k++) {
-    if (k + kAhead < n) table.Prefetch(hashes[k + kAhead]);
-    ids[k] = idOf(static_cast<uint32_t>(k), hashes[k]);
+    const uint64_t h = ahead[k % kAhead];
+    if (k + kAhead < n) {
+      const uint64_t later = hashLine(lines[k + kAhead]);
+      table.Prefetch(later);
+      ahead[k % kAhead] = later;
+    }
+    ids[k] = idOf(static_cast<uint32_t>(k), h);
   }
   return ids;
 }
@@ -150,7 +159,9 @@ PositionIndex::PositionIndex(const std::vector<uint32_t>& b) {
   }
   offsets_[n] = total;
   positions_.resize(total);
-  std::vector<uint32_t> next(offsets_.begin(), offsets_.end() - 1);
+  // The counts are done with: their array holds each id's next free position instead.
+  std::vector<uint32_t> next = std::move(count);
+  std::copy(offsets_.begin(), offsets_.end() - 1, next.begin());
   for (uint32_t j = 0; j < n; j++) {
     const uint32_t id = b[j];
     if (offsets_[id] != offsets_[id + 1]) positions_[next[id]++] = j;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "textdiff/internal/line_index.h"
 
@@ -72,13 +73,17 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 namespace {
 
+// The ids are taken by value so that they go as soon as the lines are matched, before the diff
+// text is written: for lists of millions of lines they are as large as the lines' starts.
+std::vector<Hunk> hunksOf(internal::LineIds ids, int context) {
+  return GroupHunks(EditRuns(internal::MatchingBlocksOf(ids)), context);
+}
+
 template <class Lines>
-std::string unifiedDiff(const Lines& a, const Lines& b, std::string_view fromName,
-                        std::string_view fromDate, std::string_view toName, std::string_view toDate,
-                        std::string_view lineEnd, int context) {
+std::string writeDiff(const std::vector<Hunk>& hunks, const Lines& a, const Lines& b,
+                      std::string_view fromName, std::string_view fromDate, std::string_view toName,
+                      std::string_view toDate, std::string_view lineEnd) {
   if (lineEnd.empty()) lineEnd = "\n";
-  const std::vector<Hunk> hunks =
-      GroupHunks(EditRuns(internal::MatchingBlocksOf(internal::InternLines(a, b))), context);
   std::string out;
   if (hunks.empty()) return out;
   // Diffs of long lists run to megabytes; growing the text step by step would copy it each time.
@@ -106,6 +111,14 @@ std::string unifiedDiff(const Lines& a, const Lines& b, std::string_view fromNam
   return out;
 }
 
+template <class Lines>
+std::string unifiedDiff(const Lines& a, const Lines& b, std::string_view fromName,
+                        std::string_view fromDate, std::string_view toName, std::string_view toDate,
+                        std::string_view lineEnd, int context) {
+  return writeDiff(hunksOf(internal::InternLines(a, b), context), a, b, fromName, fromDate, toName,
+                   toDate, lineEnd);
+}
+
 }  // namespace
 
 std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
@@ -126,8 +139,17 @@ std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::stri
                                std::string_view fromDate, std::string_view toName,
                                std::string_view toDate, std::string_view lineEnd, int context) {
   if (internal::TextLines::Fits(a) && internal::TextLines::Fits(b)) {
-    return unifiedDiff(internal::TextLines(a), internal::TextLines(b), fromName, fromDate, toName,
-                       toDate, lineEnd, context);
+    // Matching needs only the ids: the line starts go meanwhile and are found again for the
+    // hunks' lines, which for dumps of millions of lines keeps a list's worth of memory free.
+    internal::LineIds ids;
+    {
+      const internal::TextLines aLines(a), bLines(b);
+      ids = internal::InternLines(aLines, bLines);
+    }
+    const std::vector<Hunk> hunks = hunksOf(std::move(ids), context);
+    if (hunks.empty()) return "";
+    return writeDiff(hunks, internal::TextLines(a), internal::TextLines(b), fromName, fromDate,
+                     toName, toDate, lineEnd);
   }
   // Texts of 4 GiB or more: a view per line.
   std::string aLast, bLast;
