@@ -4,7 +4,6 @@
 // allocation and no formatting. Everything a failure needs is built in the out-of-line functions
 // below, which the passing path never enters.
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "assert/assertions.h"
@@ -40,13 +39,7 @@ dyn::Value typeName(const dyn::Type* type) {
       e = dyn::Sprintf("%T(%s)", expected, e);
       a = dyn::Sprintf("%T(%s)", actual, a);
     }
-    // Concatenated into a text of its final size: formatting would grow it step by step, which
-    // for values of millions of elements costs a copy as large as the report.
-    constexpr std::string_view kHead = "Not equal: ", kMiddle = " (expected)\n        != ",
-                               kTail = " (actual)";
-    failure.reserve(kHead.size() + e.size() + kMiddle.size() + a.size() + kTail.size() +
-                    diffText.size());
-    failure.append(kHead).append(e).append(kMiddle).append(a).append(kTail).append(diffText);
+    failure = dyn::Sprintf("Not equal: %s (expected)\n        != %s (actual)%s", e, a, diffText);
   }
   return impl::Fail(t, std::move(failure), msgAndArgs);
 }

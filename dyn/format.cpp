@@ -88,12 +88,11 @@ const Type* plainBytesType() {
   return onceType([] { return types::SliceOf(types::Basic(Kind::Uint8)); });
 }
 
-// Calls a func() string method, containing a panic: returns false with the panic value then.
-bool callTextMethod(const Method* m, const Value& receiver, std::string& text, Value& panicValue) {
+}  // namespace
+
+bool CallTextMethod(const Method* m, const Value& receiver, std::string& text, Value& panicValue) {
   return RunContained([&] { text = m->invoke(receiver, {}).at(0).String(); }, panicValue);
 }
-
-}  // namespace
 
 void Printer::clearFlags() {
   f_ = FormatFlags{};
@@ -351,7 +350,7 @@ bool Printer::handleMethods(const Value& v, char32_t verb) {
 
   std::string text;
   Value panicValue;
-  if (!callTextMethod(m, v, text, panicValue)) {
+  if (!CallTextMethod(m, v, text, panicValue)) {
     printPanic(v, panicValue, verb, name);
     return true;
   }

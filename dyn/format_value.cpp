@@ -180,17 +180,15 @@ void Printer::printList(const Value& v, char32_t verb, int depth, bool hidden) {
   auto element = [&](int64_t i) {
     return listed.empty() ? v.Index(i) : listed[static_cast<size_t>(i)];
   };
-  if (plainIntegers(t->Elem(), verb, depth + 1)) {
-    // Each element as printValue would write it, without its way through methods and flags.
-    for (int64_t i = 0; i < n; ++i) {
-      if (i > 0) buf_ += f_.sharpV ? ", " : " ";
+  // Plain integers need no more than their digits: no way through methods and flags.
+  const bool digitsOnly = plainIntegers(t->Elem(), verb, depth + 1);
+  for (int64_t i = 0; i < n; ++i) {
+    if (i > 0) buf_ += f_.sharpV ? ", " : " ";
+    if (digitsOnly) {
       char digits[24];
       auto end = std::to_chars(digits, digits + sizeof digits, element(i).Int()).ptr;
       buf_.append(digits, end);
-    }
-  } else {
-    for (int64_t i = 0; i < n; ++i) {
-      if (i > 0) buf_ += f_.sharpV ? ", " : " ";
+    } else {
       printValue(element(i), verb, depth + 1, hidden);
     }
   }
@@ -233,7 +231,7 @@ void Printer::printStruct(const Value& v, char32_t verb, int depth, bool hidden)
     if (const Method* m = TextMethod(t, "String")) {
       std::string text;
       Value panicValue;
-      if (RunContained([&] { text = m->invoke(v, {}).at(0).String(); }, panicValue)) {
+      if (CallTextMethod(m, v, text, panicValue)) {
         fmtS(text);
       } else {
         printPanic(v, panicValue, verb, "String");

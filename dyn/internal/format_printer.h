@@ -40,6 +40,9 @@ std::vector<Value> SortedElements(const Value& sequence, bool sort = true);
 // whose order means nothing (std::unordered_set) the key order above.
 std::vector<Value> ElementsInKeyOrder(const Value& sequence);
 
+// Calls a func() string method, containing a panic: returns false with the panic value then.
+bool CallTextMethod(const Method* m, const Value& receiver, std::string& text, Value& panicValue);
+
 // The bytes of a slice or array of 8-bit unsigned elements, in the order they are shown: a view
 // of its storage, or of `scratch` filled with them.
 std::string_view ByteContents(const Value& list, std::string& scratch);
