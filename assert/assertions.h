@@ -210,14 +210,12 @@ bool ObjectsAreEqualValues(const dyn::Value& expected, const dyn::Value& actual)
 
 // Equality and type.
 //
-// Where the build optimizes, operands that C++ compares exactly as ObjectsAreEqual does (numbers
-// of one type, texts) are compared where the call is written, so a passing Equal on them neither
-// calls a function nor forms its handle; the rest is out of line.
-#if defined(__OPTIMIZE__)
-#define ASSERT_DETAIL_INLINE [[gnu::always_inline]] inline
-#else
-#define ASSERT_DETAIL_INLINE inline
-#endif
+// Operands that C++ compares exactly as ObjectsAreEqual does (numbers of one type, texts) are
+// compared in Equal itself, which is small enough for an optimizing compiler to inline where the
+// call is written: a passing Equal on them then neither calls a function nor forms its handle.
+// The rest is out of line. (Forcing the inlining saves one instruction per passing call and costs
+// a file of a thousand assertions several megabytes of compiler memory, so it is left to the
+// compiler.)
 namespace detail {
 template <class E, class A, class... M>
 [[gnu::noinline]] bool equalOutOfLine(Handle t, const E& expected, const A& actual,
@@ -226,8 +224,7 @@ template <class E, class A, class... M>
 }
 }  // namespace detail
 template <class E, class A, class... M>
-ASSERT_DETAIL_INLINE bool Equal(Handle t, const E& expected, const A& actual,
-                                const M&... msgAndArgs) {
+inline bool Equal(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
   if constexpr (!(detail::kViewable<E> && detail::kViewable<A> && (detail::kViewable<M> && ...))) {
     // The one compile error that names the operand's type without a dynamic type.
     detail::view(expected);

@@ -17,6 +17,10 @@ bool RegisterCheck(std::string name, std::function<void(T&)> fn) {
   return true;
 }
 
+bool RegisterCheck(const char* name, void (*fn)(T&)) {
+  return RegisterCheck(std::string(name), std::function<void(T&)>(fn));
+}
+
 const std::vector<Check>& RegisteredChecks() { return registry(); }
 
 }  // namespace harness

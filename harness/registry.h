@@ -29,6 +29,10 @@ namespace harness {
 
 // Adds a check to the end of the registry; returns true, for use in a static initialiser.
 bool RegisterCheck(std::string name, std::function<void(T&)> fn);
+// The same for a plain function and a C string, as ASSERT_CHECK passes them: the call makes no
+// string or function object where the check is defined, which a file of many checks would
+// otherwise pay for in compile time and memory.
+bool RegisterCheck(const char* name, void (*fn)(T&));
 
 // Every check registered so far, in registration order.
 const std::vector<Check>& RegisteredChecks();
