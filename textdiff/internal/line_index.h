@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "textdiff/internal/produced_lines.h"
 #include "textdiff/sequence_matcher.h"
+#include "textdiff/unified_diff.h"
 
 namespace textdiff::internal {
 
@@ -56,6 +58,10 @@ extern template LineIds InternLines(const std::vector<std::string>&,
 extern template LineIds InternLines(const std::vector<std::string_view>&,
                                     const std::vector<std::string_view>&);
 extern template LineIds InternLines(const TextLines&, const TextLines&);
+
+// The same with the first list's text produced by `a` and read piece by piece: its lines are
+// looked up as they come and never kept.
+LineIds InternProduced(const TextProducer& a, const TextLines& b);
 
 // The matching blocks (sequence_matcher.h) of the two lists the ids were made from.
 std::vector<MatchingBlock> MatchingBlocksOf(const LineIds& ids);
