@@ -28,12 +28,11 @@ std::string diff(const dyn::Value& expected, const dyn::Value& actual) {
   // often as it needs, rather than holding both. Each dump is made with the same settings.
   const dyn::DumpSettings settings = dyn::ProcessDumpSettings();
   auto dumpOf = [&settings](const dyn::Value& v) -> textdiff::TextProducer {
-    return [&settings, &v](const textdiff::TextSink& piece) {
-      dyn::DumpInPieces(v, settings, piece);
-    };
+    return
+        [&settings, &v](const textdiff::TextSink& piece) { dyn::DumpInPieces(v, settings, piece); };
   };
   return "\n\nDiff:\n" + textdiff::UnifiedDiffOfProducers(dumpOf(expected), dumpOf(actual),
-                                                           "Expected", "", "Actual", "", "", 1);
+                                                          "Expected", "", "Actual", "", "", 1);
 }
 
 }  // namespace assert

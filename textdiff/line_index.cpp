@@ -118,7 +118,8 @@ void lookUp(const LineTable<TableLines>& table, const Lines& lines, IdOf idOf,
 }
 
 void checkLength(size_t lines) {
-  if (lines > kMaxLines) throw std::length_error("textdiff: a line list has more than 2^32 - 3 lines");
+  if (lines > kMaxLines)
+    throw std::length_error("textdiff: a line list has more than 2^32 - 3 lines");
 }
 
 // The ids of the second list, each line entered into the table.
@@ -126,7 +127,8 @@ template <class Lines>
 std::vector<uint32_t> addAll(LineTable<Lines>& table, const Lines& b) {
   std::vector<uint32_t> ids;
   ids.reserve(b.size());
-  lookUp(table, b, [&](uint32_t j, uint64_t h) { return table.Add(j, h); }, ids);
+  lookUp(
+      table, b, [&](uint32_t j, uint64_t h) { return table.Add(j, h); }, ids);
   return ids;
 }
 
@@ -149,7 +151,8 @@ LineIds InternLines(const Lines& a, const Lines& b) {
   LineIds ids;
   ids.b = addAll(table, b);
   ids.a.reserve(a.size());
-  lookUp(table, a, [&](uint32_t i, uint64_t h) { return table.Find(a[i], h); }, ids.a);
+  lookUp(
+      table, a, [&](uint32_t i, uint64_t h) { return table.Find(a[i], h); }, ids.a);
   return ids;
 }
 
@@ -165,7 +168,8 @@ LineIds InternProduced(const TextProducer& a, const TextLines& b) {
   // is still there.
   std::vector<std::string_view> batch;
   auto lookUpBatch = [&] {
-    lookUp(table, batch, [&](uint32_t k, uint64_t h) { return table.Find(batch[k], h); }, ids.a);
+    lookUp(
+        table, batch, [&](uint32_t k, uint64_t h) { return table.Find(batch[k], h); }, ids.a);
     batch.clear();
     checkLength(ids.a.size());
   };
