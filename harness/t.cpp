@@ -23,9 +23,7 @@ std::string_view lastPathElement(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-// The decorated form of one report: "\tfile:line: " before it and two tabs after each of its
-// line breaks. Reports of large values run to hundreds of megabytes, so the text is decorated
-// where it is, moved towards its end from the back, rather than copied.
+// "\tfile:line: ", which a report's decorated form begins with.
 std::string prefixOf(const dyn::SourceLocation& where) {
   std::string_view file = where.file_name() ? where.file_name() : "";
   unsigned line = where.line();
@@ -38,6 +36,9 @@ std::string prefixOf(const dyn::SourceLocation& where) {
 
 constexpr std::string_view kBreak = "\n\t\t";
 
+// The decorated form of one report: the prefix before it and two tabs after each of its line
+// breaks. Reports of large values run to hundreds of megabytes, so the text is decorated where
+// it is, its lines moved towards its end from the back, rather than copied.
 std::string decorate(const dyn::SourceLocation& where, std::string text) {
   // A text of several lines that ends in a newline loses the empty line after it.
   if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -110,7 +111,6 @@ void T::record(const dyn::SourceLocation& where, std::string text) {
       if (state_->output.empty()) {
         state_->output = std::move(decorated);
       } else {
-        state_->output.reserve(state_->output.size() + decorated.size());
         state_->output += decorated;
       }
       state_->failed = true;
