@@ -364,10 +364,16 @@ void Dumper::plainElements(Task& t) {
     out_.reserve(out_.size() + static_cast<size_t>(t.count) *
                                    (static_cast<size_t>(depth) + type->String().size() + 16));
   }
+  // Every line begins alike, with the indentation and the type annotation: written once here,
+  // then copied for each element.
+  const size_t mark = out_.size();
+  blanks(depth);
+  typeAnnotation(type);
+  const std::string lead = out_.substr(mark);
+  out_.resize(mark);
   for (int64_t i = 0; i < t.count; ++i) {
     maybeSend();
-    blanks(depth);
-    typeAnnotation(type);
+    out_ += lead;
     Value e = element(t, i);
     lengthAnnotation(e, k);
     scalar(e, k);

@@ -17,7 +17,17 @@ KeptLines::KeptLines(const TextProducer& produce, const std::vector<LineRange>& 
     text_.append(line);
   };
   LineSplitter split;
-  produce([&](std::string_view piece) { split.Feed(piece, keep); });
+  produce([&](std::string_view piece) {
+    // A piece whose lines all come before the next range is only counted.
+    while (range != ranges.end() && range->stop <= count_) ++range;
+    const auto ends = static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
+    if (range == ranges.end() || count_ + ends <= range->first) {
+      split.Pass(piece);
+      count_ += ends;
+    } else {
+      split.Feed(piece, keep);
+    }
+  });
   split.Finish(keep);
   starts_.push_back(text_.size());
 }

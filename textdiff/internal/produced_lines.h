@@ -36,6 +36,16 @@ class LineSplitter {
     rest_.assign(piece.substr(start));
   }
 
+  // Reads past the lines that end in `piece`, as Feed would without visiting them.
+  void Pass(std::string_view piece) {
+    const size_t last = piece.rfind('\n');
+    if (last == std::string_view::npos) {
+      rest_.append(piece);
+    } else {
+      rest_.assign(piece.substr(last + 1));
+    }
+  }
+
   // After the last piece: the rest after the last break, with a break of its own, as the last
   // line (even when empty). The view is valid while the splitter lives.
   template <class F>
