@@ -11,6 +11,7 @@
 #include "callstack/callstack.h"
 #include "dyn/own_frame.h"
 #include "harness/own_frame.h"
+#include "text/bytes.h"
 #include "text/utf8.h"
 
 namespace assert {
@@ -49,7 +50,7 @@ std::string indentMessageLines(std::string_view message, int tabs) {
   // largest size (no line loses a carriage return) rather than grown by doubling.
   std::string out;
   if (!message.empty()) {
-    const auto breaks = static_cast<size_t>(std::count(message.begin(), message.end(), '\n'));
+    const size_t breaks = text::CountByte(message, '\n');
     out.reserve(firstTabs + message.size() + breaks * laterTabs);
   }
   bool firstLine = true;

@@ -11,6 +11,7 @@
 
 #include "harness/internal/check_life.h"
 #include "harness/internal/run_state.h"
+#include "text/bytes.h"
 
 namespace harness {
 
@@ -36,6 +37,8 @@ std::string prefixOf(const dyn::SourceLocation& where) {
 
 constexpr std::string_view kBreak = "\n\t\t";
 
+size_t breaksIn(std::string_view text) { return text::CountByte(text, '\n'); }
+
 // The decorated form of one report: the prefix before it and two tabs after each of its line
 // breaks. Reports of large values run to hundreds of megabytes, so the text is decorated where
 // it is, its lines moved towards its end from the back, rather than copied.
@@ -43,7 +46,7 @@ std::string decorate(const dyn::SourceLocation& where, std::string text) {
   // A text of several lines that ends in a newline loses the empty line after it.
   if (!text.empty() && text.back() == '\n') text.pop_back();
   const std::string prefix = prefixOf(where);
-  const size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  const size_t breaks = breaksIn(text);
   size_t from = text.size();
   size_t to = prefix.size() + from + breaks * (kBreak.size() - 1);
   text.resize(to + 1);
@@ -67,10 +70,6 @@ std::string decorate(const dyn::SourceLocation& where, std::string text) {
 // The room decorate needs beyond the text itself, for a text holding `breaks` line breaks.
 size_t decorationSize(const dyn::SourceLocation& where, size_t breaks) {
   return prefixOf(where).size() + breaks * (kBreak.size() - 1) + 1;
-}
-
-size_t breaksIn(std::string_view text) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 }  // namespace

@@ -106,6 +106,9 @@ void lookUp(const LineTable<TableLines>& table, const Lines& lines, IdOf idOf,
   uint64_t ahead[kAhead];
   const size_t first = std::min(n, kAhead);
   for (size_t k = 0; k < first; k++) ahead[k] = hashLine(lines[k]);
+  const size_t at = ids.size();
+  ids.resize(at + n);
+  uint32_t* out = ids.data() + at;
   for (size_t k = 0; k < n; k++) {
     const uint64_t h = ahead[k % kAhead];
     if (k + kAhead < n) {
@@ -113,7 +116,7 @@ void lookUp(const LineTable<TableLines>& table, const Lines& lines, IdOf idOf,
       table.Prefetch(later);
       ahead[k % kAhead] = later;
     }
-    ids.push_back(idOf(static_cast<uint32_t>(k), h));
+    out[k] = idOf(static_cast<uint32_t>(k), h);
   }
 }
 
@@ -135,7 +138,7 @@ std::vector<uint32_t> addAll(LineTable<Lines>& table, const Lines& b) {
 }  // namespace
 
 TextLines::TextLines(std::string_view text) : text_(text) {
-  starts_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  starts_.reserve(CountBreaks(text) + 1);
   size_t start = 0;
   for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
     starts_.push_back(static_cast<uint32_t>(start));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "textdiff/internal/line_index.h"
+
 namespace textdiff::internal {
 
 KeptLines::KeptLines(const TextProducer& produce, const std::vector<LineRange>& ranges) {
@@ -20,7 +22,7 @@ KeptLines::KeptLines(const TextProducer& produce, const std::vector<LineRange>& 
   produce([&](std::string_view piece) {
     // A piece whose lines all come before the next range is only counted.
     while (range != ranges.end() && range->stop <= count_) ++range;
-    const auto ends = static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
+    const size_t ends = CountBreaks(piece);
     if (range == ranges.end() || count_ + ends <= range->first) {
       split.Pass(piece);
       count_ += ends;

@@ -63,7 +63,7 @@ std::vector<std::string_view> lineViews(std::string_view text, std::string& last
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  lines.reserve(std::count(text.begin(), text.end(), '\n') + 1);
+  lines.reserve(internal::CountBreaks(text) + 1);
   size_t start = 0;
   for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
     lines.emplace_back(text.substr(start, end + 1 - start));

@@ -15,6 +15,13 @@
 
 namespace textdiff::internal {
 
+// The line breaks in a text: memchr finds them several times faster than a byte-by-byte count.
+inline size_t CountBreaks(std::string_view text) {
+  size_t n = 0;
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) n++;
+  return n;
+}
+
 // A line of the first list that the second list does not hold. It equals no id of the second list.
 inline constexpr uint32_t kAbsentLine = UINT32_MAX;
 
