@@ -39,10 +39,35 @@ uint64_t hashLine(std::string_view line) {
   return mix(h ^ load8(p + n - 8));
 }
 
-// The distinct lines of the second list in an open-addressing table. A slot holds the hash's high
-// half, so most mismatches are rejected without touching a text, and the line's id, which is
-// also where its text is.
-template <class Lines>
+// A slot of the line table: the line's id plus one (0: an empty slot) beside a tag made of high
+// bits of the line's hash, so that most mismatches are rejected without touching a text.
+struct WideSlot {
+  uint32_t tag = 0;
+  uint32_t idPlusOne = 0;
+
+  static WideSlot Of(uint64_t h, uint32_t idPlusOne) {
+    return {static_cast<uint32_t>(h >> 32), idPlusOne};
+  }
+  uint32_t IdPlusOne() const { return idPlusOne; }
+  bool Tags(uint64_t h) const { return tag == static_cast<uint32_t>(h >> 32); }
+};
+
+// Half the size, for lists of up to kMaxIdPlusOne lines (millions of them): an 8-bit tag and a
+// 24-bit id in one word. A tag that matches by chance (1 in 256) costs one text comparison.
+struct NarrowSlot {
+  static constexpr uint32_t kMaxIdPlusOne = (uint32_t{1} << 24) - 1;
+  uint32_t bits = 0;
+
+  static NarrowSlot Of(uint64_t h, uint32_t idPlusOne) {
+    return {static_cast<uint32_t>(h >> 56) << 24 | idPlusOne};
+  }
+  uint32_t IdPlusOne() const { return bits & kMaxIdPlusOne; }
+  bool Tags(uint64_t h) const { return bits >> 24 == h >> 56; }
+};
+
+// The distinct lines of the second list in an open-addressing table of slots (above); a line's
+// id is also where its text is.
+template <class Lines, class Slot>
 class LineTable {
  public:
   // Half as many slots again as lines, not rounded up to a power of two: for millions of lines
@@ -53,8 +78,8 @@ class LineTable {
   // none yet.
   uint32_t Add(uint32_t j, uint64_t h) {
     Slot& slot = slots_[slotOf(b_[j], h)];
-    if (slot.idPlusOne == 0) slot = {static_cast<uint32_t>(h >> 32), j + 1};
-    return slot.idPlusOne - 1;
+    if (slot.IdPlusOne() == 0) slot = Slot::Of(h, j + 1);
+    return slot.IdPlusOne() - 1;
   }
 
   // Starts loading the first slot a line of this hash probes.
@@ -63,17 +88,12 @@ class LineTable {
   // The id of a line, or kAbsentLine when the second list lacks it.
   uint32_t Find(std::string_view line, uint64_t h) const {
     const Slot& slot = slots_[slotOf(line, h)];
-    return slot.idPlusOne == 0 ? kAbsentLine : slot.idPlusOne - 1;
+    return slot.IdPlusOne() == 0 ? kAbsentLine : slot.IdPlusOne() - 1;
   }
 
  private:
-  struct Slot {
-    uint32_t tag = 0;
-    uint32_t idPlusOne = 0;  // 0: empty
-  };
-
-  // The hash's low half scaled to the table (its high half is the tag), by a multiplication
-  // rather than a division.
+  // The hash's low half scaled to the table (the tags come from its high bits), by a
+  // multiplication rather than a division.
   size_t firstSlot(uint64_t h) const {
     return static_cast<size_t>((static_cast<unsigned __int128>(std::rotl(h, 32)) * slots_.size()) >>
                                64);
@@ -81,11 +101,10 @@ class LineTable {
 
   // The slot holding the line, or the empty one where it belongs.
   size_t slotOf(std::string_view line, uint64_t h) const {
-    const auto tag = static_cast<uint32_t>(h >> 32);
     for (size_t s = firstSlot(h);; s = s + 1 == slots_.size() ? 0 : s + 1) {
       const Slot& slot = slots_[s];
-      if (slot.idPlusOne == 0) return s;
-      if (slot.tag == tag && b_[slot.idPlusOne - 1] == line) return s;
+      if (slot.IdPlusOne() == 0) return s;
+      if (slot.Tags(h) && b_[slot.IdPlusOne() - 1] == line) return s;
     }
   }
 
@@ -98,9 +117,8 @@ class LineTable {
 // in turn would dominate. Only the hashes of the lines between the one looked up and the one
 // fetched are kept, in a ring: a hash per line would cost twice the ids for lists of millions of
 // lines.
-template <class TableLines, class Lines, class IdOf>
-void lookUp(const LineTable<TableLines>& table, const Lines& lines, IdOf idOf,
-            std::vector<uint32_t>& ids) {
+template <class Table, class Lines, class IdOf>
+void lookUp(const Table& table, const Lines& lines, IdOf idOf, std::vector<uint32_t>& ids) {
   constexpr size_t kAhead = 16;  // a power of two: the ring is indexed by the low bits
   const size_t n = lines.size();
   uint64_t ahead[kAhead];
@@ -126,8 +144,8 @@ void checkLength(size_t lines) {
 }
 
 // The ids of the second list, each line entered into the table.
-template <class Lines>
-std::vector<uint32_t> addAll(LineTable<Lines>& table, const Lines& b) {
+template <class Lines, class Slot>
+std::vector<uint32_t> addAll(LineTable<Lines, Slot>& table, const Lines& b) {
   std::vector<uint32_t> ids;
   ids.reserve(b.size());
   lookUp(
@@ -146,11 +164,11 @@ TextLines::TextLines(std::string_view text) : text_(text) {
   last_.assign(text.substr(start)).push_back('\n');
 }
 
-template <class Lines>
-LineIds InternLines(const Lines& a, const Lines& b) {
-  checkLength(a.size());
-  checkLength(b.size());
-  LineTable<Lines> table(b);
+namespace {
+
+template <class Slot, class Lines>
+LineIds internWith(const Lines& a, const Lines& b) {
+  LineTable<Lines, Slot> table(b);
   LineIds ids;
   ids.b = addAll(table, b);
   ids.a.reserve(a.size());
@@ -159,9 +177,9 @@ LineIds InternLines(const Lines& a, const Lines& b) {
   return ids;
 }
 
-LineIds InternProduced(const TextProducer& a, const TextLines& b) {
-  checkLength(b.size());
-  LineTable<TextLines> table(b);
+template <class Slot>
+LineIds producedWith(const TextProducer& a, const TextLines& b) {
+  LineTable<TextLines, Slot> table(b);
   LineIds ids;
   ids.b = addAll(table, b);
   // A guess that saves growing the ids step by step when the lists are about as long; capacity
@@ -185,6 +203,22 @@ LineIds InternProduced(const TextProducer& a, const TextLines& b) {
   split.Finish(collect);
   lookUpBatch();
   return ids;
+}
+
+}  // namespace
+
+template <class Lines>
+LineIds InternLines(const Lines& a, const Lines& b) {
+  checkLength(a.size());
+  checkLength(b.size());
+  return b.size() <= NarrowSlot::kMaxIdPlusOne ? internWith<NarrowSlot>(a, b)
+                                               : internWith<WideSlot>(a, b);
+}
+
+LineIds InternProduced(const TextProducer& a, const TextLines& b) {
+  checkLength(b.size());
+  return b.size() <= NarrowSlot::kMaxIdPlusOne ? producedWith<NarrowSlot>(a, b)
+                                               : producedWith<WideSlot>(a, b);
 }
 
 template LineIds InternLines(const std::vector<std::string>&, const std::vector<std::string>&);
