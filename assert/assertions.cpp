@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assert/adapters/hooks.h"
@@ -10,6 +11,7 @@
 #include "callstack/callstack.h"
 #include "dyn/own_frame.h"
 #include "harness/own_frame.h"
+#include "text/bytes.h"
 #include "text/utf8.h"
 
 namespace assert {
@@ -42,7 +44,15 @@ std::string messageFromMsgAndArgs(MsgAndArgs msgAndArgs) {
 }
 
 std::string indentMessageLines(std::string_view message, int tabs) {
+  const size_t firstTabs = static_cast<size_t>(std::max(tabs, 0));
+  const size_t laterTabs = tabs > 0 ? static_cast<size_t>(std::max(tabs - 1, 1)) : 0;
+  // Failure texts can be as large as the values they show: the result is reserved at its
+  // largest size (no line loses a carriage return) rather than grown by doubling.
   std::string out;
+  if (!message.empty()) {
+    const size_t breaks = text::CountByte(message, '\n');
+    out.reserve(firstTabs + message.size() + breaks * laterTabs);
+  }
   bool firstLine = true;
   size_t pos = 0;
   while (pos < message.size()) {
@@ -52,11 +62,11 @@ std::string indentMessageLines(std::string_view message, int tabs) {
     pos = nl == std::string_view::npos ? message.size() : nl + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (firstLine) {
-      out.append(static_cast<size_t>(std::max(tabs, 0)), '\t');
+      out.append(firstTabs, '\t');
       firstLine = false;
     } else {
       out += '\n';
-      if (tabs > 0) out.append(static_cast<size_t>(std::max(tabs - 1, 1)), '\t');
+      out.append(laterTabs, '\t');
     }
     out += line;
   }
@@ -149,7 +159,7 @@ bool failWith(Handle t, std::string_view failureMessage, std::string* owned,
   {
     std::string indented = indentMessageLines(failureMessage, 2);
     if (owned) std::string().swap(*owned);
-    failure = dyn::Value(indented);
+    failure = dyn::Value::TakeText(std::move(indented));
   }
   detail::ReportingCallSite reporting(sites.innermost);
   if (!message.empty()) {

@@ -24,8 +24,15 @@ std::string diff(const dyn::Value& expected, const dyn::Value& actual) {
       ek != dyn::Kind::Array)
     return "";
   dyn::SortDumpKeys();
-  const std::string e = dyn::dumpValue(expected), a = dyn::dumpValue(actual);
-  return "\n\nDiff:\n" + textdiff::UnifiedDiffOfTexts(e, a, "Expected", "", "Actual", "", "", 1);
+  // Dumps of large values run to hundreds of megabytes: the diff reads them piece by piece, as
+  // often as it needs, rather than holding both. Each dump is made with the same settings.
+  const dyn::DumpSettings settings = dyn::ProcessDumpSettings();
+  auto dumpOf = [&settings](const dyn::Value& v) -> textdiff::TextProducer {
+    return
+        [&settings, &v](const textdiff::TextSink& piece) { dyn::DumpInPieces(v, settings, piece); };
+  };
+  return "\n\nDiff:\n" + textdiff::UnifiedDiffOfProducers(dumpOf(expected), dumpOf(actual),
+                                                          "Expected", "", "Actual", "", "", 1);
 }
 
 }  // namespace assert

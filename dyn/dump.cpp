@@ -4,6 +4,8 @@
 // costs heap, not stack.
 #include "dyn/dump.h"
 
+#include <string.h>
+
 #include <atomic>
 
 #include "dyn/internal/dump_state.h"
@@ -50,6 +52,14 @@ std::string dumpValue(const Value& value, const DumpSettings& settings) {
   return out;
 }
 
+void DumpInPieces(const Value& value, const DumpSettings& settings,
+                  const std::function<void(std::string_view)>& piece, size_t pieceSize) {
+  std::string buffer;
+  detail::Dumper dumper(buffer, settings);
+  dumper.SendPieces(piece, pieceSize);
+  dumper.Run(value);
+}
+
 namespace detail {
 
 Dumper::Dumper(std::string& out, const DumpSettings& settings)
@@ -58,13 +68,41 @@ Dumper::Dumper(std::string& out, const DumpSettings& settings)
       depthLimit_(settings.maxDepth > 0 && settings.maxDepth < kDumpDepthBound ? settings.maxDepth
                                                                                : kDumpDepthBound) {}
 
+void Dumper::SendPieces(const std::function<void(std::string_view)>& piece, size_t pieceSize) {
+  piece_ = &piece;
+  pieceSize_ = pieceSize;
+}
+
 void Dumper::Run(const Value& value) {
   if (!value.IsValid()) {
     out_ += "<nil>\n";
+  } else {
+    walk(value);
+    out_ += '\n';
+  }
+  if (piece_ && !out_.empty()) {
+    (*piece_)(out_);
+    out_.clear();
+  }
+}
+
+void Dumper::sendLines() {
+  // The text before unbrokenFrom_ is known to hold no line break: a long line is searched once.
+  const void* found = memrchr(out_.data() + unbrokenFrom_, '\n', out_.size() - unbrokenFrom_);
+  if (!found) {
+    unbrokenFrom_ = out_.size();
     return;
   }
+  const size_t cut = static_cast<size_t>(static_cast<const char*>(found) - out_.data()) + 1;
+  (*piece_)(std::string_view(out_).substr(0, cut));
+  out_.erase(0, cut);
+  unbrokenFrom_ = out_.size();
+}
+
+void Dumper::walk(const Value& value) {
   writeValue(contentOf(value), 0, {});
   while (!tasks_.empty()) {
+    maybeSend();
     Task& t = tasks_.back();
     switch (t.op) {
       case Task::Op::Text:
@@ -84,7 +122,6 @@ void Dumper::Run(const Value& value) {
         break;
     }
   }
-  out_ += '\n';
 }
 
 void Dumper::finish(After after) {
@@ -283,6 +320,7 @@ void Dumper::close(Task& t) {
 // work list themselves (the rest follows when they are done) or the container is closed.
 void Dumper::contents() {
   for (;;) {
+    maybeSend();
     Task& t = tasks_.back();
     if (t.plain) {
       plainElements(t);
@@ -320,11 +358,22 @@ void Dumper::plainElements(Task& t) {
   const Type* type = t.v.Type()->Elem();
   Kind k = type->Kind();
   int depth = t.depth + 1;
-  out_.reserve(out_.size() + static_cast<size_t>(t.count) *
-                                 (static_cast<size_t>(depth) + type->String().size() + 16));
+  // Written whole, the elements' lines are reserved for at once; sent in pieces, the text never
+  // grows much beyond a piece.
+  if (!piece_) {
+    out_.reserve(out_.size() + static_cast<size_t>(t.count) *
+                                   (static_cast<size_t>(depth) + type->String().size() + 16));
+  }
+  // Every line begins alike, with the indentation and the type annotation: written once here,
+  // then copied for each element.
+  const size_t mark = out_.size();
+  blanks(depth);
+  typeAnnotation(type);
+  const std::string lead = out_.substr(mark);
+  out_.resize(mark);
   for (int64_t i = 0; i < t.count; ++i) {
-    blanks(depth);
-    typeAnnotation(type);
+    maybeSend();
+    out_ += lead;
     Value e = element(t, i);
     lengthAnnotation(e, k);
     scalar(e, k);

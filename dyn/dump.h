@@ -46,7 +46,10 @@
 // from run to run.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "dyn/value.h"
 
@@ -82,5 +85,13 @@ void SortDumpKeys();
 // line break. The absent value dumps as "<nil>\n".
 std::string dumpValue(const Value& value);
 std::string dumpValue(const Value& value, const DumpSettings& settings);
+
+// The same dump handed to `piece` a part at a time instead of held whole, for values whose dump
+// runs to hundreds of megabytes: the pieces, in order, make exactly dumpValue's text. A piece is
+// whole lines, each with its line break, and is valid during its call only. Lines are sent as
+// soon as `pieceSize` bytes are pending, so the dump holds little more than `pieceSize` bytes
+// (or its longest line) of its text at a time; 0 sends each line or so as it is written.
+void DumpInPieces(const Value& value, const DumpSettings& settings,
+                  const std::function<void(std::string_view)>& piece, size_t pieceSize = 64 << 10);
 
 }  // namespace dyn

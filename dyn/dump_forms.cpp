@@ -152,6 +152,7 @@ void Dumper::scalar(const Value& v, Kind k) {
 // characters. The last line is padded so that its characters start in the same column.
 void Dumper::hexLines(std::string_view bytes, int depth) {
   for (size_t offset = 0; offset < bytes.size(); offset += 16) {
+    maybeSend();
     blanks(depth);
     char line[80];
     char* p = line;

@@ -415,15 +415,19 @@ void Printer::badVerb(char32_t verb, const Value& v) {
 
 std::string Sprintf(std::string_view format, std::span<const Value> args) {
   std::string out;
+  AppendSprintf(out, format, args);
+  return out;
+}
+
+void AppendSprintf(std::string& out, std::string_view format, std::span<const Value> args) {
   // Texts among the arguments are mostly printed whole: reserving for them saves growing a
   // large result by doubling, whose last step holds the old and the new copy at once.
   size_t texts = format.size();
   for (const Value& arg : args) {
     if (arg.IsValid() && arg.Kind() == Kind::String) texts += arg.String().size();
   }
-  out.reserve(texts);
+  out.reserve(out.size() + texts);
   detail::Printer(out).Printf(format, args);
-  return out;
 }
 
 std::string Sprint(std::span<const Value> args) {

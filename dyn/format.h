@@ -78,6 +78,9 @@ Value FormatArg(const T& x) {
 // the list (overload resolution prefers the list form when the variadic form is no better); to
 // print such a vector as one operand, wrap it: Sprintf("%v", Value(args)).
 std::string Sprintf(std::string_view format, std::span<const Value> args);
+// Sprintf's text appended to `out`: a caller that reserves room first (for what it goes on to
+// do with the text) has the text written there with no copy.
+void AppendSprintf(std::string& out, std::string_view format, std::span<const Value> args);
 inline std::string Sprintf(std::string_view format, const std::vector<Value>& args) {
   return Sprintf(format, std::span<const Value>(args));
 }

@@ -4,9 +4,11 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "dyn/complex.h"
 #include "dyn/error.h"
+#include "dyn/internal/mapping.h"
 #include "dyn/internal/scalar.h"
 #include "dyn/panic.h"
 
@@ -238,6 +240,12 @@ Value Value::CopyOf(const dyn::Rep* rep, const void* src, const dyn::Type* type)
 }
 
 Value Value::NewOf(const dyn::Rep* rep, const dyn::Type* type) { return own(rep, type, nullptr); }
+
+Value Value::TakeText(std::string&& text) {
+  Value v = NewOf(detail::Mapping<std::string>::rep());
+  *static_cast<std::string*>(const_cast<void*>(v.Data())) = std::move(text);
+  return v;
+}
 
 Value Zero(const Type* t) {
   if (!t) return Value();

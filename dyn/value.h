@@ -113,6 +113,9 @@ class Value {
   // storage of its type instead (a raw pointer, a dyn::Slice); where there is none, NewOf and
   // CopyOf panic.
   static Value CopyOf(const dyn::Rep* rep, const void* src, const dyn::Type* type = nullptr);
+  // A string value that takes `text` over instead of copying it, as Value(text) would: for texts
+  // of hundreds of megabytes.
+  static Value TakeText(std::string&& text);
 
   bool IsValid() const { return type_ != nullptr; }
   const dyn::Type* Type() const { return type_; }

@@ -1,4 +1,6 @@
-// The line diff: the unified diff of two texts, applied to the first, must give the second.
+// The line diff: the unified diff of two texts, applied to the first, must give the second; the
+// diff of the texts viewed whole and of the texts produced in pieces, matched as they stream by,
+// must be that same diff.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -36,7 +38,7 @@ void readRange(std::string_view& header, size_t& start, size_t& count) {
 }
 
 // `a` patched by the hunks of `diff`.
-std::vector<std::string> apply(const std::vector<std::string>& a, std::string_view diff) {
+std::vector<std::string> patch(const std::vector<std::string>& a, std::string_view diff) {
   std::vector<std::string_view> lines = linesOf(diff);
   if (lines.size() < 3 || lines[0] != "--- a\n" || lines[1] != "+++ b\n") wrong();
   std::vector<std::string> out;
@@ -93,13 +95,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char& c : s) c = "ab\nc\n"[static_cast<unsigned char>(c) % 5];
     return s;
   };
-  const std::vector<std::string> a = textdiff::SplitLines(text());
-  const std::vector<std::string> b = textdiff::SplitLines(text());
+  const std::string x = text(), y = text();
+  const size_t pieceSize = in.ConsumeIntegralInRange<size_t>(1, 64);
+  const std::vector<std::string> a = textdiff::SplitLines(x);
+  const std::vector<std::string> b = textdiff::SplitLines(y);
   const std::string diff = textdiff::UnifiedDiff(a, b, "a", "", "b", "", "", context);
+  if (textdiff::UnifiedDiffOfTexts(x, y, "a", "", "b", "", "", context) != diff) wrong();
+  auto pieces = [pieceSize](const std::string& whole) {
+    return [&whole, pieceSize](const textdiff::TextSink& sink) {
+      for (size_t at = 0; at < whole.size(); at += pieceSize) {
+        sink(std::string_view(whole).substr(at, pieceSize));
+      }
+    };
+  };
+  if (textdiff::UnifiedDiffOfProducers(pieces(x), pieces(y), "a", "", "b", "", "", context, 0) !=
+      diff) {
+    wrong();
+  }
   if (diff.empty()) {
     if (a != b) wrong();
     return 0;
   }
-  if (apply(a, diff) != b) wrong();
+  if (patch(a, diff) != b) wrong();
   return 0;
 }

@@ -1,12 +1,17 @@
 #include "harness/t.h"
 
+#include <string.h>
+
 #include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "harness/internal/check_life.h"
 #include "harness/internal/run_state.h"
+#include "text/bytes.h"
 
 namespace harness {
 
@@ -19,34 +24,52 @@ std::string_view lastPathElement(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-// Appends the decorated form of one report to `out`, reserving its exact size first: reports of
-// large values run to hundreds of megabytes.
-void appendDecorated(std::string& out, const dyn::SourceLocation& where, std::string_view text) {
+// "\tfile:line: ", which a report's decorated form begins with.
+std::string prefixOf(const dyn::SourceLocation& where) {
   std::string_view file = where.file_name() ? where.file_name() : "";
   unsigned line = where.line();
   if (file.empty() || line == 0) {
     file = "???";
     line = 1;
   }
+  return "\t" + std::string(lastPathElement(file)) + ":" + std::to_string(line) + ": ";
+}
+
+constexpr std::string_view kBreak = "\n\t\t";
+
+size_t breaksIn(std::string_view text) { return text::CountByte(text, '\n'); }
+
+// The decorated form of one report: the prefix before it and two tabs after each of its line
+// breaks. Reports of large values run to hundreds of megabytes, so the text is decorated where
+// it is, its lines moved towards its end from the back, rather than copied.
+std::string decorate(const dyn::SourceLocation& where, std::string text) {
   // A text of several lines that ends in a newline loses the empty line after it.
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  const std::string lineNumber = std::to_string(line);
-  const size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-  out.reserve(out.size() + 1 + lastPathElement(file).size() + 1 + lineNumber.size() + 2 +
-              text.size() + 2 * breaks + 1);
-  out += '\t';
-  out += lastPathElement(file);
-  out += ':';
-  out += lineNumber;
-  out += ": ";
-  for (size_t start = 0;;) {
-    size_t end = text.find('\n', start);
-    out.append(text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) break;
-    out += "\n\t\t";
-    start = end + 1;
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  const std::string prefix = prefixOf(where);
+  const size_t breaks = breaksIn(text);
+  size_t from = text.size();
+  size_t to = prefix.size() + from + breaks * (kBreak.size() - 1);
+  text.resize(to + 1);
+  char* d = text.data();
+  d[to] = '\n';
+  // Each line, from the last, moves to where it ends up; the breaks between them widen.
+  for (;;) {
+    const void* found = memrchr(d, '\n', from);
+    const size_t start = found ? static_cast<size_t>(static_cast<const char*>(found) - d) + 1 : 0;
+    to -= from - start;
+    std::memmove(d + to, d + start, from - start);
+    if (!found) break;
+    to -= kBreak.size();
+    std::memcpy(d + to, kBreak.data(), kBreak.size());
+    from = start - 1;
   }
-  out += '\n';
+  std::memcpy(d, prefix.data(), prefix.size());
+  return text;
+}
+
+// The room decorate needs beyond the text itself, for a text holding `breaks` line breaks.
+size_t decorationSize(const dyn::SourceLocation& where, size_t breaks) {
+  return prefixOf(where).size() + breaks * (kBreak.size() - 1) + 1;
 }
 
 }  // namespace
@@ -57,8 +80,20 @@ void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
 
 void T::Errorf(const dyn::Format& format, std::span<const dyn::Value> args) {
   // Formatting runs outside the lock (a String method may itself report to this handle), and
-  // before Errorf returns, so the arguments need no copies of their own.
-  record(format.where, dyn::Sprintf(format.text, args));
+  // before Errorf returns, so the arguments need no copies of their own. The text is formatted
+  // into room for its decoration as well, reckoned from the texts among the arguments, which
+  // make up most of a large report: decorating it then moves it within its own memory.
+  size_t size = format.text.size(), breaks = breaksIn(format.text);
+  for (const dyn::Value& arg : args) {
+    if (arg.IsValid() && arg.Kind() == dyn::Kind::String) {
+      size += arg.String().size();
+      breaks += breaksIn(arg.String());
+    }
+  }
+  std::string text;
+  text.reserve(size + decorationSize(format.where, breaks));
+  dyn::AppendSprintf(text, format.text, args);
+  record(format.where, std::move(text));
 }
 
 void T::Error(dyn::SourceLocation where) { errorAt(where, {}); }
@@ -67,18 +102,21 @@ void T::errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>&
   record(where, dyn::SprintSpaced(args) + "\n");
 }
 
-void T::record(const dyn::SourceLocation& where, std::string_view text) {
+void T::record(const dyn::SourceLocation& where, std::string text) {
+  std::string decorated = decorate(where, std::move(text));
   {
     std::lock_guard<std::mutex> lock(state_->mu);
     if (!state_->ended) {
-      appendDecorated(state_->output, where, text);
+      if (state_->output.empty()) {
+        state_->output = std::move(decorated);
+      } else {
+        state_->output += decorated;
+      }
       state_->failed = true;
       return;
     }
   }
-  std::string late;
-  appendDecorated(late, where, text);
-  detail::AddLateReport(*this, std::move(late));
+  detail::AddLateReport(*this, std::move(decorated));
 }
 
 void T::Fail() {

@@ -114,7 +114,7 @@ class T final : public require::TestingT {
 
  private:
   void errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
-  void record(const dyn::SourceLocation& where, std::string_view text);
+  void record(const dyn::SourceLocation& where, std::string text);
 
   friend class detail::CheckLife;
   // The lock and what it guards, the cleanups and the check's thread among it (check_life.h):

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "textdiff/internal/line_index.h"
+#include "textdiff/internal/produced_lines.h"
 
 namespace textdiff {
 namespace {
@@ -62,7 +63,7 @@ std::vector<std::string_view> lineViews(std::string_view text, std::string& last
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  lines.reserve(std::count(text.begin(), text.end(), '\n') + 1);
+  lines.reserve(internal::CountBreaks(text) + 1);
   size_t start = 0;
   for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
     lines.emplace_back(text.substr(start, end + 1 - start));
@@ -155,6 +156,55 @@ std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::stri
   std::string aLast, bLast;
   return unifiedDiff(lineViews(a, aLast), lineViews(b, bLast), fromName, fromDate, toName, toDate,
                      lineEnd, context);
+}
+
+namespace {
+
+std::string produceWhole(const TextProducer& produce) {
+  std::string text;
+  produce([&](std::string_view piece) { text.append(piece); });
+  return text;
+}
+
+// The lines of the first (or second) list that the hunks print.
+std::vector<internal::LineRange> printedLines(const std::vector<Hunk>& hunks, bool first) {
+  std::vector<internal::LineRange> ranges;
+  ranges.reserve(hunks.size());
+  for (const Hunk& hunk : hunks) {
+    if (first) {
+      ranges.push_back({hunk.front().i1, hunk.back().i2});
+    } else {
+      ranges.push_back({hunk.front().j1, hunk.back().j2});
+    }
+  }
+  return ranges;
+}
+
+}  // namespace
+
+std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b,
+                                   std::string_view fromName, std::string_view fromDate,
+                                   std::string_view toName, std::string_view toDate,
+                                   std::string_view lineEnd, int context, size_t wholeBelow) {
+  auto whole = [&](const std::string& bText) {
+    return UnifiedDiffOfTexts(produceWhole(a), bText, fromName, fromDate, toName, toDate, lineEnd,
+                              context);
+  };
+  internal::LineIds ids;
+  {
+    // The second text, its lines and their table go before the matching, which needs the ids
+    // only.
+    const std::string bText = produceWhole(b);
+    if (bText.size() < wholeBelow || !internal::TextLines::Fits(bText)) return whole(bText);
+    ids = internal::InternProduced(a, internal::TextLines(bText));
+  }
+  const size_t aCount = ids.a.size(), bCount = ids.b.size();
+  const std::vector<Hunk> hunks = hunksOf(std::move(ids), context);
+  if (hunks.empty()) return "";
+  const internal::KeptLines aLines(a, printedLines(hunks, true));
+  const internal::KeptLines bLines(b, printedLines(hunks, false));
+  if (aLines.Count() != aCount || bLines.Count() != bCount) return whole(produceWhole(b));
+  return writeDiff(hunks, aLines, bLines, fromName, fromDate, toName, toDate, lineEnd);
 }
 
 }  // namespace textdiff

@@ -4,6 +4,8 @@
 // The matching is the one of textdiff/sequence_matcher.h.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,5 +41,25 @@ std::string UnifiedDiffOfViews(const std::vector<std::string_view>& a,
 std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::string_view fromName,
                                std::string_view fromDate, std::string_view toName,
                                std::string_view toDate, std::string_view lineEnd, int context);
+
+// A text given by what writes it: called with a sink, it hands the sink the text in consecutive
+// pieces, cut anywhere. Every call must produce the same text.
+using TextSink = std::function<void(std::string_view)>;
+using TextProducer = std::function<void(const TextSink&)>;
+
+// Texts below this size (the second one, produced first) are diffed whole.
+inline constexpr size_t kWholeTextsBelow = size_t{4} << 20;
+
+// The same as UnifiedDiffOfTexts for two produced texts, for texts too large to hold both at
+// once. The second text is produced and held whole; when it is below `wholeBelow` bytes, the
+// first is too and they are diffed as texts. Otherwise the first text's lines are matched as it
+// is produced, without keeping it, and after the matching both texts are produced once more to
+// keep only the lines the diff prints, so each is produced twice. A producer that does not give
+// the same number of lines on its second call is produced a third time and diffed whole.
+std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b,
+                                   std::string_view fromName, std::string_view fromDate,
+                                   std::string_view toName, std::string_view toDate,
+                                   std::string_view lineEnd, int context,
+                                   size_t wholeBelow = kWholeTextsBelow);
 
 }  // namespace textdiff

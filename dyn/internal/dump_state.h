@@ -3,7 +3,9 @@
 // dump_keys.cpp orders map entries. Not part of the public API.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +83,9 @@ void AppendAddress(std::string& out, uintptr_t a);
 class Dumper {
  public:
   Dumper(std::string& out, const DumpSettings& settings);
+  // Hands the text to `piece` in whole lines whenever `pieceSize` bytes are pending, instead of
+  // keeping it all in `out`; Run sends the rest at its end.
+  void SendPieces(const std::function<void(std::string_view)>& piece, size_t pieceSize);
   void Run(const Value& value);
 
  private:
@@ -114,6 +119,11 @@ class Dumper {
     }
   };
   // dump.cpp: the value rule, pointers, containers and the work list.
+  void walk(const Value& value);
+  void maybeSend() {
+    if (piece_ && out_.size() >= pieceSize_ && out_.size() > unbrokenFrom_) sendLines();
+  }
+  void sendLines();
   bool writeValue(const Value& v, int depth, After after);
   bool pointerForm(const Value& p, int depth, After after);
   bool body(const Value& v, Kind k, int depth, After after);
@@ -163,6 +173,9 @@ class Dumper {
   const Method* lastMethod_ = nullptr;
   std::string chain_;  // the addresses of a pointer chain
   std::string bytes_;  // the bytes of a sequence, when they are not contiguous
+  const std::function<void(std::string_view)>* piece_ = nullptr;  // SendPieces
+  size_t pieceSize_ = 0;
+  size_t unbrokenFrom_ = 0;  // out_ holds no line break before this
 };
 
 }  // namespace dyn::detail

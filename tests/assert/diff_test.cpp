@@ -11,6 +11,7 @@
 #include "dyn/dump.h"
 #include "dyn/register.h"
 #include "recording_t.h"
+#include "textdiff/unified_diff.h"
 
 namespace difftest {
 
@@ -138,6 +139,28 @@ TEST(Diff, LongDumps) {
   EXPECT_EQ(assert::diff(a, b),
             "\n\nDiff:\n--- Expected\n+++ Actual\n@@ -500001,3 +500001,3 @@\n"
             "  (int) 499999,\n- (int) 500000,\n+ (int) -1,\n  (int) 500001,\n");
+}
+
+// Dumps this long are read piece by piece and matched without holding the first: the diff is
+// still the one of the two whole dumps, also for changes in their first and last lines and for
+// map entries in key order.
+TEST(Diff, LongDumpsDiffAsTheWholeDumps) {
+  std::vector<int> a(400000), b(400000);
+  for (int i = 0; i < 400000; ++i) a[i] = b[i] = i;
+  b.front() = b.back() = -1;
+  std::map<std::string, std::vector<int>> m, n;
+  for (int i = 0; i < 100000; ++i)
+    m["key" + std::to_string(i)] = n["key" + std::to_string(i)] = {i};
+  n["key5"].push_back(6);
+  n.erase("key99999");
+  const std::pair<dyn::Value, dyn::Value> cases[] = {{a, b}, {m, n}, {n, m}};
+  dyn::SortDumpKeys();  // as diff has it
+  for (const auto& [x, y] : cases) {
+    const std::string dx = dyn::dumpValue(x), dy = dyn::dumpValue(y);
+    ASSERT_GT(dy.size(), textdiff::kWholeTextsBelow);
+    EXPECT_EQ(assert::diff(x, y), "\n\nDiff:\n" + textdiff::UnifiedDiffOfTexts(
+                                                      dx, dy, "Expected", "", "Actual", "", "", 1));
+  }
 }
 
 TEST(Equal, FailureTextCarriesTheDiff) {

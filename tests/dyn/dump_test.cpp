@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dyn/dyn.h"
@@ -486,6 +488,61 @@ TEST(Dump, LargeSlice) {
   std::string out = dumpValue(Value::Borrow(big));
   EXPECT_EQ(count(out, "\n"), big.size() + 2);
   EXPECT_EQ(out.rfind("([]int) (len=1000000 cap=1000000) {\n (int) 7,\n", 0), 0u);
+}
+
+// The pieces make exactly the whole dump, whatever the piece size: each piece is whole lines,
+// also where a method text holds line breaks of its own, a byte slice shows hex lines, or the
+// contents of a container come from the work list.
+TEST(Dump, InPiecesMakeTheWholeDump) {
+  int x = 3;
+  Node cycle{nullptr, 1};
+  cycle.self = &cycle;
+  std::vector<Value> mixed{Value(1), Value("a\nb"), Value(Temp{-2.5}), Value(Bomb{4})};
+  std::map<std::string, std::vector<int>> lists{{"one", {1}}, {"three", {1, 2, 3}}};
+  std::vector<uint8_t> bytes(100);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  std::vector<int> many(5000);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<int>(i);
+  const Value values[] = {Value(),
+                          Value(42),
+                          Value(Temp{21.5}),
+                          Value(&x),
+                          Value(&cycle),
+                          Value(mixed),
+                          Value(lists),
+                          Value(Bytes{bytes}),
+                          Value::Borrow(many),
+                          Value(Outer{&x, Inner{&x}})};
+  for (const Value& v : values) {
+    const std::string whole = dumpValue(v, sorted());
+    for (size_t pieceSize : {size_t{0}, size_t{1}, size_t{10}, size_t{1000}, size_t{64} << 10}) {
+      std::string joined;
+      bool wholeLines = true;
+      dyn::DumpInPieces(
+          v, sorted(),
+          [&](std::string_view piece) {
+            wholeLines = wholeLines && !piece.empty() && piece.back() == '\n';
+            joined.append(piece);
+          },
+          pieceSize);
+      EXPECT_EQ(joined, whole) << dyn::Sprintf("%#v", v) << " in pieces of " << pieceSize;
+      EXPECT_TRUE(wholeLines) << dyn::Sprintf("%#v", v) << " in pieces of " << pieceSize;
+    }
+  }
+}
+
+// A large dump in pieces never holds much more than a piece.
+TEST(Dump, InPiecesKeepsLittleOfTheText) {
+  std::vector<int> big(200000, 7);
+  size_t pieces = 0, largest = 0, total = 0;
+  dyn::DumpInPieces(Value::Borrow(big), {}, [&](std::string_view piece) {
+    ++pieces;
+    largest = std::max(largest, piece.size());
+    total += piece.size();
+  });
+  EXPECT_EQ(total, dumpValue(Value::Borrow(big)).size());
+  EXPECT_GT(pieces, 20u);
+  EXPECT_LT(largest, (size_t{64} << 10) + 64);
 }
 
 TEST(Dump, ChannelsAndFunctions) {

@@ -29,6 +29,8 @@ TEST(Decoration, JoinsLinesUnderThePosition) {
       {"first\n\n", "first\n\t\t\n"},  // only one empty line goes
       {"\n", "\n"},
       {"tab\tinside\r\n", "tab\tinside\r\n"},
+      {"\nafter a first empty line", "\n\t\tafter a first empty line\n"},
+      {"a\n\n\nb", "a\n\t\t\n\t\t\n\t\tb\n"},
   };
   for (const DecorationCase& c : cases) {
     harness::T t;
@@ -90,6 +92,12 @@ TEST(Errorf, DecoratesTheLinesOfTheFormattedText) {
   harness::T t;
   const unsigned line = (t.Errorf("%s\n%s\n", "a", "b"), __LINE__);
   EXPECT_EQ(t.Output(), prefix(line) + "a\n\t\tb\n");
+  // Breaks from texts among the arguments and from values printed as lists, after the first
+  // report.
+  const unsigned second =
+      (t.Errorf("%s|%v", std::string("c\nd"), std::vector<std::string>{"e\nf", "\n"}), __LINE__);
+  EXPECT_EQ(t.Output(),
+            prefix(line) + "a\n\t\tb\n" + prefix(second) + "c\n\t\td|[e\n\t\tf \n\t\t]\n");
 }
 
 TEST(Decoration, OfAnUnknownPosition) {

@@ -250,6 +250,86 @@ TEST(UnifiedDiffTest, TextsDiffAsTheirSplitLines) {
   }
 }
 
+// A producer of `text` in pieces of `size` bytes (the last one shorter), counting its calls.
+textdiff::TextProducer Pieces(std::string text, size_t size, int* calls = nullptr) {
+  return [text = std::move(text), size, calls](const textdiff::TextSink& sink) {
+    if (calls) ++*calls;
+    for (size_t at = 0; at < text.size(); at += size) sink(std::string_view(text).substr(at, size));
+  };
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+// Matched while the first text streams by, and written from the lines kept afterwards, the diff
+// is the one of the whole texts, wherever the pieces cut the lines.
+TEST(UnifiedDiffOfProducersTest, IsTheDiffOfTheWholeTexts) {
+  const std::string numbered = Joined(Numbered("l", 30));
+  std::string changed = numbered;
+  changed.replace(changed.find("l15\n"), 4, "X\nY\n");
+  // Popular lines: "p" occurs more than 300 / 100 + 1 times in the second text.
+  const std::string popular = Joined(Concat({Repeat("p\n", 290), Lines("q p r")}));
+  const std::string popularChanged = Joined(Concat({Lines("s"), Repeat("p\n", 290), Lines("q r")}));
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\nb\nc\n", "a\nb\nc\n"},        // no change
+      {"a\nb\nc\n", "X\nb\nc\n"},        // at the start
+      {"a\nb\nc\nd\n", "a\nb\nX\nd\n"},  // in the middle
+      {"a\nb\nc\n", "a\nb\nX\n"},        // at the end
+      {"a\nb\nc", "a\nb\nc\n"},          // the last line without a break
+      {"a\nb", "a\nc"},
+      {"", ""},
+      {"", "x\ny\n"},
+      {"x\ny\n", ""},
+      {"\n\n\n", "\n\nz\n\n"},
+      {numbered, changed},
+      {"x\nx\nx\nx\n", "x\nx\ny\nx\nx\n"},  // repeated lines
+      {popular, popularChanged},
+      {popularChanged, popular},
+  };
+  for (const auto& [x, y] : cases) {
+    const std::string want = textdiff::UnifiedDiffOfTexts(x, y, "x", "", "y", "", "", 1);
+    for (size_t size : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{64}}) {
+      EXPECT_EQ(textdiff::UnifiedDiffOfProducers(Pieces(x, size), Pieces(y, size), "x", "", "y", "",
+                                                 "", 1, 0),
+                want)
+          << x << "|" << y << " in pieces of " << size;
+    }
+  }
+}
+
+TEST(UnifiedDiffOfProducersTest, ProducesSmallTextsOnceAndLargeOnesTwice) {
+  const std::string x = "a\nb\nc\n", y = "a\nX\nc\n";
+  int xCalls = 0, yCalls = 0;
+  const std::string small = textdiff::UnifiedDiffOfProducers(
+      Pieces(x, 2, &xCalls), Pieces(y, 2, &yCalls), "x", "", "y", "", "", 1);
+  EXPECT_EQ(small, textdiff::UnifiedDiffOfTexts(x, y, "x", "", "y", "", "", 1));
+  EXPECT_EQ(xCalls, 1);
+  EXPECT_EQ(yCalls, 1);
+  xCalls = yCalls = 0;
+  EXPECT_EQ(textdiff::UnifiedDiffOfProducers(Pieces(x, 2, &xCalls), Pieces(y, 2, &yCalls), "x", "",
+                                             "y", "", "", 1, y.size()),
+            small);
+  EXPECT_EQ(xCalls, 2);
+  EXPECT_EQ(yCalls, 2);
+}
+
+// A producer that breaks its promise (another text on its next call) gets no diff of lines it
+// never produced: when the line counts differ, the texts are produced once more and diffed whole.
+TEST(UnifiedDiffOfProducersTest, AProducerThatChangesItsTextIsDiffedWholeOnceMore) {
+  const std::vector<std::string> texts = {"a\nb\nc\n", "a\nb\nc\nd\n", "a\nB\nc\ne\n"};
+  int calls = 0;
+  auto changing = [&](const textdiff::TextSink& sink) {
+    sink(texts[std::min<size_t>(calls++, texts.size() - 1)]);
+  };
+  EXPECT_EQ(textdiff::UnifiedDiffOfProducers(changing, Pieces("a\nX\nc\n", 4), "x", "", "y", "", "",
+                                             1, 0),
+            textdiff::UnifiedDiffOfTexts(texts[2], "a\nX\nc\n", "x", "", "y", "", "", 1));
+  EXPECT_EQ(calls, 3);
+}
+
 std::string Element(long value) { return "  (int) " + std::to_string(value) + ",\n"; }
 
 TEST(UnifiedDiffTest, MillionLines) {

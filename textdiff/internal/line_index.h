@@ -9,9 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "textdiff/internal/produced_lines.h"
 #include "textdiff/sequence_matcher.h"
+#include "textdiff/unified_diff.h"
 
 namespace textdiff::internal {
+
+// The line breaks in a text: memchr finds them several times faster than a byte-by-byte count.
+inline size_t CountBreaks(std::string_view text) {
+  size_t n = 0;
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) n++;
+  return n;
+}
 
 // A line of the first list that the second list does not hold. It equals no id of the second list.
 inline constexpr uint32_t kAbsentLine = UINT32_MAX;
@@ -56,6 +65,10 @@ extern template LineIds InternLines(const std::vector<std::string>&,
 extern template LineIds InternLines(const std::vector<std::string_view>&,
                                     const std::vector<std::string_view>&);
 extern template LineIds InternLines(const TextLines&, const TextLines&);
+
+// The same with the first list's text produced by `a` and read piece by piece: its lines are
+// looked up as they come and never kept.
+LineIds InternProduced(const TextProducer& a, const TextLines& b);
 
 // The matching blocks (sequence_matcher.h) of the two lists the ids were made from.
 std::vector<MatchingBlock> MatchingBlocksOf(const LineIds& ids);
