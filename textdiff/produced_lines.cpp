@@ -10,16 +10,14 @@ namespace textdiff::internal {
 
 namespace {
 
-// Each word is mixed on its own before it joins the state, so that no few changed bits of the
-// text cancel out; the rotations carry high bits down.
+// Each word is mixed on its own before it joins the state, so that changes in a few bits of two
+// words do not cancel out; the rotations carry high bits down.
 uint64_t step(uint64_t state, uint64_t word) {
   word = std::rotl(word * 0x87c37b91114253d5ULL, 31) * 0x4cf5ad432745937fULL;
   return std::rotl(state ^ word, 27) * 5 + 0x52dce729;
 }
 
 }  // namespace
-
-void TextDigest::absorb(uint64_t word) { state_ = step(state_, word); }
 
 // The text's bytes in words of 8, whichever piece each byte came in.
 void TextDigest::Add(std::string_view piece) {
@@ -36,13 +34,13 @@ void TextDigest::Add(std::string_view piece) {
     if (pendingSize_ < sizeof pending_) return;
     uint64_t word;
     std::memcpy(&word, pending_, sizeof word);
-    absorb(word);
+    state_ = step(state_, word);
     pendingSize_ = 0;
   }
   for (; n >= 8; p += 8, n -= 8) {
     uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    absorb(word);
+    state_ = step(state_, word);
   }
   if (n > 0) std::memcpy(pending_, p, n);
   pendingSize_ = n;

@@ -68,8 +68,6 @@ class TextDigest {
   uint64_t Value() const;
 
  private:
-  void absorb(uint64_t word);
-
   uint64_t state_ = 0x9e3779b97f4a7c15ULL;
   uint64_t size_ = 0;
   char pending_[8] = {};  // the bytes of a word that goes on in the next piece
