@@ -353,7 +353,7 @@ TEST(UnifiedDiffOfProducersTest, AProducerThatChangesItsTextIsDiffedWholeOnceMor
        {"a\nb\nc\n"},
        {"a\nX\nc\n", "a\nY\nc\n", "a\nZ\nc\n"},
        3},
-      {"the first with a line changed in its last piece",
+      {"the first with a printed context line changed",
        {"a\nb\nc\nd\n", "a\nb\nc\nD\n", "a\nb\nc\nd\n"},
        {"a\nb\nX\nd\n"},
        3},
