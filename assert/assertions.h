@@ -48,11 +48,21 @@ bool nullText(const T& x) {
     return false;
   }
 }
+// The text of a text operand, exactly as its dynamic value holds it: a char array's ends at its
+// first NUL or at its bound, whichever comes first.
+template <class T>
+std::string_view textOf(const T& x) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return x;
+  } else {
+    return dyn::detail::Mapping<std::remove_cv_t<T>>::view(x);
+  }
+}
 template <class E, class A>
 bool equalInPlace(const E& expected, const A& actual) {
   if constexpr (kText<E>) {
     if (nullText(expected) || nullText(actual)) return false;
-    return std::string_view(expected) == std::string_view(actual);
+    return textOf(expected) == textOf(actual);
   } else {
     return expected == actual;
   }

@@ -25,7 +25,8 @@ std::string diff(const dyn::Value& expected, const dyn::Value& actual) {
     return "";
   dyn::SortDumpKeys();
   // Dumps of large values run to hundreds of megabytes: the diff reads them piece by piece, as
-  // often as it needs, rather than holding both. Each dump is made with the same settings.
+  // often as it needs, rather than holding both. Each dump is made with the same settings; one
+  // whose method texts change from call to call is caught by the diff, which then holds both.
   const dyn::DumpSettings settings = dyn::ProcessDumpSettings();
   auto dumpOf = [&settings](const dyn::Value& v) -> textdiff::TextProducer {
     return

@@ -166,6 +166,16 @@ std::string produceWhole(const TextProducer& produce) {
   return text;
 }
 
+// `produce`, with each piece also added to `digest`.
+TextProducer digesting(const TextProducer& produce, internal::TextDigest& digest) {
+  return [&produce, &digest](const TextSink& sink) {
+    produce([&](std::string_view piece) {
+      digest.Add(piece);
+      sink(piece);
+    });
+  };
+}
+
 // The lines of the first (or second) list that the hunks print.
 std::vector<internal::LineRange> printedLines(const std::vector<Hunk>& hunks, bool first) {
   std::vector<internal::LineRange> ranges;
@@ -191,19 +201,25 @@ std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b,
                               context);
   };
   internal::LineIds ids;
+  internal::TextDigest aMatched, bMatched;
   {
     // The second text, its lines and their table go before the matching, which needs the ids
     // only.
     const std::string bText = produceWhole(b);
     if (bText.size() < wholeBelow || !internal::TextLines::Fits(bText)) return whole(bText);
-    ids = internal::InternProduced(a, internal::TextLines(bText));
+    bMatched.Add(bText);
+    ids = internal::InternProduced(digesting(a, aMatched), internal::TextLines(bText));
   }
   const size_t aCount = ids.a.size(), bCount = ids.b.size();
   const std::vector<Hunk> hunks = hunksOf(std::move(ids), context);
   if (hunks.empty()) return "";
-  const internal::KeptLines aLines(a, printedLines(hunks, true));
-  const internal::KeptLines bLines(b, printedLines(hunks, false));
-  if (aLines.Count() != aCount || bLines.Count() != bCount) return whole(produceWhole(b));
+  internal::TextDigest aKept, bKept;
+  const internal::KeptLines aLines(digesting(a, aKept), printedLines(hunks, true));
+  const internal::KeptLines bLines(digesting(b, bKept), printedLines(hunks, false));
+  // Lines kept from another text than the one matched would be printed under the wrong hunks.
+  if (aLines.Count() != aCount || bLines.Count() != bCount || aKept.Value() != aMatched.Value() ||
+      bKept.Value() != bMatched.Value())
+    return whole(produceWhole(b));
   return writeDiff(hunks, aLines, bLines, fromName, fromDate, toName, toDate, lineEnd);
 }
 

@@ -43,7 +43,7 @@ std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::stri
                                std::string_view toDate, std::string_view lineEnd, int context);
 
 // A text given by what writes it: called with a sink, it hands the sink the text in consecutive
-// pieces, cut anywhere. Every call must produce the same text.
+// pieces, cut anywhere. Every call should produce the same text (see UnifiedDiffOfProducers).
 using TextSink = std::function<void(std::string_view)>;
 using TextProducer = std::function<void(const TextSink&)>;
 
@@ -54,8 +54,10 @@ inline constexpr size_t kWholeTextsBelow = size_t{4} << 20;
 // once. The second text is produced and held whole; when it is below `wholeBelow` bytes, the
 // first is too and they are diffed as texts. Otherwise the first text's lines are matched as it
 // is produced, without keeping it, and after the matching both texts are produced once more to
-// keep only the lines the diff prints, so each is produced twice. A producer that does not give
-// the same number of lines on its second call is produced a third time and diffed whole.
+// keep only the lines the diff prints, so each is produced twice. When either gives another text
+// on its second call (another number of lines, or another digest of its whole text, however it
+// is cut), both are produced a third time and those texts diffed whole, so that the lines printed
+// are always the lines matched.
 std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b,
                                    std::string_view fromName, std::string_view fromDate,
                                    std::string_view toName, std::string_view toDate,

@@ -28,6 +28,13 @@ httplib::Request requestFor(const Request& r, const HeaderMap& extra) {
   return req;
 }
 
+// Whether the server would refuse the request line ("<method> <target> <version>\r\n") as longer
+// than it reads, before looking at the path.
+bool uriTooLong(const httplib::Request& req) {
+  const size_t line = req.method.size() + 1 + req.target.size() + 1 + req.version.size() + 2;
+  return line > CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
+}
+
 // Runs the response's content provider to the end of its content, into the body.
 void provideContent(httplib::Response& res) {
   size_t offset = 0;
@@ -59,6 +66,10 @@ HandlerFunc FromHttplib(httplib::Server::Handler handler, HttplibOptions options
   return [handler = std::move(handler), route, extra = std::move(options.header)](
              ResponseWriter& w, const Request& r) {
     httplib::Request req = requestFor(r, extra);
+    if (uriTooLong(req)) {
+      w.WriteHeader(414);
+      return;
+    }
     if (!std::regex_match(req.path, req.matches, *route)) {
       w.WriteHeader(404);
       return;

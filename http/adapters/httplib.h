@@ -16,6 +16,13 @@
 // (`headers`), "HTTP/1.1" as the version, and in `matches` the match of the path against the
 // route's pattern. No body; no remote or local address.
 //
+// A request line ("GET <target> HTTP/1.1\r\n") longer than CPPHTTPLIB_REQUEST_URI_MAX_LENGTH
+// bytes is answered 414 URI Too Long without calling the handler, as the server answers it before
+// routing. That also bounds the route's std::regex match, which recurses per character of the
+// path, to paths of a few kilobytes, the depth the server's own routing reaches; longer targets
+// never get to it. Matching with another engine instead (RE2) would change the routes: ECMAScript
+// patterns may hold backreferences and lookaheads, and only std::regex fills `matches`.
+//
 // What is read back, as the server would send it: the status the handler set (200 when it set
 // none), the response's header fields (also those set_content and set_redirect set), and the
 // body: the content set, or what the content provider writes (with a length, without one, or

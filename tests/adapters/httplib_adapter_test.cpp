@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assert/http_assertions.h"
@@ -124,6 +125,37 @@ TEST(HttplibAdapter, ThePatternFillsTheMatchesOrAnswersNotFound) {
   };
   EXPECT_EQ(assert::HTTPBody(http::FromHttplib(whole), "GET", "/any/path", {}), "/any/path");
   EXPECT_THROW(http::FromHttplib(whole, {"(", {}}), std::regex_error);
+}
+
+// The server reads a request line ("GET <target> HTTP/1.1\r\n") of at most
+// CPPHTTPLIB_REQUEST_URI_MAX_LENGTH bytes; a longer one is answered 414 URI Too Long without
+// matching its path or calling the handler, however long the target.
+TEST(HttplibAdapter, AnOverlongTargetIsAnswered414) {
+  int calls = 0;
+  auto count = [&](const httplib::Request&, httplib::Response&) { calls++; };
+  const http::HandlerFunc handler = http::FromHttplib(count, {"/a*", {}});
+  // What the line has room for besides its version: "<method> <target>".
+  const size_t room = CPPHTTPLIB_REQUEST_URI_MAX_LENGTH - std::string_view(" HTTP/1.1\r\n").size();
+  struct Case {
+    std::string method;
+    size_t targetLength;
+    int want;
+  };
+  const Case cases[] = {
+      {"GET", room - 4, 200},    {"GET", room - 3, 414},        {"DELETE", room - 7, 200},
+      {"DELETE", room - 6, 414}, {"GET", size_t{1} << 20, 414},
+  };
+  for (const Case& c : cases) {
+    calls = 0;
+    auto [request, err] = http::NewRequest(c.method, "/" + std::string(c.targetLength - 1, 'a'));
+    ASSERT_FALSE(err) << err.Message();
+    http::ResponseRecorder w;
+    handler(w, request);
+    EXPECT_EQ(w.Code(), c.want) << c.method << " " << c.targetLength;
+    EXPECT_EQ(calls, c.want == 200 ? 1 : 0) << c.method << " " << c.targetLength;
+  }
+  RecordingT t;
+  EXPECT_TRUE(assert::HTTPError(t, handler, "GET", "/" + std::string(size_t{1} << 20, 'a'), {}));
 }
 
 TEST(HttplibAdapter, TheResponseIsReadBackAsTheServerSendsIt) {

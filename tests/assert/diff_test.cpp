@@ -27,6 +27,20 @@ struct Text {
 };
 DYN_STRUCT(Text, "difftest", s);
 
+// A method text that changes once, as a text computed lazily may: "pending" on the first call
+// since `calls` was reset, "ready" on every later one.
+struct Lazy {
+  std::string name;
+  static inline int calls = 0;
+  std::string String() const { return calls++ == 0 ? "pending" : "ready"; }
+};
+DYN_STRUCT(Lazy, "difftest", name);
+struct Job {
+  Lazy state;
+  std::vector<int> items;
+};
+DYN_STRUCT(Job, "difftest", state, items);
+
 }  // namespace difftest
 
 namespace {
@@ -161,6 +175,20 @@ TEST(Diff, LongDumpsDiffAsTheWholeDumps) {
     EXPECT_EQ(assert::diff(x, y), "\n\nDiff:\n" + textdiff::UnifiedDiffOfTexts(
                                                       dx, dy, "Expected", "", "Actual", "", "", 1));
   }
+}
+
+// Dumps this long are made more than once, and a method text may differ from one dump to the
+// next: the diff must not print lines of one dump under hunks found in another.
+TEST(Diff, LongDumpsWhoseMethodTextsChangeDiffAsTheirLastDumps) {
+  difftest::Job x{{"x"}, std::vector<int>(400000)};
+  difftest::Job y = x;
+  y.items[200000] = -1;
+  difftest::Lazy::calls = 0;
+  const std::string got = assert::diff(x, y);
+  const std::string dx = dyn::dumpValue(x), dy = dyn::dumpValue(y);
+  ASSERT_GT(dy.size(), textdiff::kWholeTextsBelow);
+  EXPECT_EQ(got, "\n\nDiff:\n" +
+                     textdiff::UnifiedDiffOfTexts(dx, dy, "Expected", "", "Actual", "", "", 1));
 }
 
 TEST(Equal, FailureTextCarriesTheDiff) {

@@ -118,6 +118,41 @@ TEST(Equal, VerdictsAndOneReportPerFailure) {
   }
 }
 
+// Operands of C++ types that Equal may decide without making dynamic values of them (texts in
+// any C++ form, numbers of one type): its verdict must be the one of ObjectsAreEqual.
+template <class E, class A>
+void expectVerdictOfTheValues(const char* name, const E& expected, const A& actual, bool want) {
+  EXPECT_EQ(assert::ObjectsAreEqual(expected, actual), want) << name;
+  RecordingT t;
+  EXPECT_EQ(assert::Equal(t, expected, actual), want) << name;
+  EXPECT_EQ(t.reports.size(), want ? 0u : 1u) << name;
+}
+
+TEST(Equal, VerdictsOfCxxOperandsAreThoseOfTheirValues) {
+  char buffer[] = "abc";
+  // A char array is its text up to its first NUL, or up to its bound when it holds none.
+  const char full[3] = {'a', 'b', 'c'};
+  const char padded[8] = "ab";
+  struct {
+    char full[3];
+    char after[2];
+  } adjacent = {{'x', 'y', 'z'}, {'!', '\0'}};
+  expectVerdictOfTheValues("literal, string", "abc", std::string("abc"), true);
+  expectVerdictOfTheValues("view, char*", std::string_view("abc"), static_cast<char*>(buffer),
+                           true);
+  expectVerdictOfTheValues("literal, longer string", "abc", std::string("abcd"), false);
+  expectVerdictOfTheValues("full array, its text", full, "abc", true);
+  expectVerdictOfTheValues("full array, the text beyond it", adjacent.full, "xyz!", false);
+  expectVerdictOfTheValues("full array, a string of its text", adjacent.full, std::string("xyz"),
+                           true);
+  expectVerdictOfTheValues("padded array, its text", padded, "ab", true);
+  expectVerdictOfTheValues("padded array, a text with its NULs", padded,
+                           std::string_view(padded, sizeof padded), false);
+  expectVerdictOfTheValues("NaN", std::nan(""), std::nan(""), false);
+  expectVerdictOfTheValues("+0, -0", 0.0, -0.0, true);
+  expectVerdictOfTheValues("ints", 7, 8, false);
+}
+
 TEST(Equal, FailureTexts) {
   RecordingT texts;
   EXPECT_FALSE(assert::Equal(texts, "Hello World", "Hello World!"));

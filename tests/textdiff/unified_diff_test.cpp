@@ -316,18 +316,60 @@ TEST(UnifiedDiffOfProducersTest, ProducesSmallTextsOnceAndLargeOnesTwice) {
   EXPECT_EQ(yCalls, 2);
 }
 
-// A producer that breaks its promise (another text on its next call) gets no diff of lines it
-// never produced: when the line counts differ, the texts are produced once more and diffed whole.
-TEST(UnifiedDiffOfProducersTest, AProducerThatChangesItsTextIsDiffedWholeOnceMore) {
-  const std::vector<std::string> texts = {"a\nb\nc\n", "a\nb\nc\nd\n", "a\nB\nc\ne\n"};
-  int calls = 0;
-  auto changing = [&](const textdiff::TextSink& sink) {
-    sink(texts[std::min<size_t>(calls++, texts.size() - 1)]);
+// A producer that gives texts[k] on its call k, and the last one on every later call, cut in
+// pieces of 1, 8, 15, ... bytes on calls 0, 1, 2, ...; it counts its calls.
+textdiff::TextProducer Calls(std::vector<std::string> texts, int& calls) {
+  return [texts = std::move(texts), &calls](const textdiff::TextSink& sink) {
+    const size_t k = static_cast<size_t>(calls++);
+    const std::string& text = texts[std::min(k, texts.size() - 1)];
+    const size_t size = 7 * k + 1;
+    for (size_t at = 0; at < text.size(); at += size) sink(std::string_view(text).substr(at, size));
   };
-  EXPECT_EQ(textdiff::UnifiedDiffOfProducers(changing, Pieces("a\nX\nc\n", 4), "x", "", "y", "", "",
-                                             1, 0),
-            textdiff::UnifiedDiffOfTexts(texts[2], "a\nX\nc\n", "x", "", "y", "", "", 1));
-  EXPECT_EQ(calls, 3);
+}
+
+// A producer that breaks its promise (another text on its next call) gets no diff of lines it
+// never matched: the texts are produced once more and diffed whole. One that only cuts its text
+// elsewhere keeps to it.
+TEST(UnifiedDiffOfProducersTest, AProducerThatChangesItsTextIsDiffedWholeOnceMore) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> a, b;
+    int wantCalls;  // of each producer
+  };
+  const Case cases[] = {
+      {"the same texts cut elsewhere",
+       {"alpha\nbeta\ngamma\ndelta\n"},
+       {"alpha\nbeta\nX\ndelta\n"},
+       2},
+      {"the first with another line count",
+       {"a\nb\nc\n", "a\nb\nc\nd\n", "a\nB\nc\ne\n"},
+       {"a\nX\nc\n"},
+       3},
+      {"the first with a printed line changed",
+       {"a\nb\nc\n", "a\nB\nc\n", "a\nb\nc\n"},
+       {"a\nX\nc\n"},
+       3},
+      {"the second with a printed line changed",
+       {"a\nb\nc\n"},
+       {"a\nX\nc\n", "a\nY\nc\n", "a\nZ\nc\n"},
+       3},
+      {"the first with a printed context line changed",
+       {"a\nb\nc\nd\n", "a\nb\nc\nD\n", "a\nb\nc\nd\n"},
+       {"a\nb\nX\nd\n"},
+       3},
+  };
+  for (const Case& c : cases) {
+    int aCalls = 0, bCalls = 0;
+    const std::string got = textdiff::UnifiedDiffOfProducers(Calls(c.a, aCalls), Calls(c.b, bCalls),
+                                                             "x", "", "y", "", "", 1, 0);
+    // The texts of the last calls.
+    const size_t last = static_cast<size_t>(c.wantCalls - 1);
+    const std::string& a = c.a[std::min(last, c.a.size() - 1)];
+    const std::string& b = c.b[std::min(last, c.b.size() - 1)];
+    EXPECT_EQ(got, textdiff::UnifiedDiffOfTexts(a, b, "x", "", "y", "", "", 1)) << c.name;
+    EXPECT_EQ(aCalls, c.wantCalls) << c.name;
+    EXPECT_EQ(bCalls, c.wantCalls) << c.name;
+  }
 }
 
 std::string Element(long value) { return "  (int) " + std::to_string(value) + ",\n"; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,20 @@ class LineSplitter {
  private:
   std::string rest_;    // the beginning of a line that goes on in the next piece
   std::string joined_;  // the last line completed across pieces
+};
+
+// A 64-bit digest of a text that arrives in pieces, the same wherever the pieces are cut: tells
+// a producer's text from another one it gives on a later call, in one pass and constant space.
+class TextDigest {
+ public:
+  void Add(std::string_view piece);
+  uint64_t Value() const;
+
+ private:
+  uint64_t state_ = 0x9e3779b97f4a7c15ULL;
+  uint64_t size_ = 0;
+  char pending_[8] = {};  // the bytes of a word that goes on in the next piece
+  size_t pendingSize_ = 0;
 };
 
 // Lines [first, stop) of a list.
