@@ -16,6 +16,7 @@
 #include "dyn/panic.h"
 #include "harness/internal/check_life.h"
 #include "harness/internal/run_state.h"
+#include "harness/internal/thread_starters.h"
 #include "harness/own_frame.h"
 
 namespace harness::detail {
@@ -102,9 +103,11 @@ AbnormalEnd timeoutEnd(const T& t, const Deadline& d) {
 }  // namespace
 
 AbnormalEnd PanicEnd(const T* t, const std::string& value,
-                     const std::vector<callstack::Frame>& stack) {
+                     const std::vector<callstack::Frame>& stack, bool checkHadEnded) {
   AbnormalEnd end{AbnormalEnd::Kind::kPanic, value, "panic: " + value + "\n\n"};
-  if (t) end.report += "check " + t->Name() + ":\n";
+  if (t)
+    end.report += "check " + t->Name() +
+                  (checkHadEnded ? " (on a thread it started, after it had ended):\n" : ":\n");
   for (const callstack::Frame& f : checkFrames(stack)) {
     end.report += f.function.empty() ? "???" : f.function;
     end.report += "\n\t";
@@ -112,6 +115,19 @@ AbnormalEnd PanicEnd(const T* t, const std::string& value,
     end.report += ":" + std::to_string(f.line) + "\n";
   }
   return end;
+}
+
+AbnormalEnd ThreadPanicEnd(T* running, const std::string& value,
+                           const std::vector<callstack::Frame>& stack) {
+  const T* starter = StarterOfThisThread(running);
+  if (starter == running) return PanicEnd(running, value, stack);
+  if (starter) AddLateReport(*starter, "\tpanic on a thread the check started: " + value + "\n");
+  if (running)
+    CheckLife::AppendNote(*running, "\tthe run ended before the check finished: a thread " +
+                                        (starter ? "started by " + starter->Name()
+                                                 : std::string("no check started")) +
+                                        " panicked\n");
+  return PanicEnd(starter, value, stack, true);
 }
 
 std::string ResultLine(const char* word, const std::string& name, double seconds,
@@ -128,6 +144,7 @@ double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<
   auto elapsed = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
+  ListThreadsBeforeFirstEntry();
   CheckStarted(t, onAbnormalEnd);
   std::thread thread(runEntry, std::ref(t), std::cref(fn), ending);
   bool timedOut = false;
@@ -142,6 +159,7 @@ double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<
   // The entry's thread still runs after a time-out; the process ends without waiting for it.
   if (timedOut) ExitAbnormally(t, elapsed(), timeoutEnd(t, *deadline), onAbnormalEnd);
   thread.join();
+  ListThreadsLeftBy(t);
   double seconds = elapsed();
   if (ending->panicked)
     ExitAbnormally(t, seconds, PanicEnd(&t, ending->value, ending->stack), onAbnormalEnd);

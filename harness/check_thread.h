@@ -43,10 +43,22 @@ using AbnormalEndHandler = std::function<void(T& t, double seconds, const Abnorm
 double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<Deadline>& deadline,
                    const AbnormalEndHandler& onAbnormalEnd);
 
-// The report of a panic: "panic: <value>", a blank line, "check <name>:" when a check runs, and
-// the frames of `stack` from the panic point to the check's function.
+// The report of a panic: "panic: <value>", a blank line, "check <name>:" when a check is to
+// blame, and the frames of `stack` from the panic point to the check's function. When the check
+// had ended already (the panic escaped a thread it left running), the line says so:
+// "check <name> (on a thread it started, after it had ended):".
 AbnormalEnd PanicEnd(const T* t, const std::string& value,
-                     const std::vector<callstack::Frame>& stack);
+                     const std::vector<callstack::Frame>& stack, bool checkHadEnded = false);
+
+// The end of the run for a panic that escaped a thread other than a check's own (the terminate
+// hook's, internal/run_state.h), blamed on the check that started that thread
+// (internal/thread_starters.h). `running` is the check that runs, if any. When the thread's check
+// had ended, the panic also goes to that check as a late report ("panic on a thread the check
+// started: <value>"), and `running`, which the panic cuts short, gets a line in its output naming
+// the thread's check: "the run ended before the check finished: a thread started by <name>
+// panicked".
+AbnormalEnd ThreadPanicEnd(T* running, const std::string& value,
+                           const std::vector<callstack::Frame>& stack);
 
 // "--- <word>: <name> (<seconds>s)\n" and the output, as one text.
 std::string ResultLine(const char* word, const std::string& name, double seconds,

@@ -26,8 +26,10 @@
 //     frame); status 2, no verdict, no further check;
 //   - -test.timeout expiring: "panic: test timed out after <d>" and the running check's name on
 //     standard error, status 2;
-//   - an exception escaping a thread the check started (std::terminate): the check's FAIL line and
-//     output first, then the panic report as above, status 2;
+//   - an exception escaping a thread a check started (std::terminate): the FAIL line and output
+//     of the running check first, then the panic report as above, naming the check that started
+//     the thread, status 2; when that check had ended, the panic is also its late report
+//     (ThreadPanicEnd, check_thread.h);
 //   - exit() while a check runs: the check's FAIL line, its output and a line naming the exit
 //     status; an exit with status 0 also prints the verdict "FAIL" and ends with status 1 (the run
 //     did not finish), any other status is kept;

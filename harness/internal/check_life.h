@@ -27,6 +27,7 @@ struct T::State {
   std::vector<Registered> cleanups;
   std::thread::id checkThread;  // the running check's thread; none when detached or ended
   bool ended = false;           // the check has ended: reports are late (internal/run_state.h)
+  bool cleanupsRan = false;     // the check's thread has run its cleanups: no more can register
   int stopsThrown = 0;          // by FailNow; only the check's thread touches it
 };
 
@@ -58,6 +59,10 @@ class CheckLife {
   // (run_state.h), no longer part of its output.
   static void End(T& t);
   static bool Ended(const T& t);
+
+  // Appends `line`, already in its decorated form, to t's output, also after the check ended: a
+  // note of the harness's own about how the check ended.
+  static void AppendNote(T& t, const std::string& line);
 
  private:
   T& t_;
