@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "harness/internal/run_state.h"
+#include "harness/internal/throw_site.h"
 
 namespace harness {
 
@@ -34,6 +35,7 @@ PanicReport CurrentPanic() {
   } catch (const dyn::PanicError& p) {
     report.stack = p.stack();
   } catch (...) {
+    report.stack = ThrowSiteFrames(std::current_exception());
   }
   return report;
 }

@@ -29,7 +29,8 @@ struct Ending {
   std::condition_variable cv;
   bool done = false;
   bool panicked = false;
-  std::string value;  // the panic value's default text form
+  bool threadExited = false;  // the panic is the thread's own exit, not an exception
+  std::string value;          // the panic value's default text form
   std::vector<callstack::Frame> stack;
 };
 
@@ -85,6 +86,7 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
       // The thread is exiting (pthread_exit) with the entry unfinished, and that unwinding must
       // go on.
       ending->panicked = true;
+      ending->threadExited = true;
       ending->value = "check ended without finishing: its thread exited";
       CheckLife::RunCleanups(t);
       throw;
@@ -137,8 +139,9 @@ std::string ResultLine(const char* word, const std::string& name, double seconds
   return std::string("--- ") + word + ": " + name + " (" + elapsed + ")\n" + output;
 }
 
-double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<Deadline>& deadline,
-                   const AbnormalEndHandler& onAbnormalEnd) {
+EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
+                     const std::optional<Deadline>& deadline,
+                     const AbnormalEndHandler& onAbnormalEnd, bool continueOnPanic) {
   auto ending = std::make_shared<Ending>();
   auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] {
@@ -160,11 +163,16 @@ double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<
   if (timedOut) ExitAbnormally(t, elapsed(), timeoutEnd(t, *deadline), onAbnormalEnd);
   thread.join();
   ListThreadsLeftBy(t);
-  double seconds = elapsed();
-  if (ending->panicked)
-    ExitAbnormally(t, seconds, PanicEnd(&t, ending->value, ending->stack), onAbnormalEnd);
+  EntryEnd end{elapsed(), std::nullopt};
+  if (ending->panicked) {
+    AbnormalEnd panic = PanicEnd(&t, ending->value, ending->stack);
+    if (!continueOnPanic || ending->threadExited)
+      ExitAbnormally(t, end.seconds, panic, onAbnormalEnd);
+    t.Fail();
+    end.panic = std::move(panic);
+  }
   CheckEnded(t);
-  return seconds;
+  return end;
 }
 
 }  // namespace harness::detail

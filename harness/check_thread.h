@@ -35,13 +35,22 @@ struct AbnormalEnd {
 // process ends; t is already marked failed.
 using AbnormalEndHandler = std::function<void(T& t, double seconds, const AbnormalEnd& end)>;
 
-// Runs fn(t) on a new thread, then t's cleanups there, and waits for it; returns the elapsed
-// seconds. A stop (FailNow) ends fn like a return. When fn panics (the cleanups run first), or the
-// deadline passes first, hands the end to onAbnormalEnd, writes the report on standard error and
-// exits with status 2. While fn runs, an exit or a std::terminate on any thread is handed to
+// How an entry ended when RunOnThread returns: its elapsed seconds, and the panic that escaped it
+// when the run goes on after one.
+struct EntryEnd {
+  double seconds = 0;
+  std::optional<AbnormalEnd> panic;  // t is marked failed; report.report is for standard error
+};
+
+// Runs fn(t) on a new thread, then t's cleanups there, and waits for it. A stop (FailNow) ends fn
+// like a return. When an exception escapes fn (the cleanups run first) and `continueOnPanic`, t
+// is marked failed and the panic returned. Otherwise, when fn panics or its thread exits, or when
+// the deadline passes first, hands the end to onAbnormalEnd, writes the report on standard error
+// and exits with status 2. While fn runs, an exit or a std::terminate on any thread is handed to
 // onAbnormalEnd as well (internal/run_state.h).
-double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<Deadline>& deadline,
-                   const AbnormalEndHandler& onAbnormalEnd);
+EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
+                     const std::optional<Deadline>& deadline,
+                     const AbnormalEndHandler& onAbnormalEnd, bool continueOnPanic);
 
 // The report of a panic: "panic: <value>", a blank line, "check <name>:" when a check is to
 // blame, and the frames of `stack` from the panic point to the check's function. When the check

@@ -76,7 +76,8 @@ bool ThreadExiting();
 // point, a std::exception's what(), "unknown exception" otherwise. Call only inside a catch block.
 std::string PanicText();
 
-// PanicText and, for a dyn::Panic, the stack at the panic point. Call only inside a catch block.
+// PanicText and the stack at the panic point: a dyn::Panic's own, another exception's throw site
+// (ThrowSiteFrames, internal/throw_site.h). Call only inside a catch block.
 struct PanicReport {
   std::string value;
   std::vector<callstack::Frame> stack;
