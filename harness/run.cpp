@@ -175,9 +175,10 @@ class Runner {
   void benchmark(const Benchmark& b) {
     if (options_.bench.empty() || !selects("test.bench", options_.bench, b.name)) return;
     T& t = detail::KeptHandle(b.name);
-    double seconds = detail::RunOnThread(
-                         t, [&](T&) { b.fn(); }, deadline_, abnormalEnd(), false)
-                         .seconds;
+    // A benchmark that panics ends the run, whatever -test.continueonpanic says: it has no result
+    // that could show the panic.
+    auto fn = [&](T&) { b.fn(); };
+    double seconds = detail::RunOnThread(t, fn, deadline_, abnormalEnd(), false).seconds;
     line(b.name + "\t1\t" + std::to_string(static_cast<long long>(seconds * 1e9)) + " ns/op\n");
   }
 

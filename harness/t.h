@@ -58,7 +58,11 @@ class CheckLife;
 // through the interface (a require function's) hands on the unknown position.
 class FailNowThroughInterface : public require::TestingT {
  public:
+// T's FailNow hides this one on purpose (compilers warn about it at both declarations).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   void FailNow() final { failNowAt(dyn::SourceLocation()); }
+#pragma GCC diagnostic pop
 
  protected:
   ~FailNowThroughInterface() = default;
