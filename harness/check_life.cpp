@@ -132,7 +132,7 @@ void T::Cleanup(std::function<void()> f, dyn::SourceLocation where) {
   record(where, "Cleanup called after the check had ended: the function will never run\n");
 }
 
-void T::FailNow(dyn::SourceLocation where) {
+void T::FailNowFrom(const char* file, unsigned line) {
   std::thread::id checkThread;
   bool ended = false;
   {
@@ -148,7 +148,7 @@ void T::FailNow(dyn::SourceLocation where) {
   if (checkThread == std::thread::id()) return;  // no running check to end
   if (checkThread != std::this_thread::get_id()) {
     // Throwing here would end a thread of the user's, or the process; neither is the check.
-    record(where,
+    record(file, line,
            "FailNow was called on a thread other than the check's own, where it cannot end the "
            "check: the check is marked failed and that thread goes on\n");
     return;

@@ -54,19 +54,18 @@ namespace harness {
 namespace detail {
 class CheckLife;
 
-// require::TestingT's FailNow for T, whose own FailNow takes the position of its caller: a call
-// through the interface (a require function's) hands on the unknown position.
+// require::TestingT's FailNow() for T, whose own FailNow takes the position of its caller: a call
+// through the interface, which knows no position, is FailNowFrom of the unknown one.
 class FailNowThroughInterface : public require::TestingT {
  public:
 // T's FailNow hides this one on purpose (compilers warn about it at both declarations).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
-  void FailNow() final { failNowAt(dyn::SourceLocation()); }
+  void FailNow() final { FailNowFrom("", 0); }
 #pragma GCC diagnostic pop
 
  protected:
   ~FailNowThroughInterface() = default;
-  virtual void failNowAt(const dyn::SourceLocation& where) = 0;
 };
 }  // namespace detail
 
@@ -122,8 +121,12 @@ class T final : public detail::FailNowThroughInterface {
   // It hides the interface's FailNow() on purpose: a call on a T records its caller's position.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Woverloaded-virtual"
-  void FailNow(dyn::SourceLocation where = dyn::SourceLocation::current());
+  void FailNow(dyn::SourceLocation where = dyn::SourceLocation::current()) {
+    FailNowFrom(where.file_name(), where.line());
+  }
 #pragma GCC diagnostic pop
+  // FailNow called at `file`:`line`: what require functions call, with their caller's position.
+  void FailNowFrom(const char* file, unsigned line) override;
 
   // Registers `f` to run when the check has ended (see above).
   void Cleanup(std::function<void()> f, dyn::SourceLocation where = dyn::SourceLocation::current());
@@ -135,9 +138,10 @@ class T final : public detail::FailNowThroughInterface {
   const std::string& Name() const { return name_; }
 
  private:
-  void failNowAt(const dyn::SourceLocation& where) override { FailNow(where); }
   void errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
   void record(const dyn::SourceLocation& where, std::string text);
+  // `text` decorated with `file`:`line` ("" and 0 where unknown).
+  void record(const char* file, unsigned line, std::string text);
 
   friend class detail::CheckLife;
   // The lock and what it guards, the cleanups and the check's thread among it (check_life.h):
