@@ -1,6 +1,7 @@
 // Running one table entry on a thread of its own, for the run (run.cpp): the harness's thread
 // waits for the entry to end, so entries never overlap, and an entry that ends abnormally ends
-// the whole process with a panic report instead of taking it down uncontrolled.
+// the whole process with a panic report instead of taking it down uncontrolled (or, for an
+// exception escaping it when the run goes on after panics, hands that report back).
 #pragma once
 
 #include <chrono>
@@ -39,7 +40,7 @@ using AbnormalEndHandler = std::function<void(T& t, double seconds, const Abnorm
 // when the run goes on after one.
 struct EntryEnd {
   double seconds = 0;
-  std::optional<AbnormalEnd> panic;  // t is marked failed; report.report is for standard error
+  std::optional<AbnormalEnd> panic;  // t is marked failed; panic->report is for standard error
 };
 
 // Runs fn(t) on a new thread, then t's cleanups there, and waits for it. A stop (FailNow) ends fn
