@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "harness/internal/run_state.h"
+#include "harness/internal/throw_site.h"
 
 namespace harness {
 
@@ -34,6 +35,7 @@ PanicReport CurrentPanic() {
   } catch (const dyn::PanicError& p) {
     report.stack = p.stack();
   } catch (...) {
+    report.stack = ThrowSiteFrames(std::current_exception());
   }
   return report;
 }
@@ -78,7 +80,10 @@ void CheckLife::RunCleanups(T& t) {
     T::State::Registered cleanup;
     {
       std::lock_guard<std::mutex> lock(t.state_->mu);
-      if (t.state_->cleanups.empty()) return;
+      if (t.state_->cleanups.empty()) {
+        t.state_->cleanupsRan = true;
+        return;
+      }
       cleanup = std::move(t.state_->cleanups.back());
       t.state_->cleanups.pop_back();
     }
@@ -101,6 +106,11 @@ bool CheckLife::Ended(const T& t) {
   return t.state_->ended;
 }
 
+void CheckLife::AppendNote(T& t, const std::string& line) {
+  std::lock_guard<std::mutex> lock(t.state_->mu);
+  t.state_->output += line;
+}
+
 }  // namespace detail
 
 T::T() : state_(new State) {}
@@ -112,11 +122,17 @@ T::~T() {
 }
 
 void T::Cleanup(std::function<void()> f, dyn::SourceLocation where) {
-  std::lock_guard<std::mutex> lock(state_->mu);
-  state_->cleanups.push_back({std::move(f), where});
+  {
+    std::lock_guard<std::mutex> lock(state_->mu);
+    if (!state_->cleanupsRan && !state_->ended) {
+      state_->cleanups.push_back({std::move(f), where});
+      return;
+    }
+  }
+  record(where, "Cleanup called after the check had ended: the function will never run\n");
 }
 
-void T::FailNow() {
+void T::FailNowFrom(const char* file, unsigned line) {
   std::thread::id checkThread;
   bool ended = false;
   {
@@ -132,7 +148,7 @@ void T::FailNow() {
   if (checkThread == std::thread::id()) return;  // no running check to end
   if (checkThread != std::this_thread::get_id()) {
     // Throwing here would end a thread of the user's, or the process; neither is the check.
-    record(dyn::SourceLocation::current(),
+    record(file, line,
            "FailNow was called on a thread other than the check's own, where it cannot end the "
            "check: the check is marked failed and that thread goes on\n");
     return;

@@ -16,6 +16,7 @@
 #include "dyn/panic.h"
 #include "harness/internal/check_life.h"
 #include "harness/internal/run_state.h"
+#include "harness/internal/thread_starters.h"
 #include "harness/own_frame.h"
 
 namespace harness::detail {
@@ -28,7 +29,8 @@ struct Ending {
   std::condition_variable cv;
   bool done = false;
   bool panicked = false;
-  std::string value;  // the panic value's default text form
+  bool threadExited = false;  // the panic is the thread's own exit, not an exception
+  std::string value;          // the panic value's default text form
   std::vector<callstack::Frame> stack;
 };
 
@@ -84,6 +86,7 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
       // The thread is exiting (pthread_exit) with the entry unfinished, and that unwinding must
       // go on.
       ending->panicked = true;
+      ending->threadExited = true;
       ending->value = "check ended without finishing: its thread exited";
       CheckLife::RunCleanups(t);
       throw;
@@ -102,9 +105,11 @@ AbnormalEnd timeoutEnd(const T& t, const Deadline& d) {
 }  // namespace
 
 AbnormalEnd PanicEnd(const T* t, const std::string& value,
-                     const std::vector<callstack::Frame>& stack) {
+                     const std::vector<callstack::Frame>& stack, bool checkHadEnded) {
   AbnormalEnd end{AbnormalEnd::Kind::kPanic, value, "panic: " + value + "\n\n"};
-  if (t) end.report += "check " + t->Name() + ":\n";
+  if (t)
+    end.report += "check " + t->Name() +
+                  (checkHadEnded ? " (on a thread it started, after it had ended):\n" : ":\n");
   for (const callstack::Frame& f : checkFrames(stack)) {
     end.report += f.function.empty() ? "???" : f.function;
     end.report += "\n\t";
@@ -114,6 +119,19 @@ AbnormalEnd PanicEnd(const T* t, const std::string& value,
   return end;
 }
 
+AbnormalEnd ThreadPanicEnd(T* running, const std::string& value,
+                           const std::vector<callstack::Frame>& stack) {
+  const T* starter = StarterOfThisThread(running);
+  if (starter == running) return PanicEnd(running, value, stack);
+  if (starter) AddLateReport(*starter, "\tpanic on a thread the check started: " + value + "\n");
+  if (running)
+    CheckLife::AppendNote(*running, "\tthe run ended before the check finished: a thread " +
+                                        (starter ? "started by " + starter->Name()
+                                                 : std::string("no check started")) +
+                                        " panicked\n");
+  return PanicEnd(starter, value, stack, true);
+}
+
 std::string ResultLine(const char* word, const std::string& name, double seconds,
                        const std::string& output) {
   char elapsed[64];
@@ -121,13 +139,15 @@ std::string ResultLine(const char* word, const std::string& name, double seconds
   return std::string("--- ") + word + ": " + name + " (" + elapsed + ")\n" + output;
 }
 
-double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<Deadline>& deadline,
-                   const AbnormalEndHandler& onAbnormalEnd) {
+EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
+                     const std::optional<Deadline>& deadline,
+                     const AbnormalEndHandler& onAbnormalEnd, bool continueOnPanic) {
   auto ending = std::make_shared<Ending>();
   auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
+  ListThreadsBeforeFirstEntry();
   CheckStarted(t, onAbnormalEnd);
   std::thread thread(runEntry, std::ref(t), std::cref(fn), ending);
   bool timedOut = false;
@@ -142,11 +162,17 @@ double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<
   // The entry's thread still runs after a time-out; the process ends without waiting for it.
   if (timedOut) ExitAbnormally(t, elapsed(), timeoutEnd(t, *deadline), onAbnormalEnd);
   thread.join();
-  double seconds = elapsed();
-  if (ending->panicked)
-    ExitAbnormally(t, seconds, PanicEnd(&t, ending->value, ending->stack), onAbnormalEnd);
+  ListThreadsLeftBy(t);
+  EntryEnd end{elapsed(), std::nullopt};
+  if (ending->panicked) {
+    AbnormalEnd panic = PanicEnd(&t, ending->value, ending->stack);
+    if (!continueOnPanic || ending->threadExited)
+      ExitAbnormally(t, end.seconds, panic, onAbnormalEnd);
+    t.Fail();
+    end.panic = std::move(panic);
+  }
   CheckEnded(t);
-  return seconds;
+  return end;
 }
 
 }  // namespace harness::detail

@@ -1,6 +1,7 @@
 // Running one table entry on a thread of its own, for the run (run.cpp): the harness's thread
 // waits for the entry to end, so entries never overlap, and an entry that ends abnormally ends
-// the whole process with a panic report instead of taking it down uncontrolled.
+// the whole process with a panic report instead of taking it down uncontrolled (or, for an
+// exception escaping it when the run goes on after panics, hands that report back).
 #pragma once
 
 #include <chrono>
@@ -35,18 +36,39 @@ struct AbnormalEnd {
 // process ends; t is already marked failed.
 using AbnormalEndHandler = std::function<void(T& t, double seconds, const AbnormalEnd& end)>;
 
-// Runs fn(t) on a new thread, then t's cleanups there, and waits for it; returns the elapsed
-// seconds. A stop (FailNow) ends fn like a return. When fn panics (the cleanups run first), or the
-// deadline passes first, hands the end to onAbnormalEnd, writes the report on standard error and
-// exits with status 2. While fn runs, an exit or a std::terminate on any thread is handed to
-// onAbnormalEnd as well (internal/run_state.h).
-double RunOnThread(T& t, const std::function<void(T&)>& fn, const std::optional<Deadline>& deadline,
-                   const AbnormalEndHandler& onAbnormalEnd);
+// How an entry ended when RunOnThread returns: its elapsed seconds, and the panic that escaped it
+// when the run goes on after one.
+struct EntryEnd {
+  double seconds = 0;
+  std::optional<AbnormalEnd> panic;  // t is marked failed; panic->report is for standard error
+};
 
-// The report of a panic: "panic: <value>", a blank line, "check <name>:" when a check runs, and
-// the frames of `stack` from the panic point to the check's function.
+// Runs fn(t) on a new thread, then t's cleanups there, and waits for it. A stop (FailNow) ends fn
+// like a return. When an exception escapes fn (the cleanups run first) and `continueOnPanic`, t
+// is marked failed and the panic returned. Otherwise, when fn panics or its thread exits, or when
+// the deadline passes first, hands the end to onAbnormalEnd, writes the report on standard error
+// and exits with status 2. While fn runs, an exit or a std::terminate on any thread is handed to
+// onAbnormalEnd as well (internal/run_state.h).
+EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
+                     const std::optional<Deadline>& deadline,
+                     const AbnormalEndHandler& onAbnormalEnd, bool continueOnPanic);
+
+// The report of a panic: "panic: <value>", a blank line, "check <name>:" when a check is to
+// blame, and the frames of `stack` from the panic point to the check's function. When the check
+// had ended already (the panic escaped a thread it left running), the line says so:
+// "check <name> (on a thread it started, after it had ended):".
 AbnormalEnd PanicEnd(const T* t, const std::string& value,
-                     const std::vector<callstack::Frame>& stack);
+                     const std::vector<callstack::Frame>& stack, bool checkHadEnded = false);
+
+// The end of the run for a panic that escaped a thread other than a check's own (the terminate
+// hook's, internal/run_state.h), blamed on the check that started that thread
+// (internal/thread_starters.h). `running` is the check that runs, if any. When the thread's check
+// had ended, the panic also goes to that check as a late report ("panic on a thread the check
+// started: <value>"), and `running`, which the panic cuts short, gets a line in its output naming
+// the thread's check: "the run ended before the check finished: a thread started by <name>
+// panicked".
+AbnormalEnd ThreadPanicEnd(T* running, const std::string& value,
+                           const std::vector<callstack::Frame>& stack);
 
 // "--- <word>: <name> (<seconds>s)\n" and the output, as one text.
 std::string ResultLine(const char* word, const std::string& name, double seconds,

@@ -22,12 +22,19 @@
 //     on standard error, status 1, before anything is printed on standard output;
 //   - a panic escaping a check (any exception, or the check's thread exiting early): the check's
 //     FAIL line and output, then on standard error "panic: <value>", a blank line, "check <name>:"
-//     and, for a dyn::Panic, the stack at the panic point (one "function\n\tfile:line" per
-//     frame); status 2, no verdict, no further check;
+//     and the stack at the panic point (one "function\n\tfile:line" per frame: for a dyn::Panic
+//     its own, for another exception the frames of its throw site where they are known,
+//     ThrowSiteFrames in internal/throw_site.h); status 2, no verdict, no further check. With
+//     -test.continueonpanic (Options::continueOnPanic, on by default in harness::Main), an
+//     exception fails only its check: the same FAIL line, output and report on standard error,
+//     then the next check runs; the run ends with its verdict and status 2. The check's thread
+//     exiting early still ends the run at once;
 //   - -test.timeout expiring: "panic: test timed out after <d>" and the running check's name on
 //     standard error, status 2;
-//   - an exception escaping a thread the check started (std::terminate): the check's FAIL line and
-//     output first, then the panic report as above, status 2;
+//   - an exception escaping a thread a check started (std::terminate): the FAIL line and output
+//     of the running check first, then the panic report as above, naming the check that started
+//     the thread, status 2; when that check had ended, the panic is also its late report
+//     (ThreadPanicEnd, check_thread.h);
 //   - exit() while a check runs: the check's FAIL line, its output and a line naming the exit
 //     status; an exit with status 0 also prints the verdict "FAIL" and ends with status 1 (the run
 //     did not finish), any other status is kept;
@@ -96,11 +103,19 @@ class M {
   // the exit status (see above).
   int Run();
 
+  // Whether -test.continueonpanic is on when the command line does not say (off unless set);
+  // -h shows the default. harness::Main (main.h) turns it on.
+  M& SetContinueOnPanicDefault(bool on) {
+    continueOnPanicDefault_ = on;
+    return *this;
+  }
+
  private:
   friend M MainStart(MatchString matchString, std::vector<Check> tests,
                      std::vector<Benchmark> benchmarks, std::vector<Example> examples);
   M() = default;
 
+  bool continueOnPanicDefault_ = false;
   MatchString match_;
   std::vector<Check> tests_;
   std::vector<Benchmark> benchmarks_;

@@ -5,7 +5,9 @@
 //
 // The assert::main library holds the first of these as its `main`: link it, and a file of
 // ASSERT_CHECKs (registry.h) is a complete check executable. The options, output and exit
-// statuses are the run's (harness.h).
+// statuses are the run's (harness.h), with one default of its own: -test.continueonpanic is on,
+// so an exception escaping a check fails that check and the next one runs (status 2 at the end);
+// -test.continueonpanic=false ends the run at the first one instead.
 #pragma once
 
 #include <string_view>

@@ -64,17 +64,23 @@ struct Flag {
   const char* name;
   const char* placeholder;  // nullptr for a boolean option
   const char* usage;
-  std::string (*defaultText)();  // nullptr when the default goes unmentioned
+  // The default as the program sets it (`defaults`); nullptr, or "", when it goes unmentioned.
+  std::string (*defaultText)(const Options& defaults);
   bool (*set)(Options& o, std::string_view value);
 };
 
-const std::array<Flag, 12> kFlags = {{
+const std::array<Flag, 13> kFlags = {{
     {"test.bench", "regexp", "run only benchmarks matching regexp", nullptr,
      [](Options& o, std::string_view v) {
        o.bench = v;
        return true;
      }},
-    {"test.count", "n", "run tests and benchmarks n times", [] { return std::string("1"); },
+    {"test.continueonpanic", nullptr,
+     "when a check panics, fail only that check and run the next; exit with status 2 at the end",
+     [](const Options& d) { return std::string(d.continueOnPanic ? "true" : ""); },
+     [](Options& o, std::string_view v) { return parseBool(v, o.continueOnPanic); }},
+    {"test.count", "n", "run tests and benchmarks n times",
+     [](const Options&) { return std::string("1"); },
      [](Options& o, std::string_view v) { return parseNumber(v, o.count); }},
     {"test.cpu", "list", "comma-separated list of cpu counts to run each test with", nullptr,
      [](Options& o, std::string_view v) { return parseCpuList(v, o.cpu); }},
@@ -92,7 +98,7 @@ const std::array<Flag, 12> kFlags = {{
        return true;
      }},
     {"test.parallel", "n", "run at most n tests in parallel",
-     [] { return std::to_string(defaultParallel()); },
+     [](const Options&) { return std::to_string(defaultParallel()); },
      [](Options& o, std::string_view v) { return parseNumber(v, o.parallel) && o.parallel > 0; }},
     {"test.run", "regexp", "regular expression to select tests and examples to run", nullptr,
      [](Options& o, std::string_view v) {
@@ -103,7 +109,7 @@ const std::array<Flag, 12> kFlags = {{
      [](Options& o, std::string_view v) { return parseBool(v, o.shortMode); }},
     {"test.shuffle", "seed",
      "run the checks in random order: off, on (a seed from the clock) or a seed number",
-     [] { return std::string("\"off\""); }, parseShuffle},
+     [](const Options&) { return std::string("\"off\""); }, parseShuffle},
     {"test.timeout", "d", "if positive, sets an aggregate time limit for all tests", nullptr,
      [](Options& o, std::string_view v) { return ParseDuration(v, o.timeout); }},
     {"test.v", nullptr, "verbose: print additional output", nullptr,
@@ -125,8 +131,9 @@ ParsedOptions failure(std::string message) {
 
 }  // namespace
 
-ParsedOptions ParseOptions(std::span<const std::string> args) {
+ParsedOptions ParseOptions(std::span<const std::string> args, const Options& defaults) {
   ParsedOptions parsed;
+  parsed.options = defaults;
   parsed.options.parallel = defaultParallel();
   for (size_t i = 0; i < args.size(); i++) {
     std::string_view arg = args[i];
@@ -169,7 +176,7 @@ ParsedOptions ParseOptions(std::span<const std::string> args) {
   return parsed;
 }
 
-std::string Usage(std::string_view program) {
+std::string Usage(std::string_view program, const Options& defaults) {
   std::string out = "Usage of " + std::string(program) + ":\n";
   for (const Flag& f : kFlags) {
     out += "  -";
@@ -180,7 +187,8 @@ std::string Usage(std::string_view program) {
     }
     out += "\n    \t";
     out += f.usage;
-    if (f.defaultText) out += " (default " + f.defaultText() + ")";
+    if (std::string given = f.defaultText ? f.defaultText(defaults) : ""; !given.empty())
+      out += " (default " + given + ")";
     out += '\n';
   }
   return out;

@@ -35,6 +35,9 @@ struct Options {
   // empty); a number is the seed itself.
   bool shuffle = false;
   std::optional<int64_t> shuffleSeed;
+  // -test.continueonpanic: a panic escaping a check fails that check only, and the run goes on
+  // (harness.h). Off unless the program turns it on (harness::Main does).
+  bool continueOnPanic = false;
 };
 
 struct ParsedOptions {
@@ -45,12 +48,14 @@ struct ParsedOptions {
   std::string message;
 };
 
-// Parses the arguments after the program name.
-ParsedOptions ParseOptions(std::span<const std::string> args);
+// Parses the arguments after the program name. The options they leave alone keep their value in
+// `defaults`, but for -test.parallel, whose default is the number of cores.
+ParsedOptions ParseOptions(std::span<const std::string> args, const Options& defaults = {});
 
 // "Usage of <program>:" and one entry per option, sorted by name:
-// "  -test.run regexp\n    \tregular expression to select tests and examples to run\n".
-std::string Usage(std::string_view program);
+// "  -test.run regexp\n    \tregular expression to select tests and examples to run\n". A
+// boolean option on in `defaults` says "(default true)".
+std::string Usage(std::string_view program, const Options& defaults = {});
 
 // A duration such as "300ms", "1.5h" or "2h45m" (units ns, us, µs, ms, s, m, h; an optional sign;
 // "0" needs no unit). Returns false for anything else or a value beyond the range of Duration.

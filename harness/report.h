@@ -22,7 +22,8 @@ struct CheckEnd {
   bool failed = false;
   double seconds = 0;
   std::string output;  // the entry's decorated reports
-  // Set when this entry ended the run (a panic, the time-out, an exit); the run ends right after.
+  // Set when this entry ended the run (a panic, the time-out, an exit), which ends right after,
+  // or when a panic ended this entry only and the run goes on (Options::continueOnPanic).
   const AbnormalEnd* abnormal = nullptr;
   const T* handle = nullptr;  // the entry's handle, which its late reports name
 };

@@ -123,6 +123,9 @@ class Runner {
 
   void line(const std::string& text) { reports_->line(text); }
 
+  // Whether a check panicked and the run went on (Options::continueOnPanic).
+  bool panicked() const { return panicked_; }
+
   // Runs `entries` once per -test.cpu entry and -test.count, the benchmarks after each pass, and
   // ends the run in the reports; returns whether every entry passed.
   bool run(const std::vector<Check>& entries, const std::vector<Benchmark>& benchmarks) {
@@ -152,20 +155,30 @@ class Runner {
   bool entry(const Check& c) {
     reports_->checkStarted(c.name);
     T& t = detail::KeptHandle(c.name);  // threads the check leaves behind may still report
-    double seconds = detail::RunOnThread(t, c.fn, deadline_, abnormalEnd());
+    detail::EntryEnd end =
+        detail::RunOnThread(t, c.fn, deadline_, abnormalEnd(), options_.continueOnPanic);
     // Reports that came in late for earlier checks show before this check's result; this check's
     // own (from a thread it left running, since it ended) after it.
     flushLateReports(&t);
-    detail::CheckEnd result{c.name, t.Failed(), seconds, t.Output(), nullptr, &t};
+    const detail::AbnormalEnd* panic = end.panic ? &*end.panic : nullptr;
+    detail::CheckEnd result{c.name, t.Failed(), end.seconds, t.Output(), panic, &t};
     reports_->checkEnded(result);
+    if (panic) {
+      panicked_ = true;
+      std::fflush(stdout);
+      write(stderr, panic->report + "\n");  // apart from what the next check prints
+      std::fflush(stderr);
+    }
     return !result.failed;
   }
 
   void benchmark(const Benchmark& b) {
     if (options_.bench.empty() || !selects("test.bench", options_.bench, b.name)) return;
     T& t = detail::KeptHandle(b.name);
-    double seconds = detail::RunOnThread(
-        t, [&](T&) { b.fn(); }, deadline_, abnormalEnd());
+    // A benchmark that panics ends the run, whatever -test.continueonpanic says: it has no result
+    // that could show the panic.
+    auto fn = [&](T&) { b.fn(); };
+    double seconds = detail::RunOnThread(t, fn, deadline_, abnormalEnd(), false).seconds;
     line(b.name + "\t1\t" + std::to_string(static_cast<long long>(seconds * 1e9)) + " ns/op\n");
   }
 
@@ -208,6 +221,7 @@ class Runner {
   const std::vector<Check>* entries_ = nullptr;
   size_t next_ = 0;  // the entry of the pass running now
   bool anyLate_ = false;
+  bool panicked_ = false;  // a check panicked and the run went on
 };
 
 // The checks and examples that -test.run selects, in table order.
@@ -259,11 +273,13 @@ M MainStart(MatchString matchString, std::vector<Check> tests, std::vector<Bench
 int M::Run() {
   std::vector<std::string> args = commandLine();
   std::string program = args.empty() ? "test" : args[0];
+  Options defaults;
+  defaults.continueOnPanic = continueOnPanicDefault_;
   ParsedOptions parsed =
-      ParseOptions(std::span<const std::string>(args).subspan(args.empty() ? 0 : 1));
+      ParseOptions(std::span<const std::string>(args).subspan(args.empty() ? 0 : 1), defaults);
   if (parsed.status != ParsedOptions::Status::Ok) {
     bool help = parsed.status == ParsedOptions::Status::Help;
-    write(stderr, (help ? "" : parsed.message + "\n") + Usage(program));
+    write(stderr, (help ? "" : parsed.message + "\n") + Usage(program, defaults));
     std::fflush(stderr);
     std::exit(help ? 0 : 2);
   }
@@ -298,7 +314,8 @@ int M::Run() {
     run.line("-test.shuffle " + std::to_string(seed) + "\n");
     detail::Shuffle(entries, seed);
   }
-  return run.run(entries, benchmarks_) ? 0 : 1;
+  bool passed = run.run(entries, benchmarks_);
+  return run.panicked() ? 2 : passed ? 0 : 1;
 }
 
 }  // namespace harness

@@ -112,10 +112,11 @@ void onExit(int status, void*) {
   RunState& s = state();
   std::lock_guard lock(s.mu);
   if (T* t = unfinished(s))
-    ExitAbnormally(*t, secondsSince(s.start), PanicEnd(t, panic.value, panic.stack),
+    ExitAbnormally(*t, secondsSince(s.start), ThreadPanicEnd(t, panic.value, panic.stack),
                    *s.onAbnormalEnd);
+  AbnormalEnd end = ThreadPanicEnd(nullptr, panic.value, panic.stack);
   handOutLateReports(s, false);
-  write(stderr, PanicEnd(nullptr, panic.value, panic.stack).report);
+  write(stderr, end.report);
   std::fflush(stderr);
   std::_Exit(2);
 }

@@ -25,9 +25,8 @@ std::string_view lastPathElement(std::string_view path) {
 }
 
 // "\tfile:line: ", which a report's decorated form begins with.
-std::string prefixOf(const dyn::SourceLocation& where) {
-  std::string_view file = where.file_name() ? where.file_name() : "";
-  unsigned line = where.line();
+std::string prefixOf(const char* fileName, unsigned line) {
+  std::string_view file = fileName ? fileName : "";
   if (file.empty() || line == 0) {
     file = "???";
     line = 1;
@@ -42,10 +41,9 @@ size_t breaksIn(std::string_view text) { return text::CountByte(text, '\n'); }
 // The decorated form of one report: the prefix before it and two tabs after each of its line
 // breaks. Reports of large values run to hundreds of megabytes, so the text is decorated where
 // it is, its lines moved towards its end from the back, rather than copied.
-std::string decorate(const dyn::SourceLocation& where, std::string text) {
+std::string decorate(const std::string& prefix, std::string text) {
   // A text of several lines that ends in a newline loses the empty line after it.
   if (!text.empty() && text.back() == '\n') text.pop_back();
-  const std::string prefix = prefixOf(where);
   const size_t breaks = breaksIn(text);
   size_t from = text.size();
   size_t to = prefix.size() + from + breaks * (kBreak.size() - 1);
@@ -69,7 +67,7 @@ std::string decorate(const dyn::SourceLocation& where, std::string text) {
 
 // The room decorate needs beyond the text itself, for a text holding `breaks` line breaks.
 size_t decorationSize(const dyn::SourceLocation& where, size_t breaks) {
-  return prefixOf(where).size() + breaks * (kBreak.size() - 1) + 1;
+  return prefixOf(where.file_name(), where.line()).size() + breaks * (kBreak.size() - 1) + 1;
 }
 
 }  // namespace
@@ -103,7 +101,11 @@ void T::errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>&
 }
 
 void T::record(const dyn::SourceLocation& where, std::string text) {
-  std::string decorated = decorate(where, std::move(text));
+  record(where.file_name(), where.line(), std::move(text));
+}
+
+void T::record(const char* file, unsigned line, std::string text) {
+  std::string decorated = decorate(prefixOf(file, line), std::move(text));
   {
     std::lock_guard<std::mutex> lock(state_->mu);
     if (!state_->ended) {

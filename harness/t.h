@@ -16,16 +16,19 @@
 // never call FailNow in a destructor or a noexcept function, and let a catch (...) rethrow what it
 // did not throw itself. A stop that is caught and not rethrown cannot end the check: the check
 // goes on, still failed, and when it ends the harness adds a report saying FailNow did not end it.
-// FailNow on any other thread cannot end the check either: it reports that misuse, marks the
-// check failed and returns. On a handle of no running check (a detached one) it marks the handle
-// failed and returns.
+// FailNow on any other thread cannot end the check either: it reports that misuse at the position
+// of the FailNow call, marks the check failed and returns. On a handle of no running check (a
+// detached one) it marks the handle failed and returns.
 //
 // Cleanup registers a function that runs when the check has ended, however it ended (returned,
 // stopped by FailNow, panicked): last registered first, on the check's thread, before the result
 // is printed. A cleanup that panics is reported as "panic in cleanup: <value>", at the position
 // where it was registered, and fails the check; the other cleanups still run and the run goes on.
 // A FailNow inside a cleanup ends that cleanup only. A detached handle runs its cleanups when it
-// is destroyed.
+// is destroyed. A Cleanup called once the check's cleanups have run (from a thread the check left
+// running) registers nothing, since nothing would run it: it is a misuse, reported at its position
+// as "Cleanup called after the check had ended: the function will never run", late (below) when
+// the check has ended.
 //
 // After the check: the handle the harness gives a check lives until the process ends, so a thread
 // the check left running may still report through it. Such a report (and Fail or FailNow then) is
@@ -50,7 +53,21 @@ namespace harness {
 
 namespace detail {
 class CheckLife;
-}
+
+// require::TestingT's FailNow() for T, whose own FailNow takes the position of its caller: a call
+// through the interface, which knows no position, is FailNowFrom of the unknown one.
+class FailNowThroughInterface : public require::TestingT {
+ public:
+// T's FailNow hides this one on purpose (compilers warn about it at both declarations).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+  void FailNow() final { FailNowFrom("", 0); }
+#pragma GCC diagnostic pop
+
+ protected:
+  ~FailNowThroughInterface() = default;
+};
+}  // namespace detail
 
 // One argument of Error(...) together with the call site of that Error call: the conversion of
 // the first argument happens where the call is written, so its default argument records the
@@ -65,7 +82,7 @@ struct Located {
       : value(x), where(w) {}
 };
 
-class T final : public require::TestingT {
+class T final : public detail::FailNowThroughInterface {
  public:
   // A detached handle: it belongs to no running check and nobody prints its reports, but it
   // records them (Failed, Output) like any other handle.
@@ -100,8 +117,16 @@ class T final : public require::TestingT {
 
   // Marks the check failed without recording any text.
   void Fail();
-  // Marks the check failed and ends it (see above).
-  void FailNow() override;
+  // Marks the check failed and ends it (see above). A misuse it reports is decorated with `where`.
+  // It hides the interface's FailNow() on purpose: a call on a T records its caller's position.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+  void FailNow(dyn::SourceLocation where = dyn::SourceLocation::current()) {
+    FailNowFrom(where.file_name(), where.line());
+  }
+#pragma GCC diagnostic pop
+  // FailNow called at `file`:`line`: what require functions call, with their caller's position.
+  void FailNowFrom(const char* file, unsigned line) override;
 
   // Registers `f` to run when the check has ended (see above).
   void Cleanup(std::function<void()> f, dyn::SourceLocation where = dyn::SourceLocation::current());
@@ -115,6 +140,8 @@ class T final : public require::TestingT {
  private:
   void errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
   void record(const dyn::SourceLocation& where, std::string text);
+  // `text` decorated with `file`:`line` ("" and 0 where unknown).
+  void record(const char* file, unsigned line, std::string text);
 
   friend class detail::CheckLife;
   // The lock and what it guards, the cleanups and the check's thread among it (check_life.h):

@@ -37,10 +37,10 @@ struct Handle {
 };
 
 // One function per assertion of assert, with the same name and parameters.
-#define REQUIRE_DETAIL_FORWARD(name)                   \
-  template <class... A>                                \
-  void name(Handle t, const A&... arguments) {         \
-    if (!assert::name(t, arguments...)) t.t.FailNow(); \
+#define REQUIRE_DETAIL_FORWARD(name)                                     \
+  template <class... A>                                                  \
+  void name(Handle t, const A&... arguments) {                           \
+    if (!assert::name(t, arguments...)) t.t.FailNowFrom(t.file, t.line); \
   }
 REQUIRE_DETAIL_FORWARD(Fail)
 REQUIRE_DETAIL_FORWARD(Implements)

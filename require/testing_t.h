@@ -13,6 +13,10 @@ namespace require {
 class TestingT : public assert::TestingT {
  public:
   virtual void FailNow() = 0;
+  // FailNow for a call made at `file`:`line` (where a require function was called; "" and 0 where
+  // unknown), for an implementation that names that position in what it reports about the call
+  // itself. By default it is FailNow().
+  virtual void FailNowFrom(const char* /*file*/, unsigned /*line*/) { FailNow(); }
 
  protected:
   ~TestingT() = default;

@@ -27,6 +27,7 @@ struct T::State {
   std::vector<Registered> cleanups;
   std::thread::id checkThread;  // the running check's thread; none when detached or ended
   bool ended = false;           // the check has ended: reports are late (internal/run_state.h)
+  bool cleanupsRan = false;     // the check's thread has run its cleanups: no more can register
   int stopsThrown = 0;          // by FailNow; only the check's thread touches it
 };
 
@@ -59,6 +60,10 @@ class CheckLife {
   static void End(T& t);
   static bool Ended(const T& t);
 
+  // Appends `line`, already in its decorated form, to t's output, also after the check ended: a
+  // note of the harness's own about how the check ended.
+  static void AppendNote(T& t, const std::string& line);
+
  private:
   T& t_;
 };
@@ -71,7 +76,8 @@ bool ThreadExiting();
 // point, a std::exception's what(), "unknown exception" otherwise. Call only inside a catch block.
 std::string PanicText();
 
-// PanicText and, for a dyn::Panic, the stack at the panic point. Call only inside a catch block.
+// PanicText and the stack at the panic point: a dyn::Panic's own, another exception's throw site
+// (ThrowSiteFrames, internal/throw_site.h). Call only inside a catch block.
 struct PanicReport {
   std::string value;
   std::vector<callstack::Frame> stack;

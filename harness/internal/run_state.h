@@ -20,8 +20,10 @@
 //     standard output; status 0 becomes 1 when there are any.
 //   - std::terminate (an exception escaping a thread a check started, or a noexcept function):
 //     handed to the running check's handler as a panic, then the panic report on standard error
-//     ("panic: <value>", the check's name and the stack at the panic point), status 2. With no
-//     check running, the late reports as for exit(), without a verdict, before the panic report.
+//     ("panic: <value>", the name of the check that started the thread and the stack at the panic
+//     point), status 2; a check that had ended gets the panic as a late report (ThreadPanicEnd,
+//     check_thread.h). With no check running, the late reports as for exit(), without a verdict,
+//     before the panic report.
 #pragma once
 
 #include <functional>

@@ -126,6 +126,25 @@ TEST(Usage, ListsEveryOptionWithItsText) {
   EXPECT_LT(usage.find("-test.bench"), usage.find("-test.v\n"));  // sorted by name
 }
 
+TEST(Usage, ShowsABooleanOptionTheProgramTurnsOn) {
+  const std::string entry =
+      "  -test.continueonpanic\n    \twhen a check panics, fail only that check and run the "
+      "next; exit with status 2 at the end";
+  harness::Options on;
+  on.continueOnPanic = true;
+  EXPECT_NE(harness::Usage("prog").find(entry + "\n"), std::string::npos);
+  EXPECT_NE(harness::Usage("prog", on).find(entry + " (default true)\n"), std::string::npos);
+}
+
+TEST(ParseOptions, StartsFromTheProgramsDefaults) {
+  harness::Options on;
+  on.continueOnPanic = true;
+  std::vector<std::string> none, off = {"-test.continueonpanic=false"};
+  EXPECT_TRUE(harness::ParseOptions(none, on).options.continueOnPanic);
+  EXPECT_FALSE(harness::ParseOptions(off, on).options.continueOnPanic);
+  EXPECT_FALSE(harness::ParseOptions(none).options.continueOnPanic);
+}
+
 struct DurationCase {
   std::string text;
   int64_t nanoseconds;

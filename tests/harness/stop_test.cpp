@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -58,6 +60,7 @@ TEST(FailNow, RunsDeferredGuardsAsANormalExitThatCannotRecoverTheStop) {
 }
 
 TEST(FailNow, FromAnotherThreadIsReportedAndThatThreadGoesOn) {
+  constexpr int kLine = __LINE__ + 4;
   ChildRun r = RunInChild({"prog", "-test.v"}, {{"TestHelperStops",
                                                  [](harness::T& t) {
                                                    std::thread([&t] {
@@ -69,7 +72,9 @@ TEST(FailNow, FromAnotherThreadIsReportedAndThatThreadGoesOn) {
                                                 {"TestPasses", TestPasses}});
   std::string out = WithoutTimes(r.out);
   EXPECT_EQ(out.rfind("=== RUN   TestHelperStops\n--- FAIL: TestHelperStops (T)\n", 0), 0u) << out;
-  EXPECT_NE(out.find(": FailNow was called on a thread other than the check's own, where it "
+  // At the position of the FailNow call.
+  EXPECT_NE(out.find(at(kLine) +
+                     "FailNow was called on a thread other than the check's own, where it "
                      "cannot end the check: the check is marked failed and that thread goes on\n"),
             std::string::npos)
       << out;
@@ -128,6 +133,34 @@ TEST(Cleanup, AFailNowInACleanupFailsTheCheck) {
   ChildRun r = RunInChild(
       {"prog"}, {{"TestStopsInCleanup", [](harness::T& t) { t.Cleanup([&t] { t.FailNow(); }); }}});
   EXPECT_EQ(WithoutTimes(r.out), "--- FAIL: TestStopsInCleanup (T)\nFAIL\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+// A check that leaves a thread behind, which registers a cleanup once the next check runs.
+TEST(Cleanup, RegisteredAfterTheCheckEndedIsALateMisuseAndNeverRuns) {
+  struct Shared {
+    std::promise<void> go;
+    std::promise<void> registered;
+  };
+  auto shared = std::make_shared<Shared>();
+  constexpr int kLine = __LINE__ + 4;
+  auto leaves = [shared](harness::T& t) {
+    std::thread([shared, &t] {
+      shared->go.get_future().wait();
+      t.Cleanup([&t] { t.Error("the late cleanup ran"); });
+      shared->registered.set_value();
+    }).detach();
+  };
+  auto next = [shared](harness::T&) {
+    shared->go.set_value();
+    shared->registered.get_future().wait();
+  };
+  ChildRun r = RunInChild({"prog"}, {{"TestLeaves", leaves}, {"TestNext", next}});
+  EXPECT_EQ(WithoutTimes(r.out), "--- LATE: TestLeaves: reported after the check had ended\n" +
+                                     at(kLine) +
+                                     "Cleanup called after the check had ended: the function will "
+                                     "never run\nFAIL\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
 }
 

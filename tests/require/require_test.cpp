@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "checks/queue_checks.h"
@@ -105,6 +106,24 @@ TEST(Require, AStopInsidePanicsIsNoPanicOfTheFunction) {
   EXPECT_EQ(out.find("should panic"), std::string::npos) << out;
   EXPECT_EQ(out.find("went on"), std::string::npos) << out;
   EXPECT_EQ(out.find("FailNow did not end"), std::string::npos) << out;
+  EXPECT_EQ(r.status, 1);
+}
+
+// The report of that misuse names the line of the require call, not the harness's.
+TEST(Require, OnAnotherThreadReportsTheMisuseAtTheCallersLine) {
+  constexpr int kLine = __LINE__ + 3;
+  ChildRun r = RunInChild({"prog"}, {{"TestHelperRequires", [](harness::T& t) {
+                                        std::thread([&t] {
+                                          require::True(t, false);
+                                          t.Error("helper went on");
+                                        }).join();
+                                      }}});
+  std::string out = WithoutTimes(r.out);
+  EXPECT_NE(out.find("\trequire_test.cpp:" + std::to_string(kLine) +
+                     ": FailNow was called on a thread other than the check's own"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(": helper went on\n"), std::string::npos) << out;
   EXPECT_EQ(r.status, 1);
 }
 

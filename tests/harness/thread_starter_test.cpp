@@ -1,0 +1,85 @@
+// A panic escaping a thread that a check left running is blamed on that check, whichever check
+// runs when it comes, or none.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_run.h"
+#include "harness/harness.h"
+#include "harness/main.h"
+
+namespace {
+
+using harnesstest::ChildRun;
+using harnesstest::WithoutTimes;
+
+// The thread TestLeaves leaves behind throws once released; whoever releases it waits for the
+// process to end.
+struct LeftBehind {
+  std::promise<void> go;
+  void releaseAndWait() {
+    go.set_value();
+    std::promise<void>().get_future().wait();
+  }
+};
+
+harness::Check leaving(const std::shared_ptr<LeftBehind>& shared) {
+  return {"TestLeaves", [shared](harness::T&) {
+            std::thread([shared] {
+              shared->go.get_future().wait();
+              throw std::runtime_error("boom after the check");
+            }).detach();
+          }};
+}
+
+const std::string kLate =
+    "--- LATE: TestLeaves: reported after the check had ended\n"
+    "\tpanic on a thread the check started: boom after the check\n";
+const std::string kReport =
+    "panic: boom after the check\n\ncheck TestLeaves (on a thread it started, after it had "
+    "ended):\n";
+
+TEST(ThreadPanic, IsBlamedOnTheCheckThatStartedTheThreadNotTheOneRunning) {
+  auto shared = std::make_shared<LeftBehind>();
+  ChildRun r =
+      harnesstest::RunInChild({"prog", "-test.v"}, {leaving(shared),
+                                                    {"TestRunning",
+                                                     [shared](harness::T& t) {
+                                                       t.Error("before the panic");
+                                                       shared->releaseAndWait();
+                                                     }},
+                                                    {"TestNeverRuns", [](harness::T&) {}}});
+  std::string out = WithoutTimes(r.out);
+  // The running check is cut short, and says by whom; the check that left the thread fails.
+  EXPECT_EQ(out.rfind("=== RUN   TestLeaves\n--- PASS: TestLeaves (T)\n=== RUN   TestRunning\n"
+                      "--- FAIL: TestRunning (T)\n",
+                      0),
+            0u)
+      << out;
+  EXPECT_TRUE(out.ends_with(
+      ": before the panic\n"
+      "\tthe run ended before the check finished: a thread started by TestLeaves panicked\n" +
+      kLate))
+      << out;
+  EXPECT_EQ(r.err.rfind(kReport, 0), 0u) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(ThreadPanic, AfterTheRunIsBlamedOnTheCheckThatStartedTheThread) {
+  auto shared = std::make_shared<LeftBehind>();
+  ChildRun r = harnesstest::RunBodyInChild({"prog"}, {}, [&](int, char**) {
+    harness::MainStart(harness::MatchRegexp, {leaving(shared)}, {}, {}).Run();
+    shared->releaseAndWait();
+    return 0;
+  });
+  EXPECT_EQ(r.out, "PASS\n" + kLate);
+  EXPECT_EQ(r.err.rfind(kReport, 0), 0u) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+}  // namespace
