@@ -152,16 +152,24 @@ class Session {
     Dwarf_Addr bias;
     Dwarf_Die unit;
   };
+  // A position among the children of a DIE: of the unit, a namespace, or a scope inside a function
+  // (its body, a block, a local class).
+  struct ReadPosition {
+    Dwarf_Die die;
+    bool inFunction;
+  };
   struct UnitIndex {
     std::vector<FunctionRange> functions;  // found so far, sorted by low
     // Where the reading stopped: a position among the children of the unit, then of each
-    // namespace met on the way, in that order. The compiler places a function's concrete
-    // instance at the level of the unit or of its namespace (a member function's refers to its
-    // declaration in the class), never inside a class, so the large member lists of class
-    // declarations are skipped whole. GCC puts them all at the unit's level, so the namespaces
-    // (the standard library's declarations above all) are read only when that level does not
-    // have the function.
-    std::deque<Dwarf_Die> toRead;
+    // namespace and function met on the way, in that order. The compiler places most concrete
+    // functions at the level of the unit or of their namespace (a member function's refers to its
+    // declaration in the class). GCC nests those of a local class (a lambda's call operator above
+    // all) in the class, inside the function that defines it, even in an inlined function's
+    // abstract instance. Classes are read only inside functions, so the large member lists of the
+    // classes of namespaces are skipped whole. GCC puts the rest at the unit's level, so the
+    // namespaces (the standard library's declarations above all) and function bodies are read only
+    // when that level does not have the function.
+    std::deque<ReadPosition> toRead;
     LineTable lines;
     bool ownLines = false;  // whether `lines` could be read; libdw answers otherwise
   };
@@ -174,7 +182,7 @@ class Session {
     UnitIndex& index = it->second;
     index.ownLines = index.lines.Read(unit);
     Dwarf_Die first;
-    if (dwarf_child(unit, &first) == 0) index.toRead.push_back(first);
+    if (dwarf_child(unit, &first) == 0) index.toRead.push_back({first, false});
     return index;
   }
 
@@ -183,15 +191,31 @@ class Session {
     if (const Dwarf_Off found = foundFunctionAt(index.functions, address)) return found;
     std::vector<FunctionRange> ranges;
     while (!index.toRead.empty()) {
-      Dwarf_Die& child = index.toRead.front();
-      const int tag = dwarf_tag(&child);
+      auto& [child, inFunction] = index.toRead.front();
       ranges.clear();
-      if (tag == DW_TAG_subprogram) {
-        addCode(&child, ranges);
-      } else if (tag == DW_TAG_namespace) {
-        Dwarf_Die first;
-        if (dwarf_child(&child, &first) == 0) index.toRead.push_back(first);
+      bool readChildren = false;
+      bool childrenInFunction = inFunction;
+      switch (dwarf_tag(&child)) {
+        case DW_TAG_subprogram:
+          addCode(&child, ranges);
+          readChildren = !dwarf_hasattr(&child, DW_AT_declaration);
+          childrenInFunction = true;
+          break;
+        case DW_TAG_namespace:
+          readChildren = true;
+          break;
+        case DW_TAG_lexical_block:
+        case DW_TAG_class_type:
+        case DW_TAG_structure_type:
+        case DW_TAG_union_type:
+          readChildren = inFunction;
+          break;
+        default:
+          break;
       }
+      Dwarf_Die first;
+      if (readChildren && dwarf_child(&child, &first) == 0)
+        index.toRead.push_back({first, childrenInFunction});
       if (dwarf_siblingof(&child, &child) != 0) index.toRead.pop_front();
       bool holds = false;
       for (const FunctionRange& range : ranges) {

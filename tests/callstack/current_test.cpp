@@ -62,6 +62,35 @@ struct LambdaWalks {
   return walks;
 }
 
+// A check's own code, inlined into whatever calls it.
+[[gnu::always_inline]] inline void walkInlined(Walk& walk) {
+  walk.frames = callstack::Current();
+  walk.line = __LINE__ - 1;
+}
+
+// A check's local helper: a lambda kept out of line, called from two places, with the check's code
+// inlined into it. g++ writes its function's debug info inside the enclosing function's.
+struct HelperWalk {
+  Walk inside;     // from the code inlined into the helper
+  int helper = 0;  // where the helper called that code
+  int call = 0;    // where the enclosing function called the helper
+};
+
+[[gnu::noinline]] std::vector<HelperWalk> walkFromLocalHelper() {
+  std::vector<HelperWalk> walks(2);
+  int helperLine = 0;
+  auto helper = [&helperLine](Walk & walk) __attribute__((noinline)) {
+    walkInlined(walk);
+    helperLine = __LINE__ - 1;
+  };
+  helper(walks[0].inside);
+  walks[0].call = __LINE__ - 1;
+  helper(walks[1].inside);
+  walks[1].call = __LINE__ - 1;
+  for (HelperWalk& walk : walks) walk.helper = helperLine;
+  return walks;
+}
+
 [[gnu::noinline]] void walkOnThread(Walk* walk) {
   walk->frames = callstack::Current();
   walk->line = __LINE__ - 1;
@@ -109,6 +138,23 @@ TEST(CurrentTest, LambdaFramesShowLambdaAndEnclosingFunction) {
   // An inlined call is a frame of its own at the same code address as its caller.
   EXPECT_EQ(walks.inlined.inside.frames[0].pc, walks.inlined.inside.frames[1].pc);
   EXPECT_NE(walks.outlined.inside.frames[0].pc, walks.outlined.inside.frames[1].pc);
+}
+
+TEST(CurrentTest, OutOfLineLambdaKeepsTheLineOfItsInlinedCall) {
+  for (const HelperWalk& walk : walkFromLocalHelper()) {
+    const std::vector<Frame>& frames = walk.inside.frames;
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_EQ(frames[0].line, walk.inside.line);
+    EXPECT_EQ(LastNamePart(frames[0].function), "walkInlined") << frames[0].function;
+    EXPECT_EQ(frames[1].file, __FILE__);
+    EXPECT_EQ(frames[1].line, walk.helper);
+    EXPECT_EQ(LastNamePart(frames[1].function), "operator()") << frames[1].function;
+    EXPECT_TRUE(frames[1].function.starts_with("(anonymous namespace)::walkFromLocalHelper()::"))
+        << frames[1].function;
+    EXPECT_EQ(frames[2].line, walk.call);
+    EXPECT_EQ(LastNamePart(frames[2].function), "walkFromLocalHelper") << frames[2].function;
+    EXPECT_EQ(LastNamePart(frames[3].function), "TestBody") << frames[3].function;
+  }
 }
 
 TEST(CurrentTest, SkipDropsInnermostFrames) {
