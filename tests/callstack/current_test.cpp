@@ -14,6 +14,11 @@ namespace callstack_test {
 std::vector<callstack::Frame> WalkWithoutDebugInfo();
 // In minimal_debug_info.cpp, which is compiled with -g1.
 std::vector<callstack::Frame> WalkWithMinimalDebugInfo(int* line);
+// In comdat_first.cpp and comdat_second.cpp: each calls an inline function defined in both, on
+// other lines, the first's copy of which the linker keeps.
+callstack::Stack CaptureFromFirstUnit();
+callstack::Stack CaptureFromSecondUnit();
+extern const int kCaptureInBothUnitsLine;
 
 // External linkage, as a check function has: its debug info carries the mangled name.
 [[gnu::noinline]] std::vector<callstack::Frame> WalkSkipping(int skip) {
@@ -200,6 +205,19 @@ TEST(CurrentTest, MinimalDebugInfoGivesFileLineAndFunction) {
   EXPECT_EQ(frames[0].function, "callstack_test::WalkWithMinimalDebugInfo(int*)");
   EXPECT_EQ(frames[1].file, __FILE__);
   EXPECT_EQ(frames[1].line, line);
+}
+
+// Both units' debug info claims the kept copy of the inline function: the first unit's describes
+// it.
+TEST(CurrentTest, CodeThatUnitsShareIsReadFromTheFirstUnit) {
+  for (const callstack::Stack& stack :
+       {callstack_test::CaptureFromFirstUnit(), callstack_test::CaptureFromSecondUnit()}) {
+    const std::vector<Frame> frames = callstack::Resolve(stack);
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_TRUE(frames[0].file.ends_with("/comdat_first.cpp")) << frames[0].file;
+    EXPECT_EQ(frames[0].line, callstack_test::kCaptureInBothUnitsLine);
+    EXPECT_EQ(LastNamePart(frames[0].function), "CaptureInBothUnits") << frames[0].function;
+  }
 }
 
 // A walk that stops early sees the same frames as the whole walk, up to where it stopped; a
