@@ -34,7 +34,9 @@ constexpr size_t kMaxShared = 400;
 
 // A frame as the readers agree to give it. The function's name is shown, not compared: the
 // readers spell some differently (an inlined instance by its bare name or its linkage name, a
-// ".cold" part as a clone or in parentheses).
+// ".cold" part as a clone or in parentheses). Frames without a line are left out on both sides:
+// code without debug info, or a row of line 0 (code of no source line), for which
+// llvm-symbolizer names the unit's file and the reader none.
 struct Position {
   std::string file;
   int line = 0;
@@ -234,7 +236,7 @@ std::vector<std::vector<Position>> symbolize(const std::string& program,
     for (const nlohmann::json& symbol : answer.at("Symbol")) {
       const std::string file = symbol.at("FileName").get<std::string>();
       const int line = symbol.at("Line").get<int>();
-      if (file.empty() && line == 0) continue;  // no debug info
+      if (line == 0) continue;  // without a position (see Position)
       frames.push_back({asReaderNames(file), line, symbol.at("FunctionName").get<std::string>()});
     }
     answers.push_back(std::move(frames));
@@ -247,7 +249,7 @@ std::vector<std::vector<Position>> symbolize(const std::string& program,
 std::vector<Position> readerFrames(uintptr_t pc) {
   std::vector<Position> frames;
   for (const callstack::Frame& frame : callstack::Resolve(callstack::Stack{{pc}, 0})) {
-    if (frame.file.empty() && frame.line == 0) continue;  // no debug info
+    if (frame.line == 0) continue;  // without a position (see Position)
     frames.push_back({frame.file, frame.line, frame.function});
   }
   return frames;
@@ -298,6 +300,7 @@ TEST(DifferentialTest, FramesAgreeWithLlvmSymbolizerAndLibdw) {
     const std::vector<size_t> holders = unitsAt(program.Units(), address);
     if (holders.size() != 1 || ours.empty()) continue;
     Position libdw = libdwPosition(program.Units()[holders[0]], address);
+    if (libdw.line == 0) continue;  // without a position (see Position)
     if (libdw.file != ours.front().file || libdw.line != ours.front().line) {
       libdw.function = ours.front().function;
       report(address, "libdw", {libdw}, {ours.front()});
