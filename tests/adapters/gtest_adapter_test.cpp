@@ -26,6 +26,19 @@ TEST(DISABLED_Scenario, HelperFails) {
 }
 constexpr int kHelperFailsCall = __LINE__ - 2;
 
+// A local helper kept out of line (and whole: "used" keeps the compiler from specializing a copy
+// of it), called twice, the second call failing.
+constexpr int kLocalHelperSite = __LINE__ + 4;
+TEST(DISABLED_Scenario, LocalHelperFails) {
+  assert::gtest::T t;
+  auto expectSum = [&t](int a, int b) __attribute__((noinline, used)) {
+    return assert::Equal(t, 5, a + b, "adding %d and %d", a, b);
+  };
+  EXPECT_TRUE(expectSum(2, 3));
+  expectSum(1, 2);
+}
+constexpr int kLocalHelperCall = __LINE__ - 2;
+
 class DISABLED_Fixture : public ::testing::Test {
  protected:
   void SetUp() override { EXPECT_TRUE(assert::Contains(t, "gadgets and widgets", "widget")); }
@@ -49,6 +62,9 @@ std::vector<adaptertest::Scenario> scenarios() {
       {"DISABLED_Scenario.HelperFails",
        [](assert::TestingT& t) { adaptertest::ExpectSum(t, 2, 2); },
        {adaptertest::kExpectSumSite, {__FILE__, kHelperFailsCall}}},
+      {"DISABLED_Scenario.LocalHelperFails",
+       [](assert::TestingT& t) { adaptertest::ExpectSum(t, 1, 2); },
+       {{__FILE__, kLocalHelperSite}, {__FILE__, kLocalHelperCall}}},
       {"DISABLED_Fixture.BodyFails",
        [](assert::TestingT& t) { assert::Equal(t, kWantCounts, kGotCounts); },
        {{__FILE__, kBodyFailsCall}}},

@@ -14,6 +14,11 @@ namespace callstack_test {
 std::vector<callstack::Frame> WalkWithoutDebugInfo();
 // In minimal_debug_info.cpp, which is compiled with -g1.
 std::vector<callstack::Frame> WalkWithMinimalDebugInfo(int* line);
+// In comdat_first.cpp and comdat_second.cpp: each calls an inline function defined in both, on
+// other lines, the first's copy of which the linker keeps.
+callstack::Stack CaptureFromFirstUnit();
+callstack::Stack CaptureFromSecondUnit();
+extern const int kCaptureInBothUnitsLine;
 
 // External linkage, as a check function has: its debug info carries the mangled name.
 [[gnu::noinline]] std::vector<callstack::Frame> WalkSkipping(int skip) {
@@ -59,6 +64,35 @@ struct LambdaWalks {
   walks.inlined.call = __LINE__ - 1;
   outlined();
   walks.outlined.call = __LINE__ - 1;
+  return walks;
+}
+
+// A check's own code, inlined into whatever calls it.
+[[gnu::always_inline]] inline void walkInlined(Walk& walk) {
+  walk.frames = callstack::Current();
+  walk.line = __LINE__ - 1;
+}
+
+// A check's local helper: a lambda kept out of line, called from two places, with the check's code
+// inlined into it. g++ writes its function's debug info inside the enclosing function's.
+struct HelperWalk {
+  Walk inside;     // from the code inlined into the helper
+  int helper = 0;  // where the helper called that code
+  int call = 0;    // where the enclosing function called the helper
+};
+
+[[gnu::noinline]] std::vector<HelperWalk> walkFromLocalHelper() {
+  std::vector<HelperWalk> walks(2);
+  int helperLine = 0;
+  auto helper = [&helperLine](Walk & walk) __attribute__((noinline)) {
+    walkInlined(walk);
+    helperLine = __LINE__ - 1;
+  };
+  helper(walks[0].inside);
+  walks[0].call = __LINE__ - 1;
+  helper(walks[1].inside);
+  walks[1].call = __LINE__ - 1;
+  for (HelperWalk& walk : walks) walk.helper = helperLine;
   return walks;
 }
 
@@ -111,6 +145,23 @@ TEST(CurrentTest, LambdaFramesShowLambdaAndEnclosingFunction) {
   EXPECT_NE(walks.outlined.inside.frames[0].pc, walks.outlined.inside.frames[1].pc);
 }
 
+TEST(CurrentTest, OutOfLineLambdaKeepsTheLineOfItsInlinedCall) {
+  for (const HelperWalk& walk : walkFromLocalHelper()) {
+    const std::vector<Frame>& frames = walk.inside.frames;
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_EQ(frames[0].line, walk.inside.line);
+    EXPECT_EQ(LastNamePart(frames[0].function), "walkInlined") << frames[0].function;
+    EXPECT_EQ(frames[1].file, __FILE__);
+    EXPECT_EQ(frames[1].line, walk.helper);
+    EXPECT_EQ(LastNamePart(frames[1].function), "operator()") << frames[1].function;
+    EXPECT_TRUE(frames[1].function.starts_with("(anonymous namespace)::walkFromLocalHelper()::"))
+        << frames[1].function;
+    EXPECT_EQ(frames[2].line, walk.call);
+    EXPECT_EQ(LastNamePart(frames[2].function), "walkFromLocalHelper") << frames[2].function;
+    EXPECT_EQ(LastNamePart(frames[3].function), "TestBody") << frames[3].function;
+  }
+}
+
 TEST(CurrentTest, SkipDropsInnermostFrames) {
   const std::vector<Frame> all = WalkSkipping(0);
   const std::vector<Frame> skipped = WalkSkipping(1);
@@ -154,6 +205,19 @@ TEST(CurrentTest, MinimalDebugInfoGivesFileLineAndFunction) {
   EXPECT_EQ(frames[0].function, "callstack_test::WalkWithMinimalDebugInfo(int*)");
   EXPECT_EQ(frames[1].file, __FILE__);
   EXPECT_EQ(frames[1].line, line);
+}
+
+// Both units' debug info claims the kept copy of the inline function: the first unit's describes
+// it.
+TEST(CurrentTest, CodeThatUnitsShareIsReadFromTheFirstUnit) {
+  for (const callstack::Stack& stack :
+       {callstack_test::CaptureFromFirstUnit(), callstack_test::CaptureFromSecondUnit()}) {
+    const std::vector<Frame> frames = callstack::Resolve(stack);
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_TRUE(frames[0].file.ends_with("/comdat_first.cpp")) << frames[0].file;
+    EXPECT_EQ(frames[0].line, callstack_test::kCaptureInBothUnitsLine);
+    EXPECT_EQ(LastNamePart(frames[0].function), "CaptureInBothUnits") << frames[0].function;
+  }
 }
 
 // A walk that stops early sees the same frames as the whole walk, up to where it stopped; a

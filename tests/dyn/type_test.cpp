@@ -177,7 +177,7 @@ TEST(TypeInit, ManyThreadsMeetingNewTypesAtOnce) {
       describe0, describe1, describe2,  describe3,  describe4,  describe5,  describe6,  describe7,
       describe8, describe9, describe10, describe11, describe12, describe13, describe14, describe15};
   constexpr int kThreads = 16;
-  (void)callstack::Current();  // libbacktrace sets itself up once, on this thread
+  (void)callstack::Current();  // the stack reader sets itself up once, on this thread
   std::atomic<int> ready{0};
   std::vector<std::string> own(kThreads), neighbour(kThreads);
   std::vector<std::thread> threads;
