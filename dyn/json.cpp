@@ -102,6 +102,8 @@ class Builder final : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 std::pair<Value, Error> ParseJSON(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF"))
+    return {Value(), NewError(detail::DescribeJSONLeadingByteOrderMark(text))};
   Builder builder(text);
   bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
                                       nlohmann::json::input_format_t::json, true);

@@ -10,11 +10,13 @@
 //   string        string
 //   true, false   bool
 //   null          the absent value
-// A UTF-8 byte order mark before the value is skipped.
+// A UTF-8 byte order mark before the value is an invalid character like any other byte that
+// is not white space.
 //
 // A text that is not valid JSON gives an error whose message says what is wrong, which character
 // and where (a byte offset from 0):
 //   invalid character 'N' looking for beginning of value          (the text starts with no value)
+//   invalid character '\ufeff' looking for beginning of value     (a byte order mark)
 //   invalid character ']' looking for beginning of value at offset 4
 //   invalid character 'x' after top-level value at offset 3
 //   invalid character '}' after object key at offset 5

@@ -12,8 +12,6 @@ namespace dyn::detail {
 
 namespace {
 
-constexpr std::string_view kBOM = "\xEF\xBB\xBF";
-
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool contains(std::string_view s, std::string_view part) {
@@ -93,7 +91,7 @@ size_t tokenLength(std::string_view text, size_t i) {
 }
 
 size_t firstTokenAt(std::string_view text) {
-  size_t i = text.starts_with(kBOM) ? kBOM.size() : 0;
+  size_t i = 0;
   while (i < text.size() && isSpace(text[i])) i++;
   return i;
 }
@@ -120,6 +118,11 @@ std::string quotedCharacter(std::string_view text, size_t at) {
 }
 
 std::string atOffset(size_t offset) { return " at offset " + std::to_string(offset); }
+
+// A text that begins with no value at all is described without an offset.
+std::string noValueAtStart(std::string_view text, size_t at) {
+  return "invalid character " + quotedCharacter(text, at) + " looking for beginning of value";
+}
 
 // A literal cut short: the prefix of true, false or null that ends just before `at`, if any.
 struct Literal {
@@ -192,10 +195,13 @@ std::string DescribeJSONFault(std::string_view text, size_t position, std::strin
       break;
   }
   std::string_view wanted = expectation(report);
-  // A text that begins with no value at all is described without an offset.
   if (at == firstTokenAt(text) && wanted == "looking for beginning of value")
-    return "invalid character " + c + " looking for beginning of value";
+    return noValueAtStart(text, at);
   return "invalid character " + c + " " + std::string(wanted) + atOffset(at);
+}
+
+std::string DescribeJSONLeadingByteOrderMark(std::string_view text) {
+  return noValueAtStart(text, 0);
 }
 
 std::string DescribeJSONTrailingNul(size_t offset) {

@@ -101,6 +101,10 @@ class Value {
   // itself (mapping.h) is converted instead, as by the constructor.
   template <class T>
   static Value Borrow(const T& x);
+  // A temporary dies at the end of the statement that made it, and a view of it would outlive
+  // it: keep the object in a variable, or convert it (Value(x)) to own a copy.
+  template <class T>
+  static Value Borrow(const T&& x) = delete;
 
   // A value of type `type` whose storage (of rep `rep`) is at `storage`, kept alive by `owner`;
   // with no owner the value is borrowed. For the mapping layer and for containers.

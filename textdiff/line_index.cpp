@@ -32,7 +32,8 @@ uint64_t hashLine(std::string_view line) {
   uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
   if (n < 8) {
     uint64_t word = 0;
-    std::memcpy(&word, p, n);
+    // An empty line may be a view with no data at all, which memcpy takes not even for no bytes.
+    if (n > 0) std::memcpy(&word, p, n);
     return mix(h ^ word);
   }
   for (size_t k = 0; k + 8 < n; k += 8) h = (h ^ load8(p + k)) * 0x9e3779b97f4a7c15ULL;

@@ -15,6 +15,10 @@ namespace dyn::detail {
 std::string DescribeJSONFault(std::string_view text, size_t position, std::string_view token,
                               std::string_view report);
 
+// The description of a text that begins with a UTF-8 byte order mark: the parser skips one, but
+// only white space may stand before a JSON value, so the reader checks for one itself.
+std::string DescribeJSONLeadingByteOrderMark(std::string_view text);
+
 // The description of a NUL byte at `offset` after a complete value: the parser takes a NUL for
 // the end of its input, so the reader checks for one itself.
 std::string DescribeJSONTrailingNul(size_t offset);

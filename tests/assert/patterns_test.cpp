@@ -116,6 +116,10 @@ TEST(JSONEq, ReportsTheFirstSideThatIsNotJSON) {
       {"[\"foo\"]", "{\"foo\": \"bar\", {\"a\": 1}}",
        "Input ('{\"foo\": \"bar\", {\"a\": 1}}') needs to be valid json.\nJSON parsing error: "
        "'invalid character '{' looking for beginning of object key string at offset 15'"},
+      // Only white space may surround a value: a byte order mark is not JSON.
+      {"{}", "\xEF\xBB\xBF{}",
+       "Input ('\xEF\xBB\xBF{}') needs to be valid json.\nJSON parsing error: "
+       "'invalid character '\\ufeff' looking for beginning of value'"},
   };
   for (const Case& c : cases) {
     RecordingT t;

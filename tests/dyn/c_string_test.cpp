@@ -21,8 +21,9 @@ TEST(CString, NullIsTheAbsentValueAndNonNullAText) {
     EXPECT_EQ(v.Type(), dyn::TypeOf<std::string>());
     EXPECT_EQ(v.String(), "");
   }
-  EXPECT_EQ(dyn::Value(static_cast<char*>(buffer)).String(), "hi");
-  EXPECT_EQ(dyn::Value::Borrow(static_cast<char*>(buffer)).String(), "hi");
+  char* text = buffer;
+  EXPECT_EQ(dyn::Value(text).String(), "hi");
+  EXPECT_EQ(dyn::Value::Borrow(text).String(), "hi");
   // A type still has one dynamic type whatever its values: string.
   EXPECT_EQ(dyn::TypeOf<const char*>(), dyn::TypeOf<std::string>());
 }

@@ -97,10 +97,11 @@ void expectCases(const std::vector<Case>& cases) {
 
 TEST(DeepEqual, ScalarsCompareByValueWithinOneType) {
   std::string text = "Hello World";
+  const std::string_view textView = text;
   expectCases({
       {"absent and absent", Value(), Value(), true},
       {"absent and int 0", Value(), 0, false},
-      {"same text, different storage", "Hello World", Value::Borrow(std::string_view(text)), true},
+      {"same text, different storage", "Hello World", Value::Borrow(textView), true},
       {"different texts", "Hello", "World", false},
       {"123 and 123", 123, 123, true},
       {"123.5 and 123.5", 123.5, 123.5, true},

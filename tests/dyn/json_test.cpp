@@ -89,7 +89,12 @@ TEST(ParseJSON, DescribesTheFaultItsCharacterAndOffset) {
   const Invalid cases[] = {
       {"Not JSON", "invalid character 'N' looking for beginning of value"},
       {"  ]", "invalid character ']' looking for beginning of value"},
-      {"\xEF\xBB\xBFx", "invalid character 'x' looking for beginning of value"},
+      // A byte order mark is no white space, and a cut-short one no character.
+      {"\xEF\xBB\xBF{}", "invalid character '\\ufeff' looking for beginning of value"},
+      {"\xEF\xBB\xBF", "invalid character '\\ufeff' looking for beginning of value"},
+      {"\xEF\xBB{}", "invalid character '\\xef' looking for beginning of value"},
+      {" \xEF\xBB\xBF{}", "invalid character '\\ufeff' looking for beginning of value"},
+      {"[\xEF\xBB\xBF]", "invalid character '\\ufeff' looking for beginning of value at offset 1"},
       {"[1, ]", "invalid character ']' looking for beginning of value at offset 4"},
       {"[1, N]", "invalid character 'N' looking for beginning of value at offset 4"},
       {"", "unexpected end of JSON input at offset 0"},

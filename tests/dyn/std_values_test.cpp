@@ -102,12 +102,12 @@ TEST(StdValues, UnorderedSetsCompareAsSets) {
       {"NaN equals no other NaN", Value::Borrow(withNaN), Value::Borrow(alsoNaN), false},
       {"the same set is equal to itself", Value::Borrow(withNaN), Value::Borrow(withNaN), true},
       {"lengths differ", Value::Borrow(words), Value::Borrow(wordList), false},
-      {"composite elements pair up one to one",
-       Value(std::unordered_set<int>{1, 2}),
+      {"composite elements pair up one to one", Value(std::unordered_set<int>{1, 2}),
        Value(std::vector<std::vector<int>>{{2}, {1}}), false},
   };
   for (const auto& c : cases) EXPECT_EQ(dyn::DeepEqual(c.a, c.b), c.want) << c.name;
-  std::vector<std::unordered_set<int>> sets{{1, 2}, {3}}, sameSets{{3}, {2, 1}}, reordered{{2, 1}, {3}};
+  std::vector<std::unordered_set<int>> sets{{1, 2}, {3}}, sameSets{{3}, {2, 1}},
+      reordered{{2, 1}, {3}};
   EXPECT_FALSE(dyn::DeepEqual(Value::Borrow(sets), Value::Borrow(sameSets)));  // the outer order
   EXPECT_TRUE(dyn::DeepEqual(Value::Borrow(sets), Value::Borrow(reordered)));
 }
@@ -122,9 +122,8 @@ TEST(StdValues, NodeContainersWalkTheirNodesOnce) {
   EXPECT_EQ(a.Index(3).Int(), 3);
   // Index(i) walks i nodes: anything that visits every element this way would take minutes.
   EXPECT_TRUE(dyn::DeepEqual(a, b));
-  EXPECT_EQ(dyn::dumpValue(a).size(), dyn::dumpValue(Value::Borrow(std::vector<int>(
-                                                         many.begin(), many.end())))
-                                          .size());
+  const std::vector<int> asVector(many.begin(), many.end());
+  EXPECT_EQ(dyn::dumpValue(a).size(), dyn::dumpValue(Value::Borrow(asVector)).size());
   same.back() = -1;
   EXPECT_FALSE(dyn::DeepEqual(a, b));
 }
@@ -147,7 +146,9 @@ TEST(StdValues, SlotsHoldAValueOrNothing) {
   dyn::detail::RepOf<Number>()->assign(&slot, Value());
   EXPECT_EQ(slot.index(), 0u);
   // A function of an optional parameter is called with the content or the absent value.
-  std::function<int(std::optional<int>)> orZero = [](std::optional<int> o) { return o.value_or(0); };
+  std::function<int(std::optional<int>)> orZero = [](std::optional<int> o) {
+    return o.value_or(0);
+  };
   Value f(orZero);
   EXPECT_EQ(f.Type()->String(), "func(interface {}) int");
   EXPECT_EQ(f.Call({Value(5)}).at(0).Int(), 5);
@@ -203,8 +204,8 @@ TEST(StdValues, ClassesKnownByTheirOwnEquality) {
   // Viewed without a copy, compared by its ==, printed by its << under every verb.
   EXPECT_TRUE(dyn::DeepEqual(Value::Borrow(a), Value::Borrow(b)));
   EXPECT_FALSE(dyn::DeepEqual(Value::Borrow(a), Value::Borrow(c)));
-  EXPECT_EQ(dyn::Sprintf("%v|%s|%q|%#v|%d|%T", Value::Borrow(a), Value::Borrow(a),
-                         Value::Borrow(a), Value::Borrow(a), Value::Borrow(a), Value::Borrow(a)),
+  EXPECT_EQ(dyn::Sprintf("%v|%s|%q|%#v|%d|%T", Value::Borrow(a), Value::Borrow(a), Value::Borrow(a),
+                         Value::Borrow(a), Value::Borrow(a), Value::Borrow(a)),
             "fd3|fd3|\"fd3\"|fd3|fd3|stdvals.Handle");
   EXPECT_EQ(dyn::dumpValue(Value::Borrow(a)), "(stdvals.Handle) fd3\n");
   // Without a default constructor its type has no zero value.

@@ -112,8 +112,11 @@ TEST(Storage, EveryBorrowedFormIsBorrowedAndOwnedCopiesIt) {
 
 TEST(Storage, WhatOutlivesTheCallOwnsItsText) {
   std::string msg = "hello";
+  // Views of msg's text, which every later assignment of five letters overwrites in place.
+  const std::string_view text = msg;
+  const char* const cText = msg.c_str();
   try {
-    dyn::Panic(Value::Borrow(std::string_view(msg)));
+    dyn::Panic(Value::Borrow(text));
   } catch (dyn::PanicError& e) {
     msg = "XXXXX";
     EXPECT_EQ(e.value().String(), "hello");
@@ -121,19 +124,19 @@ TEST(Storage, WhatOutlivesTheCallOwnsItsText) {
 
   msg = "hello";
   storagetest::Details details;
-  details.fields.Set("path", Value::Borrow(std::string_view(msg)));
+  details.fields.Set("path", Value::Borrow(text));
   dyn::Error err(Value::Borrow(details));
   msg = "XXXXX";
   EXPECT_EQ(err.Message(), "bad hello");
 
   msg = "hello";
-  Value slot = Value::Borrow(msg.c_str()).Convert(dyn::TypeOf<Value>());
-  dyn::Slice<Value> list{Value::Borrow(std::string_view(msg))};
-  list.Append(Value::Borrow(std::string_view(msg)));
+  Value slot = Value::Borrow(cText).Convert(dyn::TypeOf<Value>());
+  dyn::Slice<Value> list{Value::Borrow(text)};
+  list.Append(Value::Borrow(text));
   auto keyed = dyn::MakeMap<Value, int>();
-  keyed.Set(Value::Borrow(std::string_view(msg)), 1);
+  keyed.Set(Value::Borrow(text), 1);
   auto chan = dyn::MakeChan<Value>(1);
-  chan.Send(Value::Borrow(std::string_view(msg)));
+  chan.Send(Value::Borrow(text));
   msg = "XXXXX";
   EXPECT_EQ(slot.Elem().String(), "hello");
   EXPECT_EQ(list[0].String(), "hello");
@@ -227,7 +230,8 @@ TEST(Storage, AValueViewedFromAConstObjectHandsOutNothingAddressable) {
   EXPECT_EQ(shelf.list[0].n, 3);
   // A pointer target is addressable whoever holds the pointer.
   Counter c{5};
-  Value target = Value::Borrow(&c).Elem();
+  Counter* const pointer = &c;
+  Value target = Value::Borrow(pointer).Elem();
   ASSERT_TRUE(target.CanAddr());
   target.MethodByName("Bump").Call({});
   EXPECT_EQ(c.n, 6);
