@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -26,8 +27,8 @@ Starters& starters() {
   return *s;
 }
 
-// The ids of the process's threads alive now; empty when /proc cannot be read.
-std::vector<pid_t> aliveThreads() {
+// One reading of /proc/self/task, sorted.
+std::vector<pid_t> readThreadIds() {
   std::vector<pid_t> ids;
   DIR* dir = opendir("/proc/self/task");
   if (!dir) return ids;
@@ -38,6 +39,20 @@ std::vector<pid_t> aliveThreads() {
     if (ec == std::errc() && ptr == end && ptr != entry->d_name) ids.push_back(id);
   }
   closedir(dir);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// The ids of the process's threads alive now; empty when /proc cannot be read. The kernel lists a
+// task directory by position, so a thread that leaves the list while it is read (one just joined
+// is still there for a moment) can make it skip another thread: read it until two readings agree.
+std::vector<pid_t> aliveThreads() {
+  std::vector<pid_t> ids = readThreadIds();
+  for (int reading = 0; reading < 16; ++reading) {
+    std::vector<pid_t> again = readThreadIds();
+    if (again == ids) break;
+    ids = std::move(again);
+  }
   return ids;
 }
 
