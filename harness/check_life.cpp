@@ -2,6 +2,7 @@
 #include "harness/internal/check_life.h"
 
 #include <cxxabi.h>
+#include <pthread.h>
 
 #include <exception>
 #include <string>
@@ -99,6 +100,12 @@ void CheckLife::End(T& t) {
 bool CheckLife::Ended(const T& t) {
   std::lock_guard<std::mutex> lock(t.state_->mu);
   return t.state_->ended;
+}
+
+const std::string* CheckLife::LockedOutput(const T& t) {
+  // pthread's try-lock, not std::mutex's: it answers "busy" even to the thread holding the lock.
+  if (pthread_mutex_trylock(t.state_->mu.native_handle()) != 0) return nullptr;
+  return &t.state_->output;
 }
 
 }  // namespace detail

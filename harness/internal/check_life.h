@@ -59,6 +59,11 @@ class CheckLife {
   static void End(T& t);
   static bool Ended(const T& t);
 
+  // For a signal handler that ends the process: t's output, with t's lock taken and never given
+  // back, so that no report changes it any more; nullptr while another holds the lock (a report
+  // is being recorded). Async-signal-safe.
+  static const std::string* LockedOutput(const T& t);
+
  private:
   T& t_;
 };

@@ -22,6 +22,13 @@
 //     handed to the running check's handler as a panic, then the panic report on standard error
 //     ("panic: <value>", the check's name and the stack at the panic point), status 2. With no
 //     check running, the late reports as for exit(), without a verdict, before the panic report.
+//   - a signal that would end the process (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM,
+//     SIGINT, SIGPIPE), once a run has set its reports (SetSignalReports) and where the signal's
+//     disposition was the default then (an ignored signal and a handler of the program's or a
+//     sanitizer's stay): the check that runs, if any, ends with it, its reports out before the
+//     process dies. The run's reports get it (Report::Signaled), then standard error the report
+//     "signal: SIGSEGV (segmentation fault)", a blank line, "running check:" and "\t<name>" (with
+//     no check running, the first line only), and the process dies of the same signal.
 #pragma once
 
 #include <functional>
@@ -33,6 +40,19 @@
 #include "harness/t.h"
 
 namespace harness::detail {
+
+// Who hears of a signal that ends the process during a run, inside the signal handler.
+class SignalReports {
+ public:
+  // Async-signal-safe (report.h).
+  virtual void Signaled(const SignalEnd& end) noexcept = 0;
+
+ protected:
+  ~SignalReports() = default;
+};
+// Sets the reports that hear of a signal, nullptr for none; the first that is not installs the
+// signal handlers. `reports` must stay valid until replaced.
+void SetSignalReports(SignalReports* reports);
 
 // A fresh handle for the check `name`, alive until the process ends.
 T& KeptHandle(std::string name);
