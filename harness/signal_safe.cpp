@@ -65,7 +65,8 @@ void AppendSeconds(Sink& out, double seconds, int digits) {
   const uint64_t scale = kScales[digits];
   if (!(seconds > 0)) seconds = 0;
   if (seconds > 1e12) seconds = 1e12;
-  const auto units = static_cast<uint64_t>(std::llround(seconds * static_cast<double>(scale)));
+  // Halves to even, as printf rounds.
+  const auto units = static_cast<uint64_t>(std::nearbyint(seconds * static_cast<double>(scale)));
   AppendUnsigned(out, units / scale);
   if (digits == 0) return;
   char fraction[10];
