@@ -56,7 +56,8 @@ std::string xmlReadBack(std::string_view s) {
         out += s[static_cast<size_t>(i)];
       } else {
         char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(s[static_cast<size_t>(i)]));
+        std::snprintf(hex, sizeof hex, "\\x%02x",
+                      static_cast<unsigned char>(s[static_cast<size_t>(i)]));
         out += hex;
       }
     }
@@ -131,8 +132,8 @@ void checkJUnit(const std::string& xml, const std::vector<Expected>& expected) {
   XML_SetUserData(parser, &r);
   XML_SetElementHandler(parser, onStart, onEnd);
   XML_SetCharacterDataHandler(parser, onText);
-  bool wellFormed = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) !=
-                    XML_STATUS_ERROR;
+  bool wellFormed =
+      XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_ERROR;
   std::string complaint = wellFormed ? "" : XML_ErrorString(XML_GetErrorCode(parser));
   XML_ParserFree(parser);
   if (!wellFormed) fail(("the JUnit report is not well-formed: " + complaint).c_str(), xml);
@@ -145,7 +146,10 @@ void checkJUnit(const std::string& xml, const std::vector<Expected>& expected) {
         (!want.element.empty() &&
          (got.message != xmlReadBack(want.message) || got.text != xmlReadBack(want.text))) ||
         got.late != (want.late && !want.element.empty()))
-      fail("a JUnit case does not read back as written", xml);
+      fail("a JUnit case does not read back as written",
+           "case " + std::to_string(i) + ": read " + got.name + " " + got.element + " " +
+               got.message + " " + got.text + "\nwant " + xmlReadBack(want.name) + " " + element +
+               " " + xmlReadBack(want.message) + " " + xmlReadBack(want.text) + "\n" + xml);
   }
 }
 
@@ -162,7 +166,8 @@ void checkJSON(const std::string& events, const std::string& output) {
     if (e.contains("Output")) joined += e["Output"].get<std::string>();
     start = end + 1;
   }
-  if (joined != jsonReadBack(output)) fail("the JSON outputs do not join into the run's text", events);
+  if (joined != jsonReadBack(output))
+    fail("the JSON outputs do not join into the run's text", events);
 }
 
 }  // namespace
@@ -182,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FuzzedDataProvider in(data, size);
   std::string complaint;
-  auto junit = harness::detail::OpenJUnitReport({path}, in.ConsumeRandomLengthString(16), complaint);
+  auto junit =
+      harness::detail::OpenJUnitReport({path}, in.ConsumeRandomLengthString(16), complaint);
   if (!junit) fail("cannot open the report", complaint);
   auto json = harness::detail::NewJSONEvents(events);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -220,7 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string errText = reason + "\n\nrunning check:\n\t" + name + "\n";
       expected.push_back({name, "error", reason, reports + errText, false});
       for (size_t j = i + 1; j < entries.size(); j++)
-        expected.push_back({entries[j].name, "skipped", "not run: the run ended before it", "", false});
+        expected.push_back(
+            {entries[j].name, "skipped", "not run: the run ended before it", "", false});
       char digits[harness::detail::kSecondsTextSize];
       for (std::string_view piece : harness::detail::FailLine(name, end.seconds, digits))
         output += piece;
@@ -228,8 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       signaled = true;
       break;
     }
-    harness::detail::CheckEnd end{name, how != 0, in.ConsumeFloatingPointInRange(0.0, 1e6), reports,
-                                  nullptr, &handles[i]};
+    harness::detail::CheckEnd end{name,    how != 0, in.ConsumeFloatingPointInRange(0.0, 1e6),
+                                  reports, nullptr,  &handles[i]};
     AbnormalEnd abnormal;
     if (how >= 2) {
       abnormal.kind = static_cast<AbnormalEnd::Kind>(how - 2);
@@ -240,22 +247,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     junit->CheckEnded(end);
     json->CheckEnded(end);
     static constexpr const char* kTypes[] = {"", "failure", "error", "error", "error"};
-    std::string message = how == 1 ? "failed" : how == 2 ? "panic: " + abnormal.reason : abnormal.reason;
+    std::string message = how == 1   ? "failed"
+                          : how == 2 ? "panic: " + abnormal.reason
+                                     : abnormal.reason;
     expected.push_back({name, kTypes[how], message, reports + abnormal.report, false});
-    if (how != 3) output += harness::detail::ResultLine(how ? "FAIL" : "PASS", name, end.seconds, reports);
+    if (how != 3)
+      output += harness::detail::ResultLine(how ? "FAIL" : "PASS", name, end.seconds, reports);
     output += abnormal.report;
     checkJUnit(readAll(fd), expected);
     if (how >= 2) {  // an abnormal end ends the run
       aborted = true;
       for (size_t j = i + 1; j < entries.size(); j++) {
         notRun.push_back(entries[j].name);
-        expected.push_back({entries[j].name, "skipped", "not run: the run ended before it", "", false});
+        expected.push_back(
+            {entries[j].name, "skipped", "not run: the run ended before it", "", false});
       }
       break;
     }
     if (in.ConsumeBool()) {
       const size_t to = in.ConsumeIntegralInRange<size_t>(0, i);
-      harness::detail::LateReports late{entries[to].name, &handles[to], in.ConsumeRandomLengthString(32)};
+      // Decorated, as every report is: never empty.
+      harness::detail::LateReports late{entries[to].name, &handles[to],
+                                        "\t" + in.ConsumeRandomLengthString(32)};
       junit->Late(late);
       json->Late(late);
       expected[to].late = true;

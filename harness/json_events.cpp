@@ -107,7 +107,7 @@ void appendOutputEvents(Sink& out, const std::string_view* test,
 
 class JSONEvents final : public Report {
  public:
-  explicit JSONEvents(std::FILE* out) : out_(out) {}
+  explicit JSONEvents(std::FILE* out) : out_(out), fd_(fileno(out)) {}
 
   void CheckStarted(const std::string& name) override {
     std::string text;
@@ -165,7 +165,7 @@ class JSONEvents final : public Report {
   // The entry's failure as CheckEnded gives an abnormal end, and the run's "fail".
   void Signaled(const SignalEnd& end) noexcept override {
     if (!end.check) return;
-    FdSink sink(fileno(out_));
+    FdSink sink(fd_);
     std::string_view test = *end.check;
     char digits[kSecondsTextSize];
     auto failLine = FailLine(test, end.seconds, digits);
@@ -183,6 +183,7 @@ class JSONEvents final : public Report {
   }
 
   std::FILE* out_;
+  const int fd_;                        // out_'s, for the signal handler
   std::map<const T*, double> seconds_;  // of every check that ended, by its handle
 };
 

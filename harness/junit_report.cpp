@@ -306,7 +306,8 @@ class JUnitReport final : public Report {
     // The entry's reports, then the signal's report.
     const CaseView crashed{*end.check, end.seconds, "error", end.reason,
                            "signal",   end.output,  {},      end.report};
-    Counts counts = committed_.counts;
+    Counts counts;
+    for (const Case& c : cases_) counts.add(c.view());
     counts.add(crashed);
     for (const Check& c : end.notRun) counts.add(notRun(c.name));
     for (File& f : files_) {
