@@ -15,6 +15,7 @@
 #include "harness/check_thread.h"
 #include "harness/harness.h"
 #include "harness/internal/run_state.h"
+#include "harness/internal/signal_end.h"
 #include "harness/json_events.h"
 #include "harness/junit_report.h"
 #include "harness/options.h"

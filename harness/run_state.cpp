@@ -2,12 +2,8 @@
 // that report a run the process ends under it.
 #include "harness/internal/run_state.h"
 
-#include <signal.h>
 #include <stdlib.h>  // on_exit
-#include <time.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +15,7 @@
 #include <vector>
 
 #include "harness/internal/check_life.h"
-#include "harness/internal/signal_safe.h"
+#include "harness/internal/signal_end.h"
 
 namespace harness::detail {
 
@@ -37,130 +33,11 @@ struct RunState {
   std::vector<LateReports> late;  // not handed out yet, in arrival order
   LateReportsAtEnd lateAtEnd;
   bool hooked = false;
-  bool signalsHooked = false;
 };
 
 RunState& state() {
   static RunState* const s = new RunState();
   return *s;
-}
-
-// What the signal handler reads, without the state's lock. The running check is taken from
-// signalCheck by whoever reports its end first: the harness (CheckEnded, an abnormal end) or the
-// signal handler.
-std::atomic<T*> signalCheck{nullptr};
-std::atomic<int64_t> checkStart{0};  // the running check's, in steady-clock nanoseconds
-std::atomic<SignalReports*> signalReports{nullptr};
-std::atomic<pid_t> signalThread{0};  // the thread reporting a signal, once one came
-
-int64_t steadyNow() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-[[noreturn]] void waitForTheEnd() {
-  for (;;) pause();
-}
-
-// Takes the report of t's end. When the signal handler took it first, the process is ending
-// with the handler's report, and this thread waits for that.
-void claimEnd(T& t) {
-  T* expected = &t;
-  if (!signalCheck.compare_exchange_strong(expected, nullptr) && signalThread.load() != 0)
-    waitForTheEnd();
-}
-
-struct SignalInfo {
-  int number;
-  const char* name;
-  const char* what;
-};
-constexpr SignalInfo kSignals[] = {
-    {SIGSEGV, "SIGSEGV", "segmentation fault"},
-    {SIGBUS, "SIGBUS", "bus error"},
-    {SIGFPE, "SIGFPE", "floating-point exception"},
-    {SIGILL, "SIGILL", "illegal instruction"},
-    {SIGABRT, "SIGABRT", "aborted"},
-    {SIGTERM, "SIGTERM", "terminated"},
-    {SIGINT, "SIGINT", "interrupt"},
-    {SIGPIPE, "SIGPIPE", "broken pipe"},
-};
-
-[[noreturn]] void dieOf(int signal) {
-  struct sigaction fallback = {};
-  fallback.sa_handler = SIG_DFL;
-  sigaction(signal, &fallback, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  _exit(128 + signal);
-}
-
-// The running check's reports, once no thread is recording one (waiting a second at most).
-std::string_view outputOf(const T& t) {
-  for (int waited = 0; waited < 1000; waited++) {
-    if (const std::string* output = CheckLife::LockedOutput(t)) return *output;
-    const timespec pause = {0, 1000000};
-    nanosleep(&pause, nullptr);
-  }
-  return "\t(the check's reports are lost: one was being recorded when the signal came)\n";
-}
-
-// Async-signal-safe: the state's lock and anything that allocates are out of reach.
-void onSignal(int signal) {
-  pid_t self = ThreadId(), none = 0;
-  if (!signalThread.compare_exchange_strong(none, self)) {
-    if (none != self) waitForTheEnd();  // the thread reporting the first signal ends the process
-    dieOf(signal);
-  }
-  const SignalInfo* info = nullptr;
-  for (const SignalInfo& i : kSignals)
-    if (i.number == signal) info = &i;
-  char reasonText[96];
-  BufferSink reason(reasonText);
-  reason.Append("signal: ");
-  reason.Append(info ? info->name : "?");
-  reason.Append(" (");
-  reason.Append(info ? info->what : "?");
-  reason.Append(")");
-  SignalEnd end;
-  end.reason = reason.View();
-  std::string_view report[] = {end.reason, "\n", "", ""};
-  size_t pieces = 2;
-  if (T* t = signalCheck.exchange(nullptr)) {
-    end.check = &t->Name();
-    end.seconds = static_cast<double>(steadyNow() - checkStart.load()) / 1e9;
-    end.output = outputOf(*t);
-    report[1] = "\n\nrunning check:\n\t";
-    report[2] = t->Name();
-    report[3] = "\n";
-    pieces = 4;
-    end.report = std::span<const std::string_view>(report, pieces);
-  }
-  if (SignalReports* reports = signalReports.load()) reports->Signaled(end);
-  {
-    FdSink err(STDERR_FILENO);
-    for (size_t i = 0; i < pieces; i++) err.Append(report[i]);
-  }
-  dieOf(signal);
-}
-
-// Where a signal's disposition is the default: the handler.
-void installSignalHandlers() {
-  struct sigaction action = {};
-  action.sa_handler = onSignal;
-  action.sa_flags = SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  for (const SignalInfo& i : kSignals) sigaddset(&action.sa_mask, i.number);
-  for (const SignalInfo& i : kSignals) {
-    struct sigaction old = {};
-    if (sigaction(i.number, nullptr, &old) != 0) continue;
-    if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL)
-      sigaction(i.number, &action, nullptr);
-  }
 }
 
 void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
@@ -179,7 +56,7 @@ T* unfinished(RunState& s) {
 // state's lock held.
 void reportAbnormalEnd(RunState& s, T& t, double seconds, const AbnormalEnd& end,
                        const AbnormalEndHandler& onAbnormalEnd) {
-  claimEnd(t);
+  ClaimCheckEnd(t);
   t.Fail();
   s.onAbnormalEnd = nullptr;  // a hook raised by the handler itself must not report t again
   onAbnormalEnd(t, seconds, end);
@@ -260,8 +137,7 @@ void CheckStarted(T& t, const AbnormalEndHandler& onAbnormalEnd) {
   s.running = &t;
   s.onAbnormalEnd = &onAbnormalEnd;
   s.start = std::chrono::steady_clock::now();
-  checkStart.store(steadyNow());
-  signalCheck.store(&t);
+  SignalCheckStarted(t);
   if (!s.hooked) {
     s.hooked = true;
     on_exit(onExit, nullptr);
@@ -270,7 +146,7 @@ void CheckStarted(T& t, const AbnormalEndHandler& onAbnormalEnd) {
 }
 
 void CheckEnded(T& t) {
-  claimEnd(t);
+  ClaimCheckEnd(t);
   RunState& s = state();
   std::lock_guard lock(s.mu);
   CheckLife::End(t);
@@ -309,16 +185,6 @@ std::vector<LateReports> TakeLateReports(const T* keep) {
   }
   s.late = std::move(kept);
   return out;
-}
-
-void SetSignalReports(SignalReports* reports) {
-  RunState& s = state();
-  std::lock_guard lock(s.mu);
-  signalReports.store(reports);
-  if (reports && !s.signalsHooked) {
-    s.signalsHooked = true;
-    installSignalHandlers();
-  }
 }
 
 void SetLateReportsAtEnd(LateReportsAtEnd handOut) {

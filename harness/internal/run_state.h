@@ -41,19 +41,6 @@
 
 namespace harness::detail {
 
-// Who hears of a signal that ends the process during a run, inside the signal handler.
-class SignalReports {
- public:
-  // Async-signal-safe (report.h).
-  virtual void Signaled(const SignalEnd& end) noexcept = 0;
-
- protected:
-  ~SignalReports() = default;
-};
-// Sets the reports that hear of a signal, nullptr for none; the first that is not installs the
-// signal handlers. `reports` must stay valid until replaced.
-void SetSignalReports(SignalReports* reports);
-
 // A fresh handle for the check `name`, alive until the process ends.
 T& KeptHandle(std::string name);
 
