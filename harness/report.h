@@ -8,7 +8,7 @@
 // are handed over from the thread that ends the process: Late, then RunEnded once more, which
 // replaces what the first said.
 //
-// A signal that ends the process during the run (internal/run_state.h) is handed over inside the
+// A signal that ends the process during the run (internal/signal_end.h) is handed over inside the
 // signal handler, on whichever thread it came: Signaled, then the process dies of the signal.
 #pragma once
 

@@ -90,22 +90,21 @@ void onSignal(int signal) {
   reason.Append(")");
   SignalEnd end;
   end.reason = reason.View();
-  std::string_view report[] = {end.reason, "\n", "", ""};
-  size_t pieces = 2;
+  std::string_view report[4];
   if (T* t = signalCheck.exchange(nullptr)) {
     end.check = &t->Name();
     end.seconds = static_cast<double>(steadyNow() - checkStart.load()) / 1e9;
     end.output = outputOf(*t);
+    report[0] = end.reason;
     report[1] = "\n\nrunning check:\n\t";
     report[2] = t->Name();
     report[3] = "\n";
-    pieces = 4;
-    end.report = std::span<const std::string_view>(report, pieces);
+    end.report = report;
   }
   if (SignalReports* reports = signalReports.load()) reports->Signaled(end);
-  {
+  if (end.check) {
     FdSink err(STDERR_FILENO);
-    for (size_t i = 0; i < pieces; i++) err.Append(report[i]);
+    for (std::string_view piece : end.report) err.Append(piece);
   }
   dieOf(signal);
 }

@@ -61,7 +61,7 @@ class CheckLife {
 
   // For a signal handler that ends the process: t's output, with t's lock taken and never given
   // back, so that no report changes it any more; nullptr while another holds the lock (a report
-  // is being recorded). Async-signal-safe.
+  // is being recorded). Safe in a signal handler: a try-lock never waits.
   static const std::string* LockedOutput(const T& t);
 
  private:

@@ -5,8 +5,8 @@
 // sanitizer's stay as they are). When one comes, the check that runs, if any, ends with it, its
 // reports out before the process dies: the run's reports get it (Report::Signaled), then standard
 // error the report "signal: SIGSEGV (segmentation fault)", a blank line, "running check:" and
-// "\t<name>" (with no check running, the first line only), and the process dies of the same
-// signal, by its default disposition. A signal that comes on another thread meanwhile waits for
+// "\t<name>" (with no check running, nothing more), and the process dies of the same signal, by
+// its default disposition. A signal that comes on another thread meanwhile waits for
 // that end.
 #pragma once
 
