@@ -396,16 +396,20 @@ class JUnitReport final : public Report {
     committed_ = u.after;
   }
 
-  // In a signal handler: waits for an update another thread is applying (for a while), or applies
-  // again the one the signal interrupted on this thread.
+  // In a signal handler: applies again the update the signal interrupted on this thread, or waits
+  // for one that another thread is applying (two seconds at most).
   void settle() noexcept {
-    const Update* u = inFlight_.load();
-    for (int waited = 0; u && writer_.load() != ThreadId() && waited < 2000; waited++) {
+    const pid_t self = ThreadId();
+    for (int waited = 0; waited < 2000; waited++) {
+      const Update* u = inFlight_.load();
+      if (!u) return;
+      if (writer_.load() == self) {
+        apply(*u);
+        return;
+      }
       const timespec pause = {0, 1000000};
       nanosleep(&pause, nullptr);
-      u = inFlight_.load();
     }
-    if (u) apply(*u);
   }
 
   std::vector<File> files_;

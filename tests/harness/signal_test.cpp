@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -69,10 +70,13 @@ const SignalCase kSignals[] = {
 };
 
 // Runs the table in a child whose signals have their default dispositions, as a process starts
-// with (the sanitizers install handlers of their own, which the harness leaves alone).
+// with (the sanitizers install handlers of their own, which the harness leaves alone), and that
+// leaves no core file behind.
 ChildRun runWithDefaultSignals(const std::vector<std::string>& args,
                                std::vector<harness::Check> table) {
   return harnesstest::RunBodyInChild(args, {}, [&](int, char**) {
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     for (const SignalCase& c : kSignals) signal(c.signal, SIG_DFL);
     return harness::MainStart(harness::MatchRegexp, std::move(table), {}, {}).Run();
   });
