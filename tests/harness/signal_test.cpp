@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -164,6 +165,20 @@ TEST(Signal, TheJSONEventsEndWithTheCheckItEnds) {
                                              at(kBeforeLine) + "before the signal\n" + r.err);
     expectCrashReport(dir.Path("r.xml"), c, r.err);
   }
+}
+
+// A JUnit path that is not a regular file gets the report once: here from the signal handler,
+// before the signal's report on standard error.
+TEST(Signal, ACompleteReportGoesToAFileThatIsNotRegular) {
+  const SignalCase& segv = kSignals[0];
+  ChildRun r =
+      runWithDefaultSignals({"prog", "-test.junit", "/dev/stderr"}, crashingTable(segv.raise));
+  EXPECT_EQ(r.status, 128 + segv.signal);
+  const std::string err = std::string(segv.reason) + "\n\nrunning check:\n\tTestCrashes\n";
+  ASSERT_TRUE(r.err.ends_with(err)) << r.err;
+  TempDir dir;
+  std::ofstream(dir.Path("r.xml"), std::ios::binary) << r.err.substr(0, r.err.size() - err.size());
+  expectCrashReport(dir.Path("r.xml"), segv, err);
 }
 
 // A signal no handler sees: what the file holds is the report of the checks that had ended.
