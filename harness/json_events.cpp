@@ -166,11 +166,15 @@ class JSONEvents final : public Report {
     if (!end.check) return;
     FdSink sink(fd_);
     std::string_view test = *end.check;
+    // The result line, the reports and the signal's report, as one text in pieces.
     char digits[kSecondsTextSize];
-    auto failLine = FailLine(test, end.seconds, digits);
-    appendOutputEvents(sink, &test, failLine);
-    appendOutputEvents(sink, &test, {{end.output}});
-    appendOutputEvents(sink, &test, end.report);
+    std::string_view text[16];
+    size_t pieces = 0;
+    for (std::string_view piece : FailLine(test, end.seconds, digits)) text[pieces++] = piece;
+    text[pieces++] = end.output;
+    for (std::string_view piece : end.report)
+      if (pieces < std::size(text)) text[pieces++] = piece;
+    appendOutputEvents(sink, &test, std::span<const std::string_view>(text, pieces));
     appendEvent(sink, "fail", &test, end.seconds);
     appendEvent(sink, "fail", nullptr, end.runSeconds);
   }

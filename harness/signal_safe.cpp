@@ -96,17 +96,29 @@ size_t FormatUTCNow(char (&out)[kTimeTextSize], bool precise) {
   const int64_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
   const int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
   const int64_t year = yearOfEra + era * 400 + (month <= 2);
+  // Each field: its value, its width in digits, and the character after it (none at the end);
+  // the microseconds only when precise.
+  const int64_t microseconds = now.tv_nsec / 1000;
+  const struct {
+    int64_t value;
+    int width;
+    char after;
+  } fields[] = {{year, 4, '-'},
+                {month, 2, '-'},
+                {day, 2, 'T'},
+                {secondOfDay / 3600, 2, ':'},
+                {secondOfDay / 60 % 60, 2, ':'},
+                {secondOfDay % 60, 2, precise ? '.' : '\0'},
+                {microseconds, 6, 'Z'}};
   size_t n = 0;
-  auto put = [&](int64_t value, int width) {
-    for (int i = width - 1; i >= 0; i--, value /= 10)
+  for (size_t k = 0; k < (precise ? 7 : 6); k++) {
+    const auto& f = fields[k];
+    int64_t value = f.value;
+    for (int i = f.width - 1; i >= 0; i--, value /= 10)
       out[n + static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
-    n += static_cast<size_t>(width);
-  };
-  auto sep = [&](char c) { out[n++] = c; };
-  put(year, 4), sep('-'), put(month, 2), sep('-'), put(day, 2), sep('T');
-  put(secondOfDay / 3600, 2), sep(':'), put(secondOfDay / 60 % 60, 2), sep(':');
-  put(secondOfDay % 60, 2);
-  if (precise) sep('.'), put(now.tv_nsec / 1000, 6), sep('Z');
+    n += static_cast<size_t>(f.width);
+    if (f.after) out[n++] = f.after;
+  }
   out[n] = '\0';
   return n;
 }
