@@ -173,12 +173,16 @@ void checkJSON(const std::string& events, const std::string& output) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = [] {
-    char name[] = "/tmp/fuzz_reports.XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
+  // The report's file, removed when the fuzzer exits.
+  static char path[] = "/tmp/fuzz_reports.XXXXXX";
+  static const bool made = [] {
+    int fd = mkstemp(path);
+    if (fd < 0) return false;
+    close(fd);
+    std::atexit([] { unlink(path); });
+    return true;
   }();
+  if (!made) std::abort();
   static harness::T handles[8];
   static std::FILE* events = std::tmpfile();
   if (!events) std::abort();
@@ -191,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       harness::detail::OpenJUnitReport({path}, in.ConsumeRandomLengthString(16), complaint);
   if (!junit) fail("cannot open the report", complaint);
   auto json = harness::detail::NewJSONEvents(events);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) std::abort();
 
   std::vector<Expected> expected;
