@@ -21,6 +21,7 @@
 
 #include "harness/check_thread.h"
 #include "harness/harness.h"
+#include "harness/internal/file_form.h"
 #include "harness/internal/signal_safe.h"
 
 namespace harness::detail {
@@ -33,7 +34,8 @@ struct CheckEnd {
   // Set when this entry ended the run (a panic, the time-out, an exit), which ends right after,
   // or when a panic ended this entry only and the run goes on (Options::continueOnPanic).
   const AbnormalEnd* abnormal = nullptr;
-  const T* handle = nullptr;  // the entry's handle, which its late reports name
+  const T* handle = nullptr;              // the entry's handle, which its late reports name
+  std::vector<AssertionSpan> assertions;  // the assertions' reports in `output`
 };
 
 // Reports that reached one entry's handle, one after the other, after the entry had ended. The
@@ -41,7 +43,8 @@ struct CheckEnd {
 struct LateReports {
   std::string check;
   const T* handle = nullptr;
-  std::string text;  // the decorated reports
+  std::string text;                       // the decorated reports
+  std::vector<AssertionSpan> assertions;  // the assertions' reports in `text`
 };
 
 struct RunEnd {
@@ -62,6 +65,7 @@ struct SignalEnd {
   const std::string* check = nullptr;
   double seconds = 0;
   std::string_view output;
+  std::span<const AssertionSpan> assertions;  // the assertions' reports in `output`
   // The report that goes to standard error, in pieces: the reason and the running entry.
   std::span<const std::string_view> report;
   std::span<const Check> notRun;

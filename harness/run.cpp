@@ -14,6 +14,7 @@
 #include "dyn/error.h"
 #include "harness/check_thread.h"
 #include "harness/harness.h"
+#include "harness/internal/check_life.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/signal_end.h"
 #include "harness/json_events.h"
@@ -189,7 +190,8 @@ class Runner {
     // own (from a thread it left running, since it ended) after it.
     flushLateReports(&t);
     const detail::AbnormalEnd* panic = end.panic ? &*end.panic : nullptr;
-    detail::CheckEnd result{c.name, t.Failed(), end.seconds, t.Output(), panic, &t};
+    auto assertions = detail::CheckLife::Assertions(t);  // before the output (file_form.h)
+    detail::CheckEnd result{c.name, t.Failed(), end.seconds, t.Output(), panic, &t, assertions};
     reports_->checkEnded(result);
     if (panic) {
       panicked_ = true;
@@ -216,9 +218,10 @@ class Runner {
   detail::AbnormalEndHandler abnormalEnd() {
     return [this](T& t, double seconds, const detail::AbnormalEnd& how) {
       const bool exited = how.kind == detail::AbnormalEnd::Kind::kExit;
+      auto assertions = detail::CheckLife::Assertions(t);  // before the output (file_form.h)
       std::string output = t.Output();
       if (exited) output += "\t" + how.reason + "\n";
-      detail::CheckEnd result{t.Name(), true, seconds, std::move(output), &how, &t};
+      detail::CheckEnd result{t.Name(), true, seconds, std::move(output), &how, &t, assertions};
       reports_->checkEnded(result);
       flushLateReports(nullptr);
       reports_->end({false, reports_->elapsed(), !exited || how.exitStatus != 0, notRun()});

@@ -77,6 +77,16 @@ void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
 }
 
 void T::Errorf(const dyn::Format& format, std::span<const dyn::Value> args) {
+  errorf(format, args, nullptr);
+}
+
+void T::AssertionFailed(std::string_view assertion, const dyn::Format& format,
+                        const std::vector<dyn::Value>& args) {
+  errorf(format, args, &assertion);
+}
+
+void T::errorf(const dyn::Format& format, std::span<const dyn::Value> args,
+               const std::string_view* assertion) {
   // Formatting runs outside the lock (a String method may itself report to this handle), and
   // before Errorf returns, so the arguments need no copies of their own. The text is formatted
   // into room for its decoration as well, reckoned from the texts among the arguments, which
@@ -91,7 +101,7 @@ void T::Errorf(const dyn::Format& format, std::span<const dyn::Value> args) {
   std::string text;
   text.reserve(size + decorationSize(format.where, breaks));
   dyn::AppendSprintf(text, format.text, args);
-  record(format.where, std::move(text));
+  record(format.where, std::move(text), assertion);
 }
 
 void T::Error(dyn::SourceLocation where) { errorAt(where, {}); }
@@ -100,25 +110,30 @@ void T::errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>&
   record(where, dyn::SprintSpaced(args) + "\n");
 }
 
-void T::record(const dyn::SourceLocation& where, std::string text) {
-  record(where.file_name(), where.line(), std::move(text));
+void T::record(const dyn::SourceLocation& where, std::string text,
+               const std::string_view* assertion) {
+  record(where.file_name(), where.line(), std::move(text), assertion);
 }
 
-void T::record(const char* file, unsigned line, std::string text) {
+void T::record(const char* file, unsigned line, std::string text,
+               const std::string_view* assertion) {
   std::string decorated = decorate(prefixOf(file, line), std::move(text));
   {
     std::lock_guard<std::mutex> lock(state_->mu);
     if (!state_->ended) {
+      const size_t begin = state_->output.size();
       if (state_->output.empty()) {
         state_->output = std::move(decorated);
       } else {
         state_->output += decorated;
       }
+      if (assertion)
+        state_->assertions.push_back({begin, state_->output.size(), std::string(*assertion)});
       state_->failed = true;
       return;
     }
   }
-  detail::AddLateReport(*this, std::move(decorated));
+  detail::AddLateReport(*this, std::move(decorated), assertion);
 }
 
 void T::Fail() {

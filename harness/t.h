@@ -41,6 +41,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -82,7 +83,7 @@ struct Located {
       : value(x), where(w) {}
 };
 
-class T final : public detail::FailNowThroughInterface {
+class T final : public detail::FailNowThroughInterface, public assert::AssertionReporter {
  public:
   // A detached handle: it belongs to no running check and nobody prints its reports, but it
   // records them (Failed, Output) like any other handle.
@@ -106,6 +107,10 @@ class T final : public detail::FailNowThroughInterface {
     const std::array<dyn::Value, sizeof...(A)> values{dyn::Value::Borrow(args)...};
     Errorf(format, std::span<const dyn::Value>(values));
   }
+  // Errorf for an assertion's report: the same output, and the report files know it as the
+  // assertion's (internal/file_form.h).
+  void AssertionFailed(std::string_view assertion, const dyn::Format& format,
+                       const std::vector<dyn::Value>& args) override;
 
   // Records one failure whose text is the arguments' default forms joined by one blank, followed
   // by a newline, decorated with the position of the Error call.
@@ -139,9 +144,14 @@ class T final : public detail::FailNowThroughInterface {
 
  private:
   void errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
-  void record(const dyn::SourceLocation& where, std::string text);
+  // Errorf's report; `assertion`, when not null, names the assertion whose report it is.
+  void errorf(const dyn::Format& format, std::span<const dyn::Value> args,
+              const std::string_view* assertion);
+  void record(const dyn::SourceLocation& where, std::string text,
+              const std::string_view* assertion = nullptr);
   // `text` decorated with `file`:`line` ("" and 0 where unknown).
-  void record(const char* file, unsigned line, std::string text);
+  void record(const char* file, unsigned line, std::string text,
+              const std::string_view* assertion = nullptr);
 
   friend class detail::CheckLife;
   // The lock and what it guards, the cleanups and the check's thread among it (check_life.h):
