@@ -30,7 +30,7 @@ void addFail(const assert::FrameworkReport& report) {
 // A CHECK that holds, at the assertion's call.
 void addPassedCheck(const char* file, unsigned line) {
   ::doctest::detail::decomp_assert(::doctest::assertType::DT_CHECK, file, static_cast<int>(line),
-                                   "", ::doctest::detail::Result(true));
+                                   "assertion", ::doctest::detail::Result(true));
 }
 
 void endTestCase() { ::doctest::detail::throwException(); }

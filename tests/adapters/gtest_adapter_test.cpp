@@ -10,6 +10,7 @@
 
 #include "assert/adapters/gtest.h"
 #include "assert/assertions.h"
+#include "require/require.h"
 #include "scenarios.h"
 
 namespace {
@@ -44,6 +45,34 @@ class DISABLED_FailingSetUp : public ::testing::Test {
 
 TEST_F(DISABLED_FailingSetUp, BodyPasses) { EXPECT_TRUE(assert::True(t, true)); }
 
+// require:: ends the test with a fatal failure, from the body or from a helper it calls; what
+// follows the failing call would add a second failure.
+class DISABLED_Require : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (HasFatalFailure()) std::puts("TearDown: the test has a fatal failure");
+  }
+  assert::gtest::T t;
+};
+
+TEST_F(DISABLED_Require, EndsTheBody) {
+  require::Equal(t, kWantCounts, kGotCounts);
+  ADD_FAILURE() << "after the failing require call";
+}
+constexpr int kRequireBodyCall = __LINE__ - 3;
+
+void requireSum(require::TestingT& t) {
+  require::Equal(t, 5, 2 + 2, "adding %d and %d", 2, 2);
+  ADD_FAILURE() << "after the failing require call";
+}
+constexpr int kRequireHelperCall = __LINE__ - 3;
+
+TEST_F(DISABLED_Require, EndsTheTestFromAHelper) {
+  requireSum(t);
+  ADD_FAILURE() << "after the helper";
+}
+constexpr int kRequireHelperFailsCall = __LINE__ - 3;
+
 std::vector<adaptertest::Scenario> scenarios() {
   return {
       {"DISABLED_Scenario.HelperFails",
@@ -55,6 +84,12 @@ std::vector<adaptertest::Scenario> scenarios() {
       {"DISABLED_FailingSetUp.BodyPasses",
        [](assert::TestingT& t) { assert::Equal(t, kWantCounts, kGotCounts, "setting up"); },
        {{__FILE__, DISABLED_FailingSetUp::kSetUpCall}}},
+      {"DISABLED_Require.EndsTheBody",
+       [](assert::TestingT& t) { assert::Equal(t, kWantCounts, kGotCounts); },
+       {{__FILE__, kRequireBodyCall}}},
+      {"DISABLED_Require.EndsTheTestFromAHelper",
+       [](assert::TestingT& t) { assert::Equal(t, 5, 2 + 2, "adding %d and %d", 2, 2); },
+       {{__FILE__, kRequireHelperCall}, {__FILE__, kRequireHelperFailsCall}}},
   };
 }
 
@@ -65,7 +100,9 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
-TEST(GtestAdapter, ReportsOneNonFatalFailureWithTheWholeReport) {
+// Every scenario makes one failure, reported with the whole report; the require:: ones end the
+// test there, with a fatal failure.
+TEST(GtestAdapter, ReportsOneFailureWithTheWholeReport) {
   for (const adaptertest::Scenario& s : scenarios()) {
     SCOPED_TRACE(s.name);
     const std::string xml =
@@ -82,6 +119,10 @@ TEST(GtestAdapter, ReportsOneNonFatalFailureWithTheWholeReport) {
     EXPECT_EQ(adaptertest::Count(run.output, failure), 1) << run.output << "\nwant\n" << failure;
     EXPECT_EQ(adaptertest::Count(run.output, ": Failure\n"), 1) << run.output;
     EXPECT_EQ(adaptertest::Count(run.output, "[  FAILED  ] 1 test, listed below:"), 1)
+        << run.output;
+    const bool required = s.name.starts_with("DISABLED_Require.");
+    EXPECT_EQ(adaptertest::Count(run.output, "TearDown: the test has a fatal failure"),
+              required ? 1 : 0)
         << run.output;
     // The XML file: one failure, whose text is the report.
     const std::string written = readFile(xml);
