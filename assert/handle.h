@@ -32,9 +32,9 @@ void CountPass(TestingT& t, const char* file, unsigned line);
 }  // namespace detail
 
 struct Handle {
-  Handle(TestingT& t,  // NOLINT(google-explicit-constructor): converted at every assertion call
-         const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
-      : t(t), file(file), line(line) {}
+  Handle(TestingT& handle,  // NOLINT(google-explicit-constructor): converted at every call
+         const char* callFile = __builtin_FILE(), unsigned callLine = __builtin_LINE())
+      : t(handle), file(callFile), line(callLine) {}
   bool Counted(bool holds) const {
     if (holds && __atomic_load_n(&detail::passesCounted, __ATOMIC_RELAXED)) [[unlikely]]
       detail::CountPass(t, file, line);

@@ -29,9 +29,9 @@ namespace require {
 // The handle of a require function and where it was called, handed on to the assert function as
 // the assert::Handle of the same call (assert/handle.h).
 struct Handle {
-  Handle(TestingT& t,  // NOLINT(google-explicit-constructor): converted at every call
-         const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
-      : t(t), file(file), line(line) {}
+  Handle(TestingT& handle,  // NOLINT(google-explicit-constructor): converted at every call
+         const char* callFile = __builtin_FILE(), unsigned callLine = __builtin_LINE())
+      : t(handle), file(callFile), line(callLine) {}
   operator assert::Handle() const { return assert::Handle(t, file, line); }  // NOLINT
   operator assert::TestingT&() const { return t; }  // NOLINT: HTTP functions
   TestingT& t;
