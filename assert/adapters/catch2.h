@@ -16,12 +16,12 @@
 // not run. It ends it only on the thread the handle was made on; on another thread FailNow
 // returns once the failure is recorded. Each assertion that holds counts as one passing
 // assertion, as SUCCEED does: Catch2's "assertions: N" counts our assertions, a test case made of
-// them passes -w NoAssertions, and -s lists each at its call. Catch2 reports it at the assertion's
-// call in the user's code (found by the call-site walk, since the assertion templates cannot
-// capture a source position of their own), with the whole report as its message: "Error Trace:"
-// with the call sites from that call out to the test case, "Error:" with the failure text (and the
-// diff of unequal values), "Messages:" with the message. The XML and JUnit reporters keep the text
-// as it is; the console reporter wraps lines longer than its width.
+// them passes -w NoAssertions, and -s lists each at its call. Catch2 reports a failure at the
+// assertion's call in the user's code (found by the call-site walk, since the assertion templates
+// cannot capture a source position of their own), with the whole report as its message: "Error
+// Trace:" with the call sites from that call out to the test case, "Error:" with the failure text
+// (and the diff of unequal values), "Messages:" with the message. The XML and JUnit reporters keep
+// the text as it is; the console reporter wraps lines longer than its width.
 //
 // The trace ends at the test case's own function, the one TEST_CASE, SCENARIO, TEST_CASE_METHOD
 // or one of the TEMPLATE_ forms generates; Catch2's runner frames are never listed. A report from

@@ -16,7 +16,7 @@
 // throws, so the rest does not run. It ends it only on the thread the handle was made on; on
 // another thread FailNow returns once the failure is recorded. Each assertion that holds counts
 // as one passing assertion of doctest's (a CHECK that holds), so "assertions: N" counts ours and
-// --success lists each at its call. doctest reports it at the assertion's call in the user's
+// --success lists each at its call. doctest reports a failure at the assertion's call in the user's
 // code (found by the call-site walk, since the assertion templates cannot capture a source
 // position of their own), with the whole report as its message: "Error Trace:" with the call sites
 // from that call out to the test case, "Error:" with the failure text (and the diff of unequal

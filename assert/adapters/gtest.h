@@ -16,11 +16,12 @@
 // does the rest of a SetUp; TearDown still runs, as after an ASSERT_*. That needs GoogleTest's
 // catching of exceptions (on unless --gtest_catch_exceptions=0). FailNow ends the test only on
 // the thread the handle was made on; on another thread it records the fatal failure and returns.
-// GoogleTest reports it at the assertion's call in the user's code ("widgets_test.cpp:12: Failure",
-// from the call-site walk, since the assertion templates cannot capture a source position of their
-// own), followed by the whole report: "Error Trace:" with the call sites from that call out to the
-// test case, "Error:" with the failure text (and the diff of unequal values), "Messages:" with the
-// message. The console, the XML and JSON files (--gtest_output) and IDEs show that text as it is.
+// GoogleTest reports a failure at the assertion's call in the user's code ("widgets_test.cpp:12:
+// Failure", from the call-site walk, since the assertion templates cannot capture a source position
+// of their own), followed by the whole report: "Error Trace:" with the call sites from that call
+// out to the test case, "Error:" with the failure text (and the diff of unequal values),
+// "Messages:" with the message. The console, the XML and JSON files (--gtest_output) and IDEs show
+// that text as it is.
 //
 // The trace ends at the test case's own function: a TEST's, TEST_F's or TEST_P's TestBody, or a
 // fixture's SetUp or TearDown (and SetUpTestSuite, TearDownTestSuite); GoogleTest's runner frames
