@@ -23,7 +23,7 @@ void addFailCheck(const assert::FrameworkReport& report) {
 void addFail(const assert::FrameworkReport& report) {
   ::doctest::detail::MessageBuilder message(report.file, report.line,
                                             ::doctest::assertType::is_require);
-  message* textOf(report);
+  message << textOf(report);
   if (message.log()) DOCTEST_BREAK_INTO_DEBUGGER();
 }
 
