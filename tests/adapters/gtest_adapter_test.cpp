@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "assert/adapters/gtest.h"
 #include "assert/assertions.h"
@@ -73,6 +74,17 @@ TEST_F(DISABLED_Require, EndsTheTestFromAHelper) {
 }
 constexpr int kRequireHelperFailsCall = __LINE__ - 3;
 
+// On a thread other than the one that made the handle, a failing require:: call cannot end the
+// test: it records the failure and returns.
+TEST(DISABLED_Scenario, RequireOnAnotherThread) {
+  assert::gtest::T t;
+  std::thread([&t] {
+    require::True(t, false);
+    std::puts("the other thread went on");
+  }).join();
+  std::puts("the test went on");
+}
+
 std::vector<adaptertest::Scenario> scenarios() {
   return {
       {"DISABLED_Scenario.HelperFails",
@@ -132,6 +144,17 @@ TEST(GtestAdapter, ReportsOneFailureWithTheWholeReport) {
         "<![CDATA[" + site.path + ":" + std::to_string(site.line) + "\n" + report + "]]>";
     EXPECT_EQ(adaptertest::Count(written, cdata), 1) << written << "\nwant\n" << cdata;
   }
+}
+
+TEST(GtestAdapter, RequireOnAnotherThreadRecordsTheFailureAndReturns) {
+  adaptertest::ChildRun run =
+      adaptertest::RunSelf({"--gtest_also_run_disabled_tests",
+                            "--gtest_filter=DISABLED_Scenario.RequireOnAnotherThread"});
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(adaptertest::Count(run.output, ": Failure\n"), 1) << run.output;
+  EXPECT_EQ(adaptertest::Count(run.output, "Should be true"), 1) << run.output;
+  EXPECT_EQ(adaptertest::Count(run.output, "the other thread went on\nthe test went on\n"), 1)
+      << run.output;
 }
 
 }  // namespace
