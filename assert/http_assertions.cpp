@@ -2,11 +2,12 @@
 #include "assert/http_assertions.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "assert/forward_assertions.h"
 #include "assert/internal.h"
-#include "dyn/panic.h"
+#include "dyn/thrown.h"
 #include "http/recorder.h"
 
 namespace assert {
@@ -19,7 +20,7 @@ struct Exchange {
   std::string target;  // url + "?" + the encoded values
   dyn::Error buildError;
   bool panicked = false;
-  std::string panicText;  // the panic value's %v form, printed at the panic point
+  std::exception_ptr panic;  // what the handler threw
   http::ResponseRecorder w;
 };
 
@@ -39,21 +40,21 @@ Exchange exchange(const http::HandlerFunc& handler, std::string_view method, std
     handler(x.w, request);
     return x;
   }
-  try {
-    // The panic ends in this catch: guards armed further out must not run for it.
-    dyn::RecoveryBarrier barrier;
-    handler(x.w, request);
-  } catch (...) {
-    x.panicked = true;
-    x.panicText = dyn::PanicValueText(std::current_exception());
-  }
+  Caught caught = runCatching([&] { handler(x.w, request); }, true);
+  x.panicked = caught.threw;
+  x.panic = caught.exception;
   return x;
 }
 
 bool fail(Handle t, const std::string& text) { return impl::Fail(t, text, MsgAndArgs()); }
 
+// The panic value may point into the handler's frames, so the report shows the text printed at
+// the panic point.
 bool failPanicked(Handle t, const Exchange& x) {
-  return fail(t, dyn::Sprintf("Handler panicked on %s %q: %s", x.method, x.target, x.panicText));
+  dyn::Thrown thrown = dyn::DescribeThrown(x.panic);
+  std::string text = dyn::Sprintf("Handler panicked on %s %q", x.method, x.target);
+  if (std::optional<std::string> value = unexpectedValueText(thrown)) text += ": " + *value;
+  return fail(t, text + unexpectedTypeAndSiteText(x.panic, thrown));
 }
 
 // A class of status codes, as the status assertions name it in their reports.

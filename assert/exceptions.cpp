@@ -1,0 +1,114 @@
+// Throws and ThrowsWith, and what the package's reports show of an exception that a function under
+// test threw: its type, its value and where it was thrown.
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assert/assertions.h"
+#include "assert/internal.h"
+#include "callstack/throw_site.h"
+#include "dyn/format.h"
+#include "dyn/panic.h"
+#include "dyn/thrown.h"
+
+namespace assert {
+
+namespace {
+
+// A frame of the C++ runtime or standard library compiled without debug info of its own (the
+// throw helper behind std::vector::at): the throwing machinery, not a call site.
+bool isRuntimeFrame(const callstack::Frame& f) {
+  return f.file.empty() && (f.function.empty() || f.function.starts_with("__cxa") ||
+                            callstack::InNamespace(f.function, "std") ||
+                            callstack::InNamespace(f.function, "__gnu_cxx") ||
+                            callstack::InNamespace(f.function, "__cxxabiv1"));
+}
+
+// What stands in place of "what happened instead" in a Throws failure.
+std::string thrownText(const std::exception_ptr& e) {
+  if (!e) return "\n\r\tThrown:\tnothing";
+  dyn::Thrown thrown = dyn::DescribeThrown(e);
+  std::string text = "\n\r\tThrown:\t" + thrown.type;
+  if (thrown.panic) {
+    text += "\n\r\tPanic value:\t" + *thrown.value;
+  } else if (thrown.what) {
+    text += "\n\r\twhat():\t" + *thrown.what;
+  } else if (thrown.value) {
+    text += "\n\r\tValue:\t" + *thrown.value;
+  }
+  return text + throwSiteText(e);
+}
+
+std::string expectedText(const PanicTestFunc& f, const impl::ExpectedException& expected) {
+  return dyn::Sprintf("func %#v should throw %s", f, dyn::TypeName(expected.type));
+}
+
+}  // namespace
+
+Caught runCatching(const PanicTestFunc& f, bool locate) {
+  try {
+    dyn::RecoveryBarrier barrier;
+    if (locate) {
+      callstack::ThrowSiteScope scope;
+      f();
+    } else {
+      f();
+    }
+  } catch (const dyn::Stop&) {
+    throw;  // the caller's check is ending on purpose: that is no exception of f's
+  } catch (...) {
+    return {true, std::current_exception()};
+  }
+  return {};
+}
+
+std::string throwSiteText(const std::exception_ptr& e) {
+  std::string text;
+  for (const callstack::Frame& f : callstack::ThrowSite(e)) {
+    if (isPackageOrPlatformFrame(f) || isRuntimeFrame(f)) continue;
+    text += text.empty() ? "\n\r\tThrown at:\t" : "\n\r\t\t\t";
+    text += f.function.empty() ? "???" : f.function;
+    text += "\n\r\t\t\t\t";
+    text += f.file.empty() ? std::string("???") : std::string(fileName(f.file));
+    text += ":" + std::to_string(f.line);
+  }
+  return text;
+}
+
+std::optional<std::string> unexpectedValueText(const dyn::Thrown& thrown) {
+  if (thrown.panic || !thrown.what) return thrown.value;
+  return thrown.what;
+}
+
+std::string unexpectedTypeAndSiteText(const std::exception_ptr& e, const dyn::Thrown& thrown) {
+  std::string text = thrown.panic ? "" : "\n\r\tThrown:\t" + thrown.type;
+  return text + throwSiteText(e);
+}
+
+namespace impl {
+
+bool Throws(Handle t, const PanicTestFunc& f, const ExpectedException& expected,
+            MsgAndArgs msgAndArgs) {
+  Caught caught = runCatching(f, true);
+  std::string what;
+  if (caught.threw && expected.catches(caught.exception, &what)) return true;
+  return Fail(t, expectedText(f, expected) + thrownText(caught.exception), msgAndArgs);
+}
+
+bool ThrowsWith(Handle t, const PanicTestFunc& f, const ExpectedException& expected,
+                std::string_view text, MsgAndArgs msgAndArgs) {
+  Caught caught = runCatching(f, true);
+  std::string what;
+  const bool ofType = caught.threw && expected.catches(caught.exception, &what);
+  if (ofType && what.find(text) != std::string::npos) return true;
+  std::string failure = expectedText(f, expected) + dyn::Sprintf(" whose what() contains %q", text);
+  if (!ofType) return Fail(t, failure + thrownText(caught.exception), msgAndArgs);
+  // The type's own what() (a class that is no std::exception has one of its own).
+  failure += "\n\r\tThrown:\t" + dyn::DescribeThrown(caught.exception).type + "\n\r\twhat():\t" +
+             what + throwSiteText(caught.exception);
+  return Fail(t, failure, msgAndArgs);
+}
+
+}  // namespace impl
+}  // namespace assert
