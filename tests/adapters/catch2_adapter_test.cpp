@@ -2,6 +2,7 @@
 // test runs this program again with one scenario selected and reads what Catch2 printed.
 #define CATCH_CONFIG_MAIN
 #include <catch2/catch.hpp>
+#include <stdexcept>
 
 #include "assert/adapters/catch2.h"
 #include "assert/assertions.h"
@@ -38,9 +39,19 @@ TEMPLATE_TEST_CASE("template fails", "[.scenario]", int) {
 }
 constexpr int kTemplateFailsCall = __LINE__ - 2;
 
+// The exception assertions catch what the function throws and report it as any other failure:
+// nothing escapes into the framework's own handling of a test case that throws.
+TEST_CASE("exception fails", "[.scenario]") {
+  assert::catch2::T t;
+  CHECK(assert::Throws<std::runtime_error>(t, adaptertest::ThrowJammed));
+  assert::NotPanics(t, adaptertest::ThrowJammed);
+}
+constexpr int kExceptionFailsCall = __LINE__ - 2;
+
 std::vector<adaptertest::Scenario> scenarios() {
   return adaptertest::NamedCaseScenarios(
-      "template fails - int", {__FILE__, kHelperFailsCall, kBodyFailsCall, kTemplateFailsCall});
+      "template fails - int",
+      {__FILE__, kHelperFailsCall, kBodyFailsCall, kTemplateFailsCall, kExceptionFailsCall});
 }
 
 // `text` with every line led by `indent`, as Catch2's console reporter shows a message.

@@ -3,6 +3,8 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest/doctest.h>
 
+#include <stdexcept>
+
 #include "assert/adapters/doctest.h"
 #include "assert/assertions.h"
 #include "scenarios.h"
@@ -38,9 +40,19 @@ TEST_CASE_TEMPLATE("template fails" * doctest::skip(), Number, int) {
 }
 constexpr int kTemplateFailsCall = __LINE__ - 2;
 
+// The exception assertions catch what the function throws and report it as any other failure:
+// nothing escapes into the framework's own handling of a test case that throws.
+TEST_CASE("exception fails" * doctest::skip()) {
+  assert::doctest::T t;
+  CHECK(assert::Throws<std::runtime_error>(t, adaptertest::ThrowJammed));
+  assert::NotPanics(t, adaptertest::ThrowJammed);
+}
+constexpr int kExceptionFailsCall = __LINE__ - 2;
+
 std::vector<adaptertest::Scenario> scenarios() {
   return adaptertest::NamedCaseScenarios(
-      "template fails*", {__FILE__, kHelperFailsCall, kBodyFailsCall, kTemplateFailsCall});
+      "template fails*",
+      {__FILE__, kHelperFailsCall, kBodyFailsCall, kTemplateFailsCall, kExceptionFailsCall});
 }
 
 TEST_CASE("a failure is one failed check carrying the whole report") {

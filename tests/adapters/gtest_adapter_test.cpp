@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "assert/adapters/gtest.h"
 #include "assert/assertions.h"
@@ -44,6 +45,15 @@ class DISABLED_FailingSetUp : public ::testing::Test {
 
 TEST_F(DISABLED_FailingSetUp, BodyPasses) { EXPECT_TRUE(assert::True(t, true)); }
 
+// The exception assertions catch what the function throws and report it as any other failure:
+// nothing escapes into GoogleTest's own handling of a test that throws.
+TEST(DISABLED_Scenario, ExceptionFails) {
+  assert::gtest::T t;
+  EXPECT_TRUE(assert::Throws<std::runtime_error>(t, adaptertest::ThrowJammed));
+  assert::NotPanics(t, adaptertest::ThrowJammed);
+}
+constexpr int kExceptionFailsCall = __LINE__ - 2;
+
 std::vector<adaptertest::Scenario> scenarios() {
   return {
       {"DISABLED_Scenario.HelperFails",
@@ -55,6 +65,9 @@ std::vector<adaptertest::Scenario> scenarios() {
       {"DISABLED_FailingSetUp.BodyPasses",
        [](assert::TestingT& t) { assert::Equal(t, kWantCounts, kGotCounts, "setting up"); },
        {{__FILE__, DISABLED_FailingSetUp::kSetUpCall}}},
+      {"DISABLED_Scenario.ExceptionFails",
+       [](assert::TestingT& t) { assert::NotPanics(t, adaptertest::ThrowJammed); },
+       {{__FILE__, kExceptionFailsCall}}},
   };
 }
 
@@ -84,7 +97,7 @@ TEST(GtestAdapter, ReportsOneNonFatalFailureWithTheWholeReport) {
     EXPECT_EQ(adaptertest::Count(run.output, "[  FAILED  ] 1 test, listed below:"), 1)
         << run.output;
     // The XML file: one failure, whose text is the report.
-    const std::string written = readFile(xml);
+    const std::string written = adaptertest::WithoutAddresses(readFile(xml));
     std::remove(xml.c_str());
     EXPECT_EQ(adaptertest::Count(written, "<failure "), 1) << written;
     const std::string cdata =
