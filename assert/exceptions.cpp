@@ -50,8 +50,7 @@ Caught runCatching(const PanicTestFunc& f, bool locate) {
   try {
     dyn::RecoveryBarrier barrier;
     if (locate) {
-      callstack::ThrowSiteScope scope;
-      f();
+      callstack::RunLocatingThrows(f);
     } else {
       f();
     }

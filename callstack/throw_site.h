@@ -1,17 +1,18 @@
-// Where an exception was thrown: the call stack at the throw point of a C++ exception, kept for
-// as long as the exception object lives, so that code that catches it can show where it came from
-// after the stack has unwound.
+// Where an exception was thrown: the call stack at the throw point of a C++ exception that escaped
+// a function run by RunLocatingThrows, kept for its catcher after the stack has unwound.
 //
-// The library interposes the C++ runtime's throw entry (__cxa_throw of the Itanium C++ ABI, which
-// g++ and clang use on Linux): every throw expression of the program passes through it, including
-// the standard library's own (std::vector::at). It is linked into every program that links this
-// library, static archives included (the library's link options name it). A throw costs nothing
-// more unless a ThrowSiteScope is armed on the throwing thread; then its code addresses are read
-// (no debug info) from the throw point out to the frame that armed the innermost scope, and the
-// frames are looked up only when ThrowSite is asked for them.
+// A C++ throw searches the stack for a handler before it unwinds anything (the Itanium C++ ABI's
+// two phases, which g++ and clang use on Linux). RunLocatingThrows holds a handler; when the
+// search finds it, the frames from the throw point to it are still on the stack, and their code
+// addresses are read then (no debug info), through the runtime's personality routine, which this
+// library stands in front of. An exception caught before it reaches a RunLocatingThrows costs
+// nothing more than it did: a program that throws and catches many exceptions inside the function
+// runs as fast as without the library. The frames are looked up in the debug info only when
+// ThrowSite is asked for them.
 //
-// A program that links libstdc++ statically keeps the runtime's own throw entry, and throw sites
-// are not known there (ThrowSite gives no frames).
+// The stand-in is linked into every program that links this library, static archives included
+// (the library's link options name it). A program that links the C++ runtime statically
+// (-static-libstdc++) keeps the runtime's own routine, and its throw sites are unknown.
 #pragma once
 
 #include <exception>
@@ -21,38 +22,30 @@
 
 namespace callstack {
 
-// While an object of this type lives, exceptions thrown on the thread that made it record their
-// throw site, up to and including the frame of the function that made it: the frames of the code
-// that function called, which is where an exception it is about to catch comes from. Scopes nest;
-// the innermost one bounds the capture. Make one as a local variable (never on the heap, never
-// shared between threads) in the function whose callees' exceptions are to be located: an
-// assertion that runs a function under test, a harness that runs a check.
-class ThrowSiteScope {
- public:
-  [[gnu::always_inline]] ThrowSiteScope() : ThrowSiteScope(__builtin_frame_address(0)) {}
-  ~ThrowSiteScope();
-  ThrowSiteScope(const ThrowSiteScope&) = delete;
-  ThrowSiteScope& operator=(const ThrowSiteScope&) = delete;
+namespace detail {
+void runLocatingThrows(void (*run)(void* body), void* body);
+}  // namespace detail
 
- private:
-  explicit ThrowSiteScope(const void* frame);
-  const void* frame_;  // a frame address of the function that made the scope
-  const ThrowSiteScope* outer_;
-};
+// Runs `body()`, a callable without arguments. When an exception escapes it, its throw site is
+// recorded for the calling thread and the exception goes on unchanged (rethrown as it came, so
+// handlers further out see the same object); a handler of the caller's then asks ThrowSite.
+template <class F>
+void RunLocatingThrows(F&& body) {
+  auto call = [&body] { body(); };  // an object, whatever kind of callable body is
+  detail::runLocatingThrows([](void* c) { (*static_cast<decltype(call)*>(c))(); }, &call);
+}
 
-// The code addresses of the stack at the point where the exception `e` was thrown, innermost
-// first, starting with the function that threw (the throw machinery's own frames left out) and
-// ending with the frame that armed the innermost ThrowSiteScope at the time. Empty when `e` is
-// null or its site is unknown: it was thrown while no scope was armed on its thread, made by
-// std::make_exception_ptr rather than thrown, or thrown by a runtime this library does not
-// interpose. A rethrow (`throw;`, std::rethrow_exception) keeps the site of the original throw;
-// `throw e;` throws a new object with a site of its own. Safe from any thread, for as long as `e`
-// keeps the exception alive.
+// The code addresses of the stack at the point where the exception `e` was thrown (or rethrown,
+// by `throw;` or std::rethrow_exception, when it was caught and thrown again before it first
+// escaped a RunLocatingThrows; escaping one again keeps that site), innermost first: the function
+// that threw first (the C++ runtime's and unwinder's own frames left out), out to
+// RunLocatingThrows' call of the body. Known for the exception that last escaped a
+// RunLocatingThrows on the calling thread, until another does (that exception is kept alive until
+// then); empty for any other exception and for a null e.
 Stack ThrowStack(const std::exception_ptr& e);
 
 // Resolve(ThrowStack(e)): the frames at the throw point, innermost first, inlined frames
-// included, in the form Current gives them; empty where ThrowStack is. Reads the debug info of the
-// modules the frames lie in, as Resolve does.
+// included, in the form Current gives them; empty where ThrowStack is.
 std::vector<Frame> ThrowSite(const std::exception_ptr& e);
 
 }  // namespace callstack

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -19,16 +18,25 @@ int throwLine = 0;
   throw std::runtime_error("from the helper");
 }
 
-// Runs `f` inside a scope, as an assertion does, and returns what it threw.
+// Runs `f` by RunLocatingThrows, as an assertion does, and returns what it threw.
 template <class F>
-[[gnu::noinline]] std::exception_ptr caughtInScope(const F& f) {
-  callstack::ThrowSiteScope scope;
+[[gnu::noinline]] std::exception_ptr caughtLocating(const F& f) {
   try {
-    f();
+    callstack::RunLocatingThrows(f);
   } catch (...) {
     return std::current_exception();
   }
   return nullptr;
+}
+
+// Throws and catches inside the body: such an exception never reaches RunLocatingThrows.
+[[gnu::noinline]] int CatchInside() {
+  try {
+    ThrowFromHelper();
+  } catch (const std::runtime_error&) {
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace callstack_test
@@ -36,11 +44,11 @@ template <class F>
 namespace {
 
 using callstack::Frame;
-using callstack_test::caughtInScope;
+using callstack_test::caughtLocating;
 using callstack_test::ThrowFromHelper;
 using callstack_test::throwLine;
 
-std::exception_ptr caughtWithoutScope() {
+std::exception_ptr caughtWithoutLocating() {
   try {
     ThrowFromHelper();
   } catch (...) {
@@ -54,68 +62,61 @@ bool namesHelper(const std::vector<Frame>& frames) {
          frames[0].file.ends_with("throw_site_test.cpp") && frames[0].line == throwLine;
 }
 
-TEST(ThrowSite, StartsAtTheThrowAndEndsAtTheScopesFrame) {
-  std::exception_ptr e = caughtInScope(ThrowFromHelper);
+TEST(ThrowSite, StartsAtTheThrowAndEndsAtTheCallOfTheBody) {
+  std::exception_ptr e = caughtLocating(ThrowFromHelper);
   std::vector<Frame> frames = callstack::ThrowSite(e);
   ASSERT_TRUE(namesHelper(frames)) << (frames.empty() ? "no frames" : frames[0].function);
-  // Nothing outside the function that armed the scope: not this test's frame.
-  EXPECT_NE(frames.back().function.find("caughtInScope"), std::string::npos)
-      << frames.back().function;
-  for (const Frame& f : frames) EXPECT_EQ(f.function.find("StartsAtTheThrow"), std::string::npos);
+  // Nothing outside RunLocatingThrows: not the function that called it, nor this test.
+  for (const Frame& f : frames) {
+    EXPECT_EQ(f.function.find("caughtLocating"), std::string::npos) << f.function;
+    EXPECT_EQ(f.function.find("StartsAtTheThrow"), std::string::npos) << f.function;
+  }
 }
 
-TEST(ThrowSite, UnknownWithoutAScopeForNullAndForExceptionsNeverThrown) {
-  EXPECT_TRUE(callstack::ThrowSite(caughtWithoutScope()).empty());
+TEST(ThrowSite, UnknownForExceptionsThatEscapedNoRunLocatingThrows) {
+  EXPECT_TRUE(callstack::ThrowSite(caughtWithoutLocating()).empty());
   EXPECT_TRUE(callstack::ThrowSite(nullptr).empty());
   EXPECT_TRUE(callstack::ThrowSite(std::make_exception_ptr(std::runtime_error("made"))).empty());
-}
-
-TEST(ThrowSite, ARethrowKeepsTheOriginalSiteACopyThrownGetsItsOwn) {
-  std::exception_ptr original = caughtInScope(ThrowFromHelper);
-  std::exception_ptr rethrown = caughtInScope([&] { std::rethrow_exception(original); });
-  EXPECT_EQ(rethrown, original);
-  EXPECT_TRUE(namesHelper(callstack::ThrowSite(rethrown)));
-  std::exception_ptr nested = caughtInScope([] {
-    try {
-      ThrowFromHelper();
-    } catch (...) {
-      throw;
-    }
+  // The next escape replaces the site; an exception caught inside the body records none.
+  std::exception_ptr escaped = caughtLocating(ThrowFromHelper);
+  std::exception_ptr next = caughtLocating([] {
+    callstack_test::CatchInside();
+    throw 7;
   });
-  EXPECT_TRUE(namesHelper(callstack::ThrowSite(nested)));
-  std::exception_ptr copied = caughtInScope([] {
-    try {
-      ThrowFromHelper();
-    } catch (const std::runtime_error& x) {
-      throw x;
-    }
-  });
-  std::vector<Frame> frames = callstack::ThrowSite(copied);
+  EXPECT_TRUE(callstack::ThrowSite(escaped).empty());
+  std::vector<Frame> frames = callstack::ThrowSite(next);
   ASSERT_FALSE(frames.empty());
   EXPECT_FALSE(namesHelper(frames));
 }
 
-// A site belongs to its exception object: once that is gone, an exception made at the same
-// address without a throw has none.
-TEST(ThrowSite, ForgottenWhenTheExceptionIsDestroyed) {
-  const void* address = nullptr;
-  {
-    std::exception_ptr e = caughtInScope([] { throw 7; });
-    ASSERT_FALSE(callstack::ThrowSite(e).empty());
-    std::memcpy(&address, &e, sizeof address);
-  }
-  std::exception_ptr made = std::make_exception_ptr(8);
-  const void* reused = nullptr;
-  std::memcpy(&reused, &made, sizeof reused);
-  if (reused != address) GTEST_SKIP() << "the allocator did not reuse the address";
-  EXPECT_TRUE(callstack::ThrowSite(made).empty());
+TEST(ThrowSite, ARethrowBeforeTheFirstEscapeIsTheSiteEscapingAgainKeepsIt) {
+  // Caught and thrown again inside the body: where it was thrown again.
+  std::exception_ptr inner = caughtLocating([] {
+    try {
+      ThrowFromHelper();
+    } catch (...) {
+      std::rethrow_exception(std::current_exception());
+    }
+  });
+  std::vector<Frame> frames = callstack::ThrowSite(inner);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_FALSE(namesHelper(frames));
+  // Escaping again: through a RunLocatingThrows further out, and thrown anew by another body.
+  std::exception_ptr original = caughtLocating(ThrowFromHelper);
+  std::exception_ptr twice = caughtLocating([] { callstack::RunLocatingThrows(ThrowFromHelper); });
+  EXPECT_TRUE(namesHelper(callstack::ThrowSite(twice)));
+  std::exception_ptr again = caughtLocating([&] { std::rethrow_exception(twice); });
+  EXPECT_EQ(again, twice);
+  EXPECT_TRUE(namesHelper(callstack::ThrowSite(again)));
+  EXPECT_TRUE(callstack::ThrowSite(original).empty());  // no longer the last escape
 }
 
-TEST(ThrowSite, KnownOnAnotherThreadThanTheThrowingOne) {
-  std::exception_ptr e = caughtInScope(ThrowFromHelper);
-  bool named = false;
-  std::thread([&] { named = namesHelper(callstack::ThrowSite(e)); }).join();
-  EXPECT_TRUE(named);
+TEST(ThrowSite, OfTheCallingThreadsLastEscape) {
+  std::exception_ptr e = caughtLocating(ThrowFromHelper);
+  bool known = true;
+  std::thread([&] { known = !callstack::ThrowSite(e).empty(); }).join();
+  EXPECT_FALSE(known);
+  EXPECT_TRUE(namesHelper(callstack::ThrowSite(e)));
 }
 
 }  // namespace
