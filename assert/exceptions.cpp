@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assert/assertions.h"
@@ -25,17 +26,29 @@ bool isRuntimeFrame(const callstack::Frame& f) {
                             callstack::InNamespace(f.function, "__cxxabiv1"));
 }
 
+// A function's name as the report shows it: without the compiler's clone suffixes
+// (" [clone .constprop.0]"), which name no function of the user's.
+std::string shownName(std::string_view function) {
+  if (function.empty()) return "???";
+  while (function.ends_with("]")) {
+    size_t clone = function.rfind(" [clone ");
+    if (clone == std::string_view::npos) break;
+    function = function.substr(0, clone);
+  }
+  return std::string(function);
+}
+
 // What stands in place of "what happened instead" in a Throws failure.
 std::string thrownText(const std::exception_ptr& e) {
-  if (!e) return "\n\r\tThrown:\tnothing";
+  if (!e) return "\n\r\tThrown:\t\tnothing";
   dyn::Thrown thrown = dyn::DescribeThrown(e);
-  std::string text = "\n\r\tThrown:\t" + thrown.type;
+  std::string text = "\n\r\tThrown:\t\t" + thrown.type;
   if (thrown.panic) {
     text += "\n\r\tPanic value:\t" + *thrown.value;
   } else if (thrown.what) {
-    text += "\n\r\twhat():\t" + *thrown.what;
+    text += "\n\r\twhat():\t\t" + *thrown.what;
   } else if (thrown.value) {
-    text += "\n\r\tValue:\t" + *thrown.value;
+    text += "\n\r\tValue:\t\t" + *thrown.value;
   }
   return text + throwSiteText(e);
 }
@@ -67,7 +80,7 @@ std::string throwSiteText(const std::exception_ptr& e) {
   for (const callstack::Frame& f : callstack::ThrowSite(e)) {
     if (isPackageOrPlatformFrame(f) || isRuntimeFrame(f)) continue;
     text += text.empty() ? "\n\r\tThrown at:\t" : "\n\r\t\t\t";
-    text += f.function.empty() ? "???" : f.function;
+    text += shownName(f.function);
     text += "\n\r\t\t\t\t";
     text += f.file.empty() ? std::string("???") : std::string(fileName(f.file));
     text += ":" + std::to_string(f.line);
@@ -81,7 +94,7 @@ std::optional<std::string> unexpectedValueText(const dyn::Thrown& thrown) {
 }
 
 std::string unexpectedTypeAndSiteText(const std::exception_ptr& e, const dyn::Thrown& thrown) {
-  std::string text = thrown.panic ? "" : "\n\r\tThrown:\t" + thrown.type;
+  std::string text = thrown.panic ? "" : "\n\r\tThrown:\t\t" + thrown.type;
   return text + throwSiteText(e);
 }
 
@@ -104,8 +117,8 @@ bool ThrowsWith(Handle t, const PanicTestFunc& f, const ExpectedException& expec
   std::string failure = expectedText(f, expected) + dyn::Sprintf(" whose what() contains %q", text);
   if (!ofType) return Fail(t, failure + thrownText(caught.exception), msgAndArgs);
   // The type's own what() (a class that is no std::exception has one of its own).
-  failure += "\n\r\tThrown:\t" + dyn::DescribeThrown(caught.exception).type + "\n\r\twhat():\t" +
-             what + throwSiteText(caught.exception);
+  failure += "\n\r\tThrown:\t\t" + dyn::DescribeThrown(caught.exception).type +
+             "\n\r\twhat():\t\t" + what + throwSiteText(caught.exception);
   return Fail(t, failure, msgAndArgs);
 }
 

@@ -50,7 +50,7 @@ struct Caught {
   std::exception_ptr exception;  // what it threw; null when it returned
 };
 // Runs `f` and catches what escapes it, except a stop (dyn::Stop), which goes on. With `locate`,
-// an exception thrown on the way records its throw site (throwSiteText).
+// an exception escaping f has its throw site recorded (throwSiteText).
 Caught runCatching(const PanicTestFunc& f, bool locate);
 // The lines a report adds for the throw site of `e`: "\n\r\tThrown at:\t" and the frames from the
 // throw point out to the function under test, each its function and then its file:line, without
@@ -60,7 +60,7 @@ std::string throwSiteText(const std::exception_ptr& e);
 // a std::exception's what(), a thrown scalar's or text's), none for an object of a class that is
 // no std::exception.
 std::optional<std::string> unexpectedValueText(const dyn::Thrown& thrown);
-// The lines a report adds after that value: "\n\r\tThrown:\t" and the C++ type (not for a
+// The lines a report adds after that value: "\n\r\tThrown:\t\t" and the C++ type (not for a
 // dyn::Panic, which is the platform's own kind of exception), then throwSiteText.
 std::string unexpectedTypeAndSiteText(const std::exception_ptr& e, const dyn::Thrown& thrown);
 

@@ -71,14 +71,14 @@ TEST(Throws, VerdictsAndFailureTexts) {
       {"the exact type", widgets::ThrowRuntimeError, true, ""},
       {"a derived type", widgets::ThrowJamError, true, ""},
       {"an unrelated type", [] { throw std::invalid_argument("bad width"); }, false,
-       "\n\r\tThrown:\tstd::invalid_argument\n\r\twhat():\tbad width"},
-      {"an int", widgets::ThrowInt, false, "\n\r\tThrown:\tint\n\r\tValue:\t5@"},
-      {"a user's struct", widgets::ThrowJam, false, "\n\r\tThrown:\twidgets::Jam@"},
+       "\n\r\tThrown:\t\tstd::invalid_argument\n\r\twhat():\t\tbad width"},
+      {"an int", widgets::ThrowInt, false, "\n\r\tThrown:\t\tint\n\r\tValue:\t\t5@"},
+      {"a user's struct", widgets::ThrowJam, false, "\n\r\tThrown:\t\twidgets::Jam@"},
       {"a C string", widgets::ThrowText, false,
-       "\n\r\tThrown:\tchar const*\n\r\tValue:\tout of widgets@"},
-      {"nothing", widgets::ReturnNormally, false, "\n\r\tThrown:\tnothing"},
+       "\n\r\tThrown:\t\tchar const*\n\r\tValue:\t\tout of widgets@"},
+      {"nothing", widgets::ReturnNormally, false, "\n\r\tThrown:\t\tnothing"},
       {"a dyn::Panic", widgets::PanicWithText, false,
-       "\n\r\tThrown:\tdyn::PanicError\n\r\tPanic value:\tPanic!@"},
+       "\n\r\tThrown:\t\tdyn::PanicError\n\r\tPanic value:\tPanic!@"},
   };
   expectCases(cases, "func (assert.PanicTestFunc)(ADDR) should throw std::runtime_error",
               [](RecordingT& t, void (*f)()) { return assert::Throws<std::runtime_error>(t, f); });
@@ -88,14 +88,14 @@ TEST(ThrowsWith, VerdictsAndFailureTexts) {
   const std::vector<ThrowerCase> cases = {
       {"the type with the text", widgets::ThrowJamError, true, ""},
       {"the type without the text", widgets::ThrowRuntimeError, false,
-       "\n\r\tThrown:\tstd::runtime_error\n\r\twhat():\tboom@"},
+       "\n\r\tThrown:\t\tstd::runtime_error\n\r\twhat():\t\tboom@"},
       {"the derived type's name", [] { throw widgets::JamError("stuck"); }, false,
-       "\n\r\tThrown:\twidgets::JamError\n\r\twhat():\tstuck"},
-      {"an int", widgets::ThrowInt, false, "\n\r\tThrown:\tint\n\r\tValue:\t5@"},
-      {"a user's struct", widgets::ThrowJam, false, "\n\r\tThrown:\twidgets::Jam@"},
-      {"nothing", widgets::ReturnNormally, false, "\n\r\tThrown:\tnothing"},
+       "\n\r\tThrown:\t\twidgets::JamError\n\r\twhat():\t\tstuck"},
+      {"an int", widgets::ThrowInt, false, "\n\r\tThrown:\t\tint\n\r\tValue:\t\t5@"},
+      {"a user's struct", widgets::ThrowJam, false, "\n\r\tThrown:\t\twidgets::Jam@"},
+      {"nothing", widgets::ReturnNormally, false, "\n\r\tThrown:\t\tnothing"},
       {"a dyn::Panic", widgets::PanicWithText, false,
-       "\n\r\tThrown:\tdyn::PanicError\n\r\tPanic value:\tPanic!@"},
+       "\n\r\tThrown:\t\tdyn::PanicError\n\r\tPanic value:\tPanic!@"},
   };
   expectCases(cases,
               "func (assert.PanicTestFunc)(ADDR) should throw std::runtime_error whose what() "
@@ -117,7 +117,7 @@ TEST(ThrowsWith, ReadsTheWhatOfTheExpectedTypeItself) {
   EXPECT_FALSE(assert::ThrowsWith<Gripe>(
       t, [] { throw Gripe{}; }, "other", "msg %d", 1));
   ASSERT_EQ(t.reports.size(), 1u);
-  EXPECT_NE(failureText(t.reports[0]).find("\twhat():\tthe gripe's own text"), std::string::npos)
+  EXPECT_NE(failureText(t.reports[0]).find("\twhat():\t\tthe gripe's own text"), std::string::npos)
       << t.reports[0];
   EXPECT_EQ(messages(t.reports[0]), "msg 1");
 }
@@ -146,9 +146,9 @@ TEST(NotPanics, ShowsTheTypeTheValueAndTheSiteOfWhatWasThrown) {
   };
   const std::vector<Case> cases = {
       {"a std::exception", widgets::ThrowRuntimeError,
-       "\n\r\tPanic value:\tboom\n\r\tThrown:\tstd::runtime_error@"},
-      {"an int", widgets::ThrowInt, "\n\r\tPanic value:\t5\n\r\tThrown:\tint@"},
-      {"a user's struct", widgets::ThrowJam, "\n\r\tThrown:\twidgets::Jam@"},
+       "\n\r\tPanic value:\tboom\n\r\tThrown:\t\tstd::runtime_error@"},
+      {"an int", widgets::ThrowInt, "\n\r\tPanic value:\t5\n\r\tThrown:\t\tint@"},
+      {"a user's struct", widgets::ThrowJam, "\n\r\tThrown:\t\twidgets::Jam@"},
       {"a dyn::Panic", widgets::PanicWithText, "\n\r\tPanic value:\tPanic!@"},
   };
   for (const Case& c : cases) {
@@ -171,7 +171,7 @@ TEST(NotPanics, TheSiteOfAStandardLibraryThrowIsTheUsersCallLine) {
   EXPECT_FALSE(assert::NotPanics(t, [&] { widgets::ShelfAt(shelves, 9, line); }));
   ASSERT_EQ(t.reports.size(), 1u);
   std::string text = failureText(t.reports[0]);
-  EXPECT_NE(text.find("\tThrown:\tstd::out_of_range\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tThrown:\t\tstd::out_of_range\n"), std::string::npos) << text;
   const std::string site =
       "\tThrown at:\twidgets::ShelfAt(std::vector<int, std::allocator<int> > "
       "const&, unsigned long, int&)\n\t\r\t\t\t\tthrowers.cpp:" +
@@ -187,9 +187,10 @@ TEST(HTTPAssertions, AThrownValueIsReportedWithItsTypeAndSite) {
     std::string rest;
   };
   const std::vector<Case> cases = {
-      {"an int", widgets::ThrowInt, ": 5\n\r\tThrown:\tint@"},
-      {"a user's struct", widgets::ThrowJam, "\n\r\tThrown:\twidgets::Jam@"},
-      {"a std::exception", widgets::ThrowRuntimeError, ": boom\n\r\tThrown:\tstd::runtime_error@"},
+      {"an int", widgets::ThrowInt, ": 5\n\r\tThrown:\t\tint@"},
+      {"a user's struct", widgets::ThrowJam, "\n\r\tThrown:\t\twidgets::Jam@"},
+      {"a std::exception", widgets::ThrowRuntimeError,
+       ": boom\n\r\tThrown:\t\tstd::runtime_error@"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -163,7 +163,7 @@ TEST(HTTPAssertions, AThrowingHandlerIsAFailureNotAnEscape) {
   };
   // What follows is the throw site (exceptions_test.cpp).
   const std::string boom =
-      indented("Handler panicked on GET \"/?\": boom\n\r\tThrown:\tstd::runtime_error");
+      indented("Handler panicked on GET \"/?\": boom\n\r\tThrown:\t\tstd::runtime_error");
   RecordingT t;
   EXPECT_FALSE(assert::HTTPSuccess(t, throwing, "GET", "/", {}));
   ASSERT_EQ(t.reports.size(), 1u);
