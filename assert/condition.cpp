@@ -42,7 +42,7 @@ bool NotPanics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
   std::string failure = dyn::Sprintf("func %#v should not panic", f);
   if (std::optional<std::string> value = unexpectedValueText(thrown))
     failure += "\n\r\tPanic value:\t" + *value;
-  return Fail(t, failure + unexpectedTypeAndSiteText(caught.exception, thrown), msgAndArgs);
+  return Fail(t, failure + unexpectedTypeAndSiteText(caught, thrown), msgAndArgs);
 }
 
 }  // namespace impl

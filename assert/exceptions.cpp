@@ -39,9 +39,9 @@ std::string shownName(std::string_view function) {
 }
 
 // What stands in place of "what happened instead" in a Throws failure.
-std::string thrownText(const std::exception_ptr& e) {
-  if (!e) return "\n\r\tThrown:\t\tnothing";
-  dyn::Thrown thrown = dyn::DescribeThrown(e);
+std::string thrownText(const Caught& caught) {
+  if (!caught.threw) return "\n\r\tThrown:\t\tnothing";
+  dyn::Thrown thrown = dyn::DescribeThrown(caught.exception);
   std::string text = "\n\r\tThrown:\t\t" + thrown.type;
   if (thrown.panic) {
     text += "\n\r\tPanic value:\t" + *thrown.value;
@@ -50,7 +50,7 @@ std::string thrownText(const std::exception_ptr& e) {
   } else if (thrown.value) {
     text += "\n\r\tValue:\t\t" + *thrown.value;
   }
-  return text + throwSiteText(e);
+  return text + throwSiteText(caught.site);
 }
 
 std::string expectedText(const PanicTestFunc& f, const impl::ExpectedException& expected) {
@@ -68,16 +68,22 @@ Caught runCatching(const PanicTestFunc& f, bool locate) {
       f();
     }
   } catch (const dyn::Stop&) {
+    if (locate) callstack::ForgetThrowSite();
     throw;  // the caller's check is ending on purpose: that is no exception of f's
   } catch (...) {
-    return {true, std::current_exception()};
+    Caught caught{true, std::current_exception(), {}};
+    if (locate) {
+      caught.site = callstack::ThrowStack(caught.exception);
+      callstack::ForgetThrowSite();
+    }
+    return caught;
   }
   return {};
 }
 
-std::string throwSiteText(const std::exception_ptr& e) {
+std::string throwSiteText(const callstack::Stack& site) {
   std::string text;
-  for (const callstack::Frame& f : callstack::ThrowSite(e)) {
+  for (const callstack::Frame& f : callstack::Resolve(site)) {
     if (isPackageOrPlatformFrame(f) || isRuntimeFrame(f)) continue;
     text += text.empty() ? "\n\r\tThrown at:\t" : "\n\r\t\t\t";
     text += shownName(f.function);
@@ -93,9 +99,9 @@ std::optional<std::string> unexpectedValueText(const dyn::Thrown& thrown) {
   return thrown.what;
 }
 
-std::string unexpectedTypeAndSiteText(const std::exception_ptr& e, const dyn::Thrown& thrown) {
+std::string unexpectedTypeAndSiteText(const Caught& caught, const dyn::Thrown& thrown) {
   std::string text = thrown.panic ? "" : "\n\r\tThrown:\t\t" + thrown.type;
-  return text + throwSiteText(e);
+  return text + throwSiteText(caught.site);
 }
 
 namespace impl {
@@ -105,7 +111,7 @@ bool Throws(Handle t, const PanicTestFunc& f, const ExpectedException& expected,
   Caught caught = runCatching(f, true);
   std::string what;
   if (caught.threw && expected.catches(caught.exception, &what)) return true;
-  return Fail(t, expectedText(f, expected) + thrownText(caught.exception), msgAndArgs);
+  return Fail(t, expectedText(f, expected) + thrownText(caught), msgAndArgs);
 }
 
 bool ThrowsWith(Handle t, const PanicTestFunc& f, const ExpectedException& expected,
@@ -115,10 +121,10 @@ bool ThrowsWith(Handle t, const PanicTestFunc& f, const ExpectedException& expec
   const bool ofType = caught.threw && expected.catches(caught.exception, &what);
   if (ofType && what.find(text) != std::string::npos) return true;
   std::string failure = expectedText(f, expected) + dyn::Sprintf(" whose what() contains %q", text);
-  if (!ofType) return Fail(t, failure + thrownText(caught.exception), msgAndArgs);
+  if (!ofType) return Fail(t, failure + thrownText(caught), msgAndArgs);
   // The type's own what() (a class that is no std::exception has one of its own).
   failure += "\n\r\tThrown:\t\t" + dyn::DescribeThrown(caught.exception).type +
-             "\n\r\twhat():\t\t" + what + throwSiteText(caught.exception);
+             "\n\r\twhat():\t\t" + what + throwSiteText(caught.site);
   return Fail(t, failure, msgAndArgs);
 }
 

@@ -19,8 +19,7 @@ struct Exchange {
   std::string method;  // as the request has it ("" stands for GET)
   std::string target;  // url + "?" + the encoded values
   dyn::Error buildError;
-  bool panicked = false;
-  std::exception_ptr panic;  // what the handler threw
+  Caught panic;  // what the handler threw
   http::ResponseRecorder w;
 };
 
@@ -40,9 +39,7 @@ Exchange exchange(const http::HandlerFunc& handler, std::string_view method, std
     handler(x.w, request);
     return x;
   }
-  Caught caught = runCatching([&] { handler(x.w, request); }, true);
-  x.panicked = caught.threw;
-  x.panic = caught.exception;
+  x.panic = runCatching([&] { handler(x.w, request); }, true);
   return x;
 }
 
@@ -51,7 +48,7 @@ bool fail(Handle t, const std::string& text) { return impl::Fail(t, text, MsgAnd
 // The panic value may point into the handler's frames, so the report shows the text printed at
 // the panic point.
 bool failPanicked(Handle t, const Exchange& x) {
-  dyn::Thrown thrown = dyn::DescribeThrown(x.panic);
+  dyn::Thrown thrown = dyn::DescribeThrown(x.panic.exception);
   std::string text = dyn::Sprintf("Handler panicked on %s %q", x.method, x.target);
   if (std::optional<std::string> value = unexpectedValueText(thrown)) text += ": " + *value;
   return fail(t, text + unexpectedTypeAndSiteText(x.panic, thrown));
@@ -75,7 +72,7 @@ bool statusIn(const StatusClass& status, Handle t, const http::HandlerFunc& hand
     return fail(t, dyn::Sprintf("Cannot build the request %q %q: %s", method, x.target,
                                 x.buildError.Message()));
   }
-  if (x.panicked) return failPanicked(t, x);
+  if (x.panic.threw) return failPanicked(t, x);
   if (status.holds(x.w.Code())) return true;
   return fail(t, dyn::Sprintf("Expected HTTP %s status code (%s) for %s %q but received %d",
                               status.name, status.range, x.method, x.target, x.w.Code()));
@@ -88,7 +85,7 @@ struct BodySearch {
 
 // Searches the body the handler wrote; a handler that panicked is reported here instead.
 BodySearch searchBody(Handle t, const Exchange& x, const dyn::Value& str) {
-  if (x.panicked) {
+  if (x.panic.threw) {
     failPanicked(t, x);
     return {false, true};
   }

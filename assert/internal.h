@@ -48,21 +48,22 @@ std::string_view fileName(std::string_view path);
 struct Caught {
   bool threw = false;
   std::exception_ptr exception;  // what it threw; null when it returned
+  callstack::Stack site;         // where it was thrown; empty when unknown
 };
 // Runs `f` and catches what escapes it, except a stop (dyn::Stop), which goes on. With `locate`,
-// an exception escaping f has its throw site recorded (throwSiteText).
+// the throw site of what escapes is read (callstack/throw_site.h).
 Caught runCatching(const PanicTestFunc& f, bool locate);
-// The lines a report adds for the throw site of `e`: "\n\r\tThrown at:\t" and the frames from the
-// throw point out to the function under test, each its function and then its file:line, without
-// the package's and the platform's own frames; "" when the site is unknown.
-std::string throwSiteText(const std::exception_ptr& e);
+// The lines a report adds for a throw site: "\n\r\tThrown at:\t" and the frames from the throw
+// point out to the function under test, each its function and then its file:line, without the
+// package's and the platform's own frames; "" when the site is unknown.
+std::string throwSiteText(const callstack::Stack& site);
 // What a report shows of an exception a function should not have thrown: its value (a panic's,
 // a std::exception's what(), a thrown scalar's or text's), none for an object of a class that is
 // no std::exception.
 std::optional<std::string> unexpectedValueText(const dyn::Thrown& thrown);
 // The lines a report adds after that value: "\n\r\tThrown:\t\t" and the C++ type (not for a
 // dyn::Panic, which is the platform's own kind of exception), then throwSiteText.
-std::string unexpectedTypeAndSiteText(const std::exception_ptr& e, const dyn::Thrown& thrown);
+std::string unexpectedTypeAndSiteText(const Caught& caught, const dyn::Thrown& thrown);
 
 struct PanicResult {
   bool didPanic;

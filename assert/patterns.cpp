@@ -55,7 +55,8 @@ bool NotRegexp(Handle t, const Value& rx, const Value& str, MsgAndArgs msgAndArg
   return !match;
 }
 
-bool JSONEq(Handle t, std::string_view expected, std::string_view actual, MsgAndArgs msgAndArgs) {
+bool JSONEq(Handle t, std::string_view expected, std::string_view actual,
+            MsgAndArgs msgAndArgs) {
   auto [expectedValue, expectedErr] = dyn::ParseJSON(expected);
   if (expectedErr) {
     return impl::Fail(

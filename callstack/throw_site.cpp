@@ -146,6 +146,8 @@ Stack ThrowStack(const std::exception_ptr& e) {
 
 std::vector<Frame> ThrowSite(const std::exception_ptr& e) { return Resolve(ThrowStack(e)); }
 
+void ForgetThrowSite() { recorded = Recorded(); }
+
 }  // namespace callstack
 
 // The personality routine of the program's C++ frames. Weak, so that a copy of the runtime linked

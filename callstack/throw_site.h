@@ -40,12 +40,18 @@ void RunLocatingThrows(F&& body) {
 // escaped a RunLocatingThrows; escaping one again keeps that site), innermost first: the function
 // that threw first (the C++ runtime's and unwinder's own frames left out), out to
 // RunLocatingThrows' call of the body. Known for the exception that last escaped a
-// RunLocatingThrows on the calling thread, until another does (that exception is kept alive until
-// then); empty for any other exception and for a null e.
+// RunLocatingThrows on the calling thread, until another does, the thread ends or it calls
+// ForgetThrowSite; empty for any other exception and for a null e. Until then the thread holds
+// that exception (as an exception_ptr would), so that no other can take its address.
 Stack ThrowStack(const std::exception_ptr& e);
 
 // Resolve(ThrowStack(e)): the frames at the throw point, innermost first, inlined frames
 // included, in the form Current gives them; empty where ThrowStack is.
 std::vector<Frame> ThrowSite(const std::exception_ptr& e);
+
+// Forgets the site the calling thread knows and lets go of its exception: a caller that has read
+// the site (or does not want it) calls this, so that the exception is destroyed when the
+// program's own handling is done with it rather than at the next escape.
+void ForgetThrowSite();
 
 }  // namespace callstack

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -109,6 +110,17 @@ TEST(ThrowSite, ARethrowBeforeTheFirstEscapeIsTheSiteEscapingAgainKeepsIt) {
   EXPECT_EQ(again, twice);
   EXPECT_TRUE(namesHelper(callstack::ThrowSite(again)));
   EXPECT_TRUE(callstack::ThrowSite(original).empty());  // no longer the last escape
+}
+
+// The thread holds the exception whose site it knows, until it forgets it.
+TEST(ThrowSite, ForgettingLetsGoOfTheException) {
+  auto token = std::make_shared<int>(1);
+  std::exception_ptr e = caughtLocating([&] { throw token; });
+  ASSERT_FALSE(callstack::ThrowSite(e).empty());
+  e = nullptr;
+  EXPECT_EQ(token.use_count(), 2);  // this test's and the thread's exception
+  callstack::ForgetThrowSite();
+  EXPECT_EQ(token.use_count(), 1);
 }
 
 TEST(ThrowSite, OfTheCallingThreadsLastEscape) {
