@@ -17,13 +17,15 @@ namespace assert {
 
 namespace {
 
-// A frame of the C++ runtime or standard library compiled without debug info of its own (the
-// throw helper behind std::vector::at): the throwing machinery, not a call site.
+// A frame of the C++ runtime, its unwinder or the standard library compiled without debug info of
+// its own (the throw helper behind std::vector::at): the throwing machinery, not a call site. The
+// stack reader leaves out the leading ones already where it can tell their libraries.
 bool isRuntimeFrame(const callstack::Frame& f) {
-  return f.file.empty() && (f.function.empty() || f.function.starts_with("__cxa") ||
-                            callstack::InNamespace(f.function, "std") ||
-                            callstack::InNamespace(f.function, "__gnu_cxx") ||
-                            callstack::InNamespace(f.function, "__cxxabiv1"));
+  if (!f.file.empty()) return false;
+  const std::string_view name = f.function;
+  return name.empty() || name.starts_with("__cxa") || name.starts_with("_Unwind") ||
+         callstack::InNamespace(name, "std") || callstack::InNamespace(name, "__gnu_cxx") ||
+         callstack::InNamespace(name, "__cxxabiv1");
 }
 
 // A function's name as the report shows it: without the compiler's clone suffixes

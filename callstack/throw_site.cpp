@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #include <unwind.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,18 +82,38 @@ Personality runtimePersonality() {
   return routine;
 }
 
-// The reading of the stack from inside the search phase: the frames of the unwinder and of the
-// runtime's throw (the shared libraries the search runs in) come first and are left out, then
-// the thrower's and those out to runLocatingThrows' caller.
+// The module that holds the definition of `symbol` that the program's calls reach (a sanitizer's
+// interceptor, where one stands in front of the runtime), or the one in `library`.
+uintptr_t moduleOfSymbol(const char* symbol, const char* library = nullptr) {
+  void* handle = RTLD_DEFAULT;
+  if (library != nullptr) {
+    handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle == nullptr) return 0;
+  }
+  void* address = dlsym(handle, symbol);
+  if (library != nullptr) dlclose(handle);
+  return address != nullptr ? moduleOf(address) : 0;
+}
+
+// The reading of the stack from inside the search phase: the frames of the unwinder, of the
+// runtime's throw and of any sanitizer's interceptors of them (the shared libraries the search
+// runs in) come first and are left out, then the thrower's and those out to the body's call.
 struct Reading {
   std::vector<uintptr_t> pcs;
-  int physicalToDrop = 1;  // the stand-in's own frame
-  bool inRuntime = true;   // still in the leading frames of the unwinder and the throw
+  int physicalToDrop = 0;
+  bool inRuntime = true;  // still in the leading frames of the unwinder and the throw
   uintptr_t ownModule = moduleOf(reinterpret_cast<const void*>(&holder));
-  uintptr_t unwinderModule = moduleOf(reinterpret_cast<const void*>(&_Unwind_RaiseException));
-  uintptr_t runtimeModule = moduleOf(reinterpret_cast<const void*>(runtimePersonality()));
-  // Where the program's throws enter first: the runtime, or a sanitizer's interceptor of it.
-  uintptr_t throwModule = moduleOf(dlsym(RTLD_NEXT, "__cxa_throw"));
+  std::array<uintptr_t, 5> runtimeModules = {
+      moduleOfSymbol("_Unwind_RaiseException"), moduleOfSymbol("__cxa_throw"),
+      moduleOfSymbol("_Unwind_RaiseException", "libgcc_s.so.1"),
+      moduleOfSymbol("__cxa_throw", "libstdc++.so.6"),
+      moduleOf(reinterpret_cast<const void*>(runtimePersonality()))};
+
+  bool isRuntime(uintptr_t pc) const {
+    const uintptr_t module = moduleOf(reinterpret_cast<const void*>(pc));
+    return module != 0 && module != ownModule &&
+           std::find(runtimeModules.begin(), runtimeModules.end(), module) != runtimeModules.end();
+  }
 };
 
 _Unwind_Reason_Code onFrame(_Unwind_Context* context, void* data) {
@@ -104,11 +126,7 @@ _Unwind_Reason_Code onFrame(_Unwind_Context* context, void* data) {
     return _URC_NO_REASON;
   }
   if (reading.inRuntime) {
-    const uintptr_t module = moduleOf(reinterpret_cast<const void*>(pc));
-    if (module != reading.ownModule &&
-        (module == reading.unwinderModule || module == reading.runtimeModule ||
-         module == reading.throwModule))
-      return _URC_NO_REASON;
+    if (reading.isRuntime(pc)) return _URC_NO_REASON;
     reading.inRuntime = false;
   }
   // A byte inside the call instruction, as CaptureStack records it, so that the line is the
