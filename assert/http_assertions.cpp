@@ -39,7 +39,8 @@ Exchange exchange(const http::HandlerFunc& handler, std::string_view method, std
     handler(x.w, request);
     return x;
   }
-  x.panic = runCatching([&] { handler(x.w, request); }, true);
+  const http::Request& r = request;  // a structured binding, which a lambda may not capture
+  x.panic = runCatching([&] { handler(x.w, r); }, true);
   return x;
 }
 
