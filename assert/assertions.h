@@ -221,7 +221,8 @@ template <class E>
 bool catches(const std::exception_ptr& e, std::string* what) {
   try {
     std::rethrow_exception(e);
-  } catch (const E& x) {
+  } catch (std::conditional_t<std::is_pointer_v<E>, E, const E&> x) {
+    // A pointer by value: clang reads a reference to a caught pointer differently from g++.
     if constexpr (requires { std::string(x.what()); }) *what = x.what();
     return true;
   } catch (...) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "dyn/format.h"
 #include "dyn/panic.h"
@@ -25,7 +26,9 @@ bool printedAs(const std::exception_ptr& e, const std::type_info& thrown, std::s
   if (thrown != typeid(T)) return false;
   try {
     std::rethrow_exception(e);
-  } catch (const T& x) {
+  } catch (std::conditional_t<std::is_pointer_v<T>, T, const T&> x) {
+    // A pointer is caught by value: clang reads a reference to a caught pointer differently from
+    // g++'s runtime.
     out = Sprintf("%v", Value(x));
   } catch (...) {
   }

@@ -105,6 +105,18 @@ TEST(ThrowsWith, VerdictsAndFailureTexts) {
               });
 }
 
+TEST(Throws, ExpectsATypeThatIsNoClassLikeAnyOther) {
+  RecordingT t;
+  EXPECT_TRUE(assert::Throws<int>(t, widgets::ThrowInt));
+  EXPECT_TRUE(assert::Throws<const char*>(t, widgets::ThrowText));
+  EXPECT_FALSE(assert::Throws<int>(t, widgets::ThrowText));
+  ASSERT_EQ(t.reports.size(), 1u);
+  EXPECT_EQ(withoutAddresses(failureText(t.reports[0])),
+            indented("func (assert.PanicTestFunc)(ADDR) should throw int\n\r\tThrown:\t\tchar "
+                     "const*\n\r\tValue:\t\tout of widgets" +
+                     siteOf("widgets::ThrowText()")));
+}
+
 // A class that is no std::exception but has a what() of its own, as some libraries' errors do.
 struct Gripe {
   const char* what() const { return "the gripe's own text"; }
