@@ -174,6 +174,12 @@ bool failWith(Handle t, std::string_view failureMessage, std::string* owned,
 
 }  // namespace
 
+bool isPackageOrPlatformFrame(const callstack::Frame& f) {
+  return isPlatformFrame(f) || inPackage(f.file);
+}
+
+std::string_view fileName(std::string_view path) { return lastPathElement(path); }
+
 std::vector<std::string> CallerInfo() { return callSites("", 0).trace; }
 
 namespace impl {

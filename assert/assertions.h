@@ -12,10 +12,12 @@
 #pragma once
 
 #include <array>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "assert/handle.h"
@@ -155,6 +157,16 @@ bool NotContains(Handle t, const Value& s, const Value& contains, MsgAndArgs msg
 bool Condition(Handle t, const Comparison& comp, MsgAndArgs msgAndArgs);
 bool Panics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs);
 bool NotPanics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs);
+// The exception type an assertion expects: its C++ type, and whether a handler of that type
+// catches a thrown exception (giving its what() text, where the type has what()).
+struct ExpectedException {
+  const std::type_info& type;
+  bool (*catches)(const std::exception_ptr& e, std::string* what);
+};
+bool Throws(Handle t, const PanicTestFunc& f, const ExpectedException& expected,
+            MsgAndArgs msgAndArgs);
+bool ThrowsWith(Handle t, const PanicTestFunc& f, const ExpectedException& expected,
+                std::string_view text, MsgAndArgs msgAndArgs);
 bool NoError(Handle t, const Value& err, MsgAndArgs msgAndArgs);
 bool Error(Handle t, const Value& err, MsgAndArgs msgAndArgs);
 bool EqualError(Handle t, const Value& theError, std::string_view errString, MsgAndArgs msgAndArgs);
@@ -208,6 +220,47 @@ bool Panics(Handle t, const F& f, const M&... msgAndArgs) {
 template <class F, class... M>
 bool NotPanics(Handle t, const F& f, const M&... msgAndArgs) {
   return t.Counted(impl::NotPanics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...)));
+}
+
+// The exception assertions: whether calling `f` throws an exception of type E, as a handler
+// `catch (const E&)` sees it (E itself or a type derived from it; a dyn::Panic throws a
+// dyn::PanicError, which derives from std::exception). A failure names E and what happened
+// instead: nothing thrown, or the thrown object's C++ type, its what() or value, and where it was
+// thrown. A dyn::Stop (a require form that failed inside f) is no exception of f's: it goes on.
+namespace detail {
+template <class E>
+bool catches(const std::exception_ptr& e, std::string* what) {
+  try {
+    std::rethrow_exception(e);
+  } catch (std::conditional_t<std::is_pointer_v<E>, E, const E&> x) {
+    // A pointer by value: clang reads a reference to a caught pointer differently from g++.
+    if constexpr (requires { std::string(x.what()); }) *what = x.what();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+template <class E>
+constexpr bool kExceptionType = std::is_same_v<E, std::remove_cvref_t<E>> && !std::is_array_v<E>;
+}  // namespace detail
+template <class E, class F, class... M>
+bool Throws(Handle t, const F& f, const M&... msgAndArgs) {
+  static_assert(detail::kExceptionType<E>,
+                "Throws<E>: E is the type a handler catches, without reference or cv-qualifiers");
+  return t.Counted(impl::Throws(t, PanicTestFunc(f), {typeid(E), &detail::catches<E>},
+                                detail::Msg<M...>(msgAndArgs...)));
+}
+// Throws<E>, and the exception's what() contains `text`.
+template <class E, class F, class... M>
+bool ThrowsWith(Handle t, const F& f, std::string_view text, const M&... msgAndArgs) {
+  static_assert(detail::kExceptionType<E>,
+                "ThrowsWith<E>: E is the type a handler catches, without reference or "
+                "cv-qualifiers");
+  static_assert(
+      requires(const E& x) { std::string(x.what()); },
+      "ThrowsWith<E>: E has no what() whose text could contain the text");
+  return t.Counted(impl::ThrowsWith(t, PanicTestFunc(f), {typeid(E), &detail::catches<E>}, text,
+                                    detail::Msg<M...>(msgAndArgs...)));
 }
 
 // Strict equality: same type and deeply equal contents. The absent value equals only itself.

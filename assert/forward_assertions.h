@@ -58,6 +58,17 @@ class Assertions {
   ASSERT_DETAIL_FORWARD(JSONEq)
 #undef ASSERT_DETAIL_FORWARD
 
+  // The exception assertions, whose exception type is given as the template argument:
+  // a.Throws<std::out_of_range>(f).
+  template <class E, class... X>
+  bool Throws(const X&... arguments) {
+    return assert::Throws<E>(t, arguments...);
+  }
+  template <class E, class... X>
+  bool ThrowsWith(const X&... arguments) {
+    return assert::ThrowsWith<E>(t, arguments...);
+  }
+
   // The HTTP handler assertions (http_assertions.h), spelled out so that the values may be given
   // as a braced list ({} for none).
   bool HTTPSuccess(const http::HandlerFunc& handler, std::string_view method, std::string_view url,

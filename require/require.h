@@ -95,4 +95,15 @@ REQUIRE_DETAIL_FORWARD(HTTPBodyContains)
 REQUIRE_DETAIL_FORWARD(HTTPBodyNotContains)
 #undef REQUIRE_DETAIL_FORWARD
 
+// The exception assertions, whose exception type is given as the template argument:
+// require::Throws<std::out_of_range>(t, f).
+template <class E, class... A>
+void Throws(Handle t, const A&... arguments) {
+  if (!assert::Throws<E>(t, arguments...)) t.t.FailNow();
+}
+template <class E, class... A>
+void ThrowsWith(Handle t, const A&... arguments) {
+  if (!assert::ThrowsWith<E>(t, arguments...)) t.t.FailNow();
+}
+
 }  // namespace require

@@ -3,6 +3,7 @@
 // scenarios use no Catch2 assertion of their own, so Catch2's counts are of ours.
 #define CATCH_CONFIG_MAIN
 #include <catch2/catch.hpp>
+#include <stdexcept>
 
 #include "assert/adapters/catch2.h"
 #include "assert/assertions.h"
@@ -48,10 +49,19 @@ TEST_CASE("require ends the test case", "[.scenario]") {
 }
 constexpr int kRequireFailsCall = __LINE__ - 3;
 
+// The exception assertions catch what the function throws and report it as any other failure:
+// nothing escapes into the framework's own handling of a test case that throws.
+TEST_CASE("exception fails", "[.scenario]") {
+  assert::catch2::T t;
+  assert::Throws<std::runtime_error>(t, adaptertest::ThrowJammed);
+  assert::NotPanics(t, adaptertest::ThrowJammed);
+}
+constexpr int kExceptionFailsCall = __LINE__ - 2;
+
 std::vector<adaptertest::Scenario> scenarios() {
   return adaptertest::NamedCaseScenarios(
-      "template fails - int",
-      {__FILE__, kHelperFailsCall, kBodyFailsCall, kTemplateFailsCall, kRequireFailsCall});
+      "template fails - int", {__FILE__, kHelperFailsCall, kBodyFailsCall, kTemplateFailsCall,
+                               kRequireFailsCall, kExceptionFailsCall});
 }
 
 // The same test case with require:: and with Catch2's REQUIRE: a failure ends the section's run

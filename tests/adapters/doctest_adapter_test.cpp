@@ -4,6 +4,8 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest/doctest.h>
 
+#include <stdexcept>
+
 #include "assert/adapters/doctest.h"
 #include "assert/assertions.h"
 #include "require/require.h"
@@ -48,10 +50,19 @@ TEST_CASE("require ends the test case" * doctest::skip()) {
 }
 constexpr int kRequireFailsCall = __LINE__ - 3;
 
+// The exception assertions catch what the function throws and report it as any other failure:
+// nothing escapes into the framework's own handling of a test case that throws.
+TEST_CASE("exception fails" * doctest::skip()) {
+  assert::doctest::T t;
+  assert::Throws<std::runtime_error>(t, adaptertest::ThrowJammed);
+  assert::NotPanics(t, adaptertest::ThrowJammed);
+}
+constexpr int kExceptionFailsCall = __LINE__ - 2;
+
 std::vector<adaptertest::Scenario> scenarios() {
   return adaptertest::NamedCaseScenarios(
-      "template fails*",
-      {__FILE__, kHelperFailsCall, kBodyFailsCall, kTemplateFailsCall, kRequireFailsCall});
+      "template fails*", {__FILE__, kHelperFailsCall, kBodyFailsCall, kTemplateFailsCall,
+                          kRequireFailsCall, kExceptionFailsCall});
 }
 
 // The same test case with require:: and with doctest's REQUIRE: a failure ends the subcase's run

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "assert/adapters/gtest.h"
@@ -98,6 +99,15 @@ TEST(DISABLED_Scenario, RequireOnAnotherThread) {
   std::puts("the test went on");
 }
 
+// The exception assertions catch what the function throws and report it as any other failure:
+// nothing escapes into GoogleTest's own handling of a test that throws.
+TEST(DISABLED_Scenario, ExceptionFails) {
+  assert::gtest::T t;
+  EXPECT_TRUE(assert::Throws<std::runtime_error>(t, adaptertest::ThrowJammed));
+  assert::NotPanics(t, adaptertest::ThrowJammed);
+}
+constexpr int kExceptionFailsCall = __LINE__ - 2;
+
 std::vector<adaptertest::Scenario> scenarios() {
   return {
       {"DISABLED_Scenario.HelperFails",
@@ -118,6 +128,9 @@ std::vector<adaptertest::Scenario> scenarios() {
       {"DISABLED_Require.EndsTheTestFromAHelper",
        [](assert::TestingT& t) { assert::Equal(t, 5, 2 + 2, "adding %d and %d", 2, 2); },
        {{__FILE__, kRequireHelperCall}, {__FILE__, kRequireHelperFailsCall}}},
+      {"DISABLED_Scenario.ExceptionFails",
+       [](assert::TestingT& t) { assert::NotPanics(t, adaptertest::ThrowJammed); },
+       {{__FILE__, kExceptionFailsCall}}},
   };
 }
 
@@ -153,7 +166,7 @@ TEST(GtestAdapter, ReportsOneFailureWithTheWholeReport) {
               required ? 1 : 0)
         << run.output;
     // The XML file: one failure, whose text is the report.
-    const std::string written = readFile(xml);
+    const std::string written = adaptertest::WithoutAddresses(readFile(xml));
     std::remove(xml.c_str());
     EXPECT_EQ(adaptertest::Count(written, "<failure "), 1) << written;
     const std::string cdata =

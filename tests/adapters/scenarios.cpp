@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "assert/adapters/hooks.h"
 #include "assert/assertions.h"
@@ -23,6 +25,8 @@ void RequireSum(require::TestingT& t, int a, int b) {
   assert::Fail(t, "the failing require call returned");
 }
 const Site kRequireSumSite{__FILE__, __LINE__ - 3};
+
+[[gnu::noinline]] void ThrowJammed() { throw std::runtime_error("jammed"); }
 
 const std::vector<int> kWantCounts{1, 2, 3};
 const std::vector<int> kGotCounts{1, 5, 3};
@@ -62,6 +66,9 @@ std::vector<Scenario> NamedCaseScenarios(const std::string& templateCase,
       {"require ends the test case",
        [](assert::TestingT& t) { ExpectSum(t, 2, 2); },
        {kRequireSumSite, {calls.file, calls.requireFails}}},
+      {"exception fails",
+       [](assert::TestingT& t) { assert::NotPanics(t, ThrowJammed); },
+       {{calls.file, calls.exceptionFails}}},
   };
 }
 
@@ -76,7 +83,7 @@ std::string ExpectedReport(const Scenario& scenario) {
   std::string want = "\tError Trace:\t";
   for (size_t i = 0; i < scenario.trace.size(); i++)
     want += (i ? "\n\t\t\t" : "") + traceEntry(scenario.trace[i]);
-  return want + report.substr(failure);
+  return WithoutAddresses(want + report.substr(failure));
 }
 
 ChildRun RunSelf(const std::vector<std::string>& args) {
@@ -113,7 +120,17 @@ ChildRun RunSelf(const std::vector<std::string>& args) {
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  run.output = WithoutAddresses(std::move(run.output));
   return run;
+}
+
+std::string WithoutAddresses(std::string text) {
+  for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2)) {
+    size_t end = at + 2;
+    while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) end++;
+    if (end - at - 2 >= 8) text.replace(at + 2, end - at - 2, "...");
+  }
+  return text;
 }
 
 int Count(std::string_view text, std::string_view what) {
