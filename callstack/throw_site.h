@@ -16,6 +16,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "callstack/callstack.h"
@@ -24,6 +25,13 @@ namespace callstack {
 
 namespace detail {
 void runLocatingThrows(void (*run)(void* body), void* body);
+// A function rather than a lambda, so that its frame is named as this library's even where the
+// compiler inlines it (an inlined lambda is known by its bare "operator()" only). `body` points to
+// a pointer to the callable (an object or a function).
+template <class Pointer>
+void callBody(void* body) {
+  (**static_cast<Pointer*>(body))();
+}
 }  // namespace detail
 
 // Runs `body()`, a callable without arguments. When an exception escapes it, its throw site is
@@ -31,8 +39,8 @@ void runLocatingThrows(void (*run)(void* body), void* body);
 // handlers further out see the same object); a handler of the caller's then asks ThrowSite.
 template <class F>
 void RunLocatingThrows(F&& body) {
-  auto call = [&body] { body(); };  // an object, whatever kind of callable body is
-  detail::runLocatingThrows([](void* c) { (*static_cast<decltype(call)*>(c))(); }, &call);
+  auto* callable = std::addressof(body);
+  detail::runLocatingThrows(&detail::callBody<decltype(callable)>, &callable);
 }
 
 // The code addresses of the stack at the point where the exception `e` was thrown (or rethrown,

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "dyn/thrown.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/throw_site.h"
 
@@ -25,7 +26,10 @@ std::string PanicText() {
   } catch (const std::exception& x) {
     return x.what();
   } catch (...) {
-    return "unknown exception";
+    dyn::Thrown thrown = dyn::DescribeThrown(std::current_exception());
+    if (thrown.type.empty()) return "unknown exception";
+    if (thrown.value) return *thrown.value + " (exception of type " + thrown.type + ")";
+    return "exception of type " + thrown.type;
   }
 }
 
@@ -63,15 +67,22 @@ void CheckLife::RunStoppable(T& t, const std::function<void()>& body, const char
     if (swallowed > 1) text += " (" + std::to_string(swallowed) + " times)";
     t.record(dyn::SourceLocation::current(), text + "\n");
   };
+  // Any other exception passes through with the audit made on its way, by a destructor rather than
+  // a catch (...): a handler here would be where the exception's throw site is recorded
+  // (callstack::RunLocatingThrows around the check), in place of the point that threw it.
+  struct AuditWhenUnwinding {
+    decltype(audit)& auditNow;
+    int exceptionsBefore = std::uncaught_exceptions();
+    ~AuditWhenUnwinding() {
+      if (std::uncaught_exceptions() > exceptionsBefore) auditNow();
+    }
+  } auditWhenUnwinding{audit};
   try {
     body();
   } catch (const FailNowStop&) {
     arrived = 1;
   } catch (const dyn::Stop&) {
     // Another stop: it ends the code as well, and says nothing about failure.
-  } catch (...) {
-    audit();
-    throw;
   }
   audit();
 }

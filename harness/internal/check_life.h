@@ -77,7 +77,9 @@ class CheckLife {
 bool ThreadExiting();
 
 // The text of the panic being handled: a dyn::Panic's value in its %v form as printed at the panic
-// point, a std::exception's what(), "unknown exception" otherwise. Call only inside a catch block.
+// point, a std::exception's what(), for anything else its value where it can be printed and its
+// type ("42 (exception of type int)", "exception of type widgets::Jam"). Call only inside a catch
+// block.
 std::string PanicText();
 
 // PanicText and the stack at the panic point: a dyn::Panic's own, another exception's throw site
