@@ -138,14 +138,14 @@ constexpr bool kTrivial = std::is_trivially_copyable_v<T>&& std::is_trivially_de
 // Whether a T can be copied: std::is_copy_constructible, which standard containers declare
 // whatever their elements, refined by the elements of a container. A value of a type that cannot
 // be copied (a std::unique_ptr, a container of them) is copied into its type's canonical storage.
+// A range whose elements are of its own type (a JSON document, a path) is judged by itself alone.
 template <class T>
 constexpr bool kCopyable = std::is_copy_constructible_v<T>;
 template <class T>
 requires requires(const T& c) {
   typename T::value_type;
   c.begin();
-}
-constexpr bool kCopyable<T> =
+} &&(!std::is_same_v<std::remove_const_t<typename T::value_type>, T>)constexpr bool kCopyable<T> =
     std::is_copy_constructible_v<T> && kCopyable<std::remove_const_t<typename T::value_type>>;
 
 // Views of elements held elsewhere (std::span, std::initializer_list: mapping_std.h). The platform
@@ -219,7 +219,9 @@ constexpr Rep BaseRep(const Type* (*type)()) {
 //   static const Rep* rep(): the rep of Stored
 //   static Stored convert(const T&) when Stored is not T
 // A borrowable mapping (Stored == T) lets Value::Borrow view the object in place. A mapping may
-// also have static bool absent(const T&): the C++ values for which it holds are the absent value.
+// also have static bool absent(const T&): the C++ values for which it holds are the absent value;
+// and kModel, with Stored = Value: convert(const T&) gives the value of a dynamic model of T (a
+// JSON document's), which is the value itself at the top level and an interface {} elsewhere.
 template <class T>
 struct FallbackMapping;  // registered types and function objects (register.h)
 template <class T, class Enable>

@@ -44,10 +44,18 @@ template <class T>
 concept Streamable = requires(std::ostream& os, const T& x) {
   os << x;
 };
-// A user's class known by its own ==.
+// The standard classes whose rows are in headers of their own (dyn/chrono.h, dyn/complex.h): never
+// taken for a class known by its own ==, so that without the header the error names it
+// (unmapped.h).
 template <class T>
-concept OpaqueValue =
-    std::is_class_v<T> && !std::is_abstract_v<T> && !CppName<T>::kStandard && EqualityComparable<T>;
+constexpr bool kRowInHeader = CppName<T>::kFull.starts_with("std::chrono::") ||
+                              CppName<T>::kFull.starts_with("std::complex<");
+// A class known by its own ==. A standard class counts when it also has an operator<<
+// (std::filesystem::path, std::bitset): the standard containers declare their == whatever their
+// elements, and print with no <<, so they stay sequences of their elements.
+template <class T>
+concept OpaqueValue = std::is_class_v<T> && !std::is_abstract_v<T> && EqualityComparable<T> &&
+                      (!CppName<T>::kStandard || (Streamable<T> && !kRowInHeader<T>));
 
 // The text `write` gives an object (through a std::ostringstream), and the types of these rows,
 // made in compiled code (user_types.cpp), which is where the registration machinery is.

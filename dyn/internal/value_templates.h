@@ -31,6 +31,8 @@ requires(!std::is_same_v<std::remove_cvref_t<T>, Value> &&
   }
   if constexpr (detail::kInterfaceObject<D>) {
     *this = detail::InterfaceContent(x);
+  } else if constexpr (requires { M::kModel; }) {
+    *this = M::convert(x);  // the value of the model, not an interface {} holding it
   } else if constexpr (requires { M::kSlot; }) {
     *this = Borrow(x).Owned();
   } else if constexpr (std::is_same_v<S, D>) {
@@ -61,6 +63,8 @@ Value Value::Borrow(const T& x) {
     }
     if constexpr (detail::kInterfaceObject<D>) {
       return detail::InterfaceContent(x);
+    } else if constexpr (requires { M::kModel; }) {
+      return M::convert(x);
     } else if constexpr (requires { M::kSlot; }) {
       // A std::optional or std::variant is what it holds, viewed in place.
       Value slot = FromStorage(M::rep()->type(), M::rep(), &x, nullptr, false);

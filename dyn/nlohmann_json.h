@@ -1,0 +1,79 @@
+// nlohmann::json documents (any nlohmann::basic_json) as dynamic values: include this header where
+// a test passes documents to the assertions.
+//
+//   assert::Equal(t, nlohmann::json::parse(expected), service.Reply());
+//
+// A document becomes the JSON model of json_document.h: objects as json.Object (map[string]
+// interface {}, keys in order), arrays as json.Array ([]interface {}), integers as int64 (uint64
+// beyond its range), floats as float64, texts, booleans, null as the absent value; a binary value
+// as []uint8. Two documents are Equal when they are deeply equal as that model, so an integer and
+// a float of the same size differ (1 and 1.0, which nlohmann's == takes for equal); a failed
+// Equal prints each document as its JSON text and appends the diff of the two models' dumps,
+// which names the member that differs. The conversion copies the document once, when the
+// assertion views it.
+//
+// Without this header a document is a class known by its own == and <<: it compares by that ==
+// and prints as its text, and its dump is one line.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "dyn/containers.h"
+#include "dyn/json_document.h"
+#include "dyn/value.h"
+
+namespace dyn::detail {
+
+template <class J>
+Value JSONDocumentOf(const J& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::object: {
+      auto members = MakeMap<std::string, Value>();
+      for (const auto& [key, member] : j.items()) members.Set(key, JSONDocumentOf(member));
+      return JSONObjectValue(std::move(members));
+    }
+    case nlohmann::json::value_t::array: {
+      auto elements = Slice<Value>::Make(static_cast<int64_t>(j.size()));
+      int64_t i = 0;
+      for (const J& element : j) elements[i++] = JSONDocumentOf(element);
+      return JSONArrayValue(std::move(elements));
+    }
+    case nlohmann::json::value_t::number_integer:
+      return Value(static_cast<int64_t>(j.template get<typename J::number_integer_t>()));
+    case nlohmann::json::value_t::number_unsigned: {
+      auto n = static_cast<uint64_t>(j.template get<typename J::number_unsigned_t>());
+      if (n <= static_cast<uint64_t>(INT64_MAX)) return Value(static_cast<int64_t>(n));
+      return Value(n);
+    }
+    case nlohmann::json::value_t::number_float:
+      return Value(static_cast<double>(j.template get<typename J::number_float_t>()));
+    case nlohmann::json::value_t::string:
+      return Value(j.template get_ref<const typename J::string_t&>());
+    case nlohmann::json::value_t::boolean:
+      return Value(j.template get<bool>());
+    case nlohmann::json::value_t::binary: {
+      const auto& bytes = j.get_binary();
+      auto out = Slice<uint8_t>::Make(static_cast<int64_t>(bytes.size()));
+      for (size_t i = 0; i < bytes.size(); ++i) out[static_cast<int64_t>(i)] = bytes[i];
+      return Value(out);
+    }
+    default:  // null, discarded
+      return Value();
+  }
+}
+
+// A document is converted: at the top level it is its model's value (kModel), as an element,
+// field or content an interface {} that holds it.
+template <class J>
+requires nlohmann::detail::is_basic_json<J>::value struct Mapping<J> {
+  static constexpr bool kMapped = true;
+  static constexpr bool kConvert = true;
+  static constexpr bool kModel = true;
+  using Stored = Value;
+  static const Rep* rep() { return &kEmptyInterfaceRep; }
+  static Value convert(const J& j) { return JSONDocumentOf(j); }
+};
+
+}  // namespace dyn::detail
