@@ -109,6 +109,35 @@ struct OpaqueRep {
 template <class T>
 struct OpaqueMapping : InPlaceMapping<T, &OpaqueRep<T>::value> {};
 
+// The type of a class the table has no row for, as a pointer's target: a named struct type after
+// its C++ name, without fields or methods (mapping_composite.h).
+const Type* UnseenType(const void* key, const char* pkg, const char* name, const Rep* rep);
+template <class T>
+struct UnseenRep {
+  static const Type* type() {
+    return onceType(
+        [] { return UnseenType(&value, CppName<T>::Pkg(), CppName<T>::Name(), &value); });
+  }
+  // No object of T is ever made, copied or destroyed through it: its constructors and
+  // destructor may not be accessible.
+  struct NoStorage {};
+  static constexpr Rep make() {
+    Rep r = BaseRep<NoStorage>(&type);
+    r.cppName = CppName<T>::Name();
+    r.size = sizeof(T);
+    r.align = alignof(T);
+    r.construct = nullptr;
+    r.copy = nullptr;
+    r.fields = [] { return std::span<const FieldRep>(); };
+    return r;
+  }
+  static constexpr Rep value = make();
+};
+template <class T>
+const Type* unseenClassType() {
+  return UnseenRep<T>::type();
+}
+
 // An enum that is not registered: a named type over its underlying integer type, with that
 // type's storage.
 template <class T>
