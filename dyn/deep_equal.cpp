@@ -238,7 +238,8 @@ class Comparison {
     if (a.Type()->Kind() == Kind::Array && a.CanAddr() && b.CanAddr() &&
         seen(a.Data(), b.Data(), a.Type()))
       return true;
-    if (a.Rep() == b.Rep() && a.Rep()->nativeEqual) return a.Rep()->nativeEqual(a.Data(), b.Data());
+    if (a.Rep() == b.Rep() && a.Rep()->nativeEqual)
+      return a.Rep()->nativeEqual(a.Data(), b.Data());
     Elements ea(a), eb(b);
     for (int64_t i = 0; i < n; i++)
       if (!equal(ea[i], eb[i], depth + 1)) return false;
@@ -250,7 +251,8 @@ class Comparison {
   // anything, so pairing each element with the first unpaired equal one decides. Scalars are
   // sorted first and compared in order, which is the same for them and costs n log n.
   bool unorderedElements(const Value& a, const Value& b, int64_t n, int depth) {
-    if (a.Rep() == b.Rep() && a.Rep()->nativeEqual) return a.Rep()->nativeEqual(a.Data(), b.Data());
+    if (a.Rep() == b.Rep() && a.Rep()->nativeEqual)
+      return a.Rep()->nativeEqual(a.Data(), b.Data());
     bool scalars = IsBasic(a.Type()->Elem()->Kind());
     std::vector<Value> xs = detail::SortedElements(a, scalars);
     std::vector<Value> ys = detail::SortedElements(b, scalars);
@@ -288,7 +290,8 @@ class Comparison {
     bool addressable = a.CanAddr() && b.CanAddr();
     if (addressable && a.Data() == b.Data()) return true;
     // A class known by its own == (the types are identical, so the C++ classes are).
-    if (a.Rep()->nativeEqual && a.Rep() == b.Rep()) return a.Rep()->nativeEqual(a.Data(), b.Data());
+    if (a.Rep()->nativeEqual && a.Rep() == b.Rep())
+      return a.Rep()->nativeEqual(a.Data(), b.Data());
     const Type* t = a.Type();
     auto fa = a.Rep()->fields(), fb = b.Rep()->fields();
     int n = t->NumField();

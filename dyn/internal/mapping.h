@@ -142,10 +142,12 @@ constexpr bool kTrivial = std::is_trivially_copyable_v<T>&& std::is_trivially_de
 template <class T>
 constexpr bool kCopyable = std::is_copy_constructible_v<T>;
 template <class T>
-requires requires(const T& c) {
+concept RangeOfOthers = requires(const T& c) {
   typename T::value_type;
   c.begin();
-} &&(!std::is_same_v<std::remove_const_t<typename T::value_type>, T>)constexpr bool kCopyable<T> =
+} && !std::is_same_v<std::remove_const_t<typename T::value_type>, T>;
+template <RangeOfOthers T>
+constexpr bool kCopyable<T> =
     std::is_copy_constructible_v<T> && kCopyable<std::remove_const_t<typename T::value_type>>;
 
 // Views of elements held elsewhere (std::span, std::initializer_list: mapping_std.h). The platform

@@ -72,23 +72,17 @@ template <class F>
 struct FuncMapping : InPlaceMapping<F, &FuncRep<F>::value> {};
 // Functions whose parameters and results all have dynamic types.
 template <class R, class... A>
-concept MappedSignature = (Mapped<A> && ...) &&
-                          (std::is_void_v<R> || Mapped<R> || kMultipleResults<std::decay_t<R>>);
+concept MappedSignature =
+    (Mapped<A> && ...) && (std::is_void_v<R> || Mapped<R> || kMultipleResults<std::decay_t<R>>);
 template <class R, class... A>
-requires MappedSignature<R, A...>
-struct Mapping<Func<R(A...)>> : FuncMapping<Func<R(A...)>> {
-};
+requires MappedSignature<R, A...> struct Mapping<Func<R(A...)>> : FuncMapping<Func<R(A...)>> {};
 template <class R, class... A>
-requires MappedSignature<R, A...>
-struct Mapping<std::function<R(A...)>> : FuncMapping<std::function<R(A...)>> {
-};
+requires MappedSignature<R, A...> struct Mapping<std::function<R(A...)>>
+    : FuncMapping<std::function<R(A...)>> {};
 template <class R, class... A>
-requires MappedSignature<R, A...>
-struct Mapping<R (*)(A...)> : FuncMapping<R (*)(A...)> {
-};
+requires MappedSignature<R, A...> struct Mapping<R (*)(A...)> : FuncMapping<R (*)(A...)> {};
 template <class R, class... A>
-requires MappedSignature<R, A...>
-struct Mapping<R(A...)> : FuncMapping<R (*)(A...)> {
+requires MappedSignature<R, A...> struct Mapping<R(A...)> : FuncMapping<R (*)(A...)> {
   static constexpr bool kConvert = true;
   using Stored = R (*)(A...);
   static Stored convert(R (&f)(A...)) { return &f; }
@@ -114,8 +108,8 @@ concept FunctionObject = std::is_class_v<T> && requires {
   &T::operator();
 };
 template <class T>
-concept MappedFunctionObject =
-    FunctionObject<T> && Mapped<Func<typename MemberTraits<decltype(&T::operator())>::Sig>>;
+concept MappedFunctionObject = FunctionObject<T> && Mapped<
+    Func<typename MemberTraits<decltype(&T::operator())>::Sig>>;
 template <class T>
 struct LambdaMapping {
   using Sig = typename MemberTraits<decltype(&T::operator())>::Sig;
