@@ -87,4 +87,14 @@ REQUIRE_DETAIL_FORWARD(HTTPBodyContains)
 REQUIRE_DETAIL_FORWARD(HTTPBodyNotContains)
 #undef REQUIRE_DETAIL_FORWARD
 
+// Pointer identity (assert/assertions.h).
+template <class E, class A, class... M>
+void Same(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  if (!assert::Same(t, expected, actual, msgAndArgs...)) t.t.FailNow();
+}
+template <class E, class A, class... M>
+void NotSame(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  if (!assert::NotSame(t, expected, actual, msgAndArgs...)) t.t.FailNow();
+}
+
 }  // namespace require
