@@ -210,7 +210,7 @@ TEST(Values, EveryRowInEveryAssertion) {
   checkRow("class with == only", vals::Token{7, 1}, vals::Token{7, 2}, vals::Token{8, 1},
            vals::Token{}, 1,
            {"Not equal: vals.Token{...} (expected)\n"
-            "        != vals.Token{...} (actual)\n\nDiff:\n",
+            "        != vals.Token{...} (actual)",
             false, false, false, false, -1, -1, "vals.Token{...}", "vals.Token{...}"});
 }
 
