@@ -122,9 +122,10 @@ const Type* onceType(Make make) {
 // inside, and it compares by address (mapping_user.h).
 template <class T>
 concept UnseenClass = std::is_class_v<T> && !Mapped<T>;
+// Any class is a pointer's target: one held elsewhere than in itself (registered by accessors,
+// or converted) has no target the platform can see into either.
 template <class T>
-concept PointerTarget =
-    InPlace<std::remove_const_t<T>> || std::is_abstract_v<T> || UnseenClass<std::remove_const_t<T>>;
+concept PointerTarget = InPlace<std::remove_const_t<T>> || std::is_class_v<T>;
 template <class T>
 const Type* unseenClassType();  // mapping_user.h
 
@@ -141,7 +142,7 @@ struct PointerRep {
     return onceType([] { return types::PointerTo(targetType(), pointerRepOf<Canonical<T>>()); });
   }
   static const Rep* elemRep() {
-    if constexpr (std::is_abstract_v<T> || UnseenClass<T>) {
+    if constexpr (std::is_abstract_v<T> || !InPlace<T>) {
       return nullptr;  // a C++ object the platform cannot see into has no dynamic storage
     } else {
       return RepOf<T>();

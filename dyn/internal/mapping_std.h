@@ -234,6 +234,17 @@ struct TupleRep {
   static constexpr Rep value = make();
 };
 
+// A member of a composite value as it is stored: itself, or what it converts to.
+template <class X>
+auto storedMember(const X& x) {
+  using M = Mapping<std::remove_cv_t<X>>;
+  if constexpr (std::is_same_v<typename M::Stored, std::remove_cv_t<X>>) {
+    return x;
+  } else {
+    return M::convert(x);
+  }
+}
+
 // A pair or tuple of members held as themselves is held as itself; one with converted members
 // (std::string_view, const char*) is converted to the pair or tuple of what they convert to.
 template <class P, class S>
@@ -243,16 +254,7 @@ struct TupleMapping {
   using Stored = S;
   static const Rep* rep() { return &TupleRep<S>::value; }
   static S convert(const P& p) {
-    return std::apply([](const auto&... xs) { return S(convertMember(xs)...); }, p);
-  }
-  template <class X>
-  static auto convertMember(const X& x) {
-    using M = Mapping<std::remove_cv_t<X>>;
-    if constexpr (std::is_same_v<typename M::Stored, std::remove_cv_t<X>>) {
-      return x;
-    } else {
-      return M::convert(x);
-    }
+    return std::apply([](const auto&... xs) { return S(storedMember(xs)...); }, p);
   }
 };
 template <class P>
