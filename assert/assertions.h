@@ -68,12 +68,7 @@ dyn::Value view(const T& x) {
   if constexpr (kViewable<T>) {
     return dyn::Value::Borrow(x);
   } else {
-    using C = dyn::detail::CulpritOf<T>;
-    if constexpr (!dyn::HasDynamicType<C>) {
-      static_assert(dyn::HasDynamicType<C>, DYN_DETAIL_NO_DYNAMIC_TYPE);
-    } else {
-      static_assert(dyn::HeldAsItself<C>, DYN_DETAIL_NOT_HELD_AS_ITSELF);
-    }
+    dyn::detail::RequireDynamicType<T>();
     return {};
   }
 }

@@ -255,6 +255,15 @@ constexpr bool RegisteredInItsNamespace() {
 
 }  // namespace dyn::detail
 
+// The stand-ins that name this header where it is missing (internal/register_fallback.h).
+#undef DYN_STRUCT
+#undef DYN_NAMED
+#undef DYN_INTERFACE
+#undef DYN_VALUE_METHODS
+#undef DYN_POINTER_METHODS
+#undef DYN_FRIEND
+#undef DYN_CLASS
+
 // Macro plumbing: apply a macro to every argument.
 #define DYN_DETAIL_PARENS ()
 #define DYN_DETAIL_EXPAND(...) \

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "dyn/internal/atomic_word.h"
+#include "dyn/internal/register_fallback.h"
 #include "dyn/internal/rep.h"
 #include "dyn/kind.h"
 #include "dyn/type.h"

@@ -41,14 +41,6 @@ Accessor(const char*, Get) -> Accessor<Get>;
 template <class T, class Get>
 constexpr bool kReadsConst = std::is_invocable_v<const Get&, const T&>;
 template <class T, class Get>
-constexpr bool AccessorReads() {
-  static_assert(kReadsConst<T, Get>,
-                "dyn: a DYN_GET of DYN_CLASS cannot read a const object of the class (the note "
-                "below names both): name a public field (&T::f), a const member function (&T::f) "
-                "or a lambda taking const T&");
-  return kReadsConst<T, Get>;
-}
-template <class T, class Get>
 struct AccessedType {
   using type = std::remove_cvref_t<std::invoke_result_t<const Get&, const T&>>;
 };
@@ -56,11 +48,19 @@ struct AccessedType {
 template <class T, class List>
 struct AccessedOf;
 template <class T, class... G>
+struct StoredValues {
+  using type =
+      std::tuple<decltype(storedMember(std::declval<typename AccessedType<T, G>::type>()))...>;
+};
+struct NoValues {
+  using type = std::tuple<>;
+};
+template <class T, class... G>
 struct AccessedOf<T, std::tuple<Accessor<G>...>> {
-  static constexpr bool kReadable = (AccessorReads<T, G>() && ...);
-  using Values = std::conditional_t<
-      kReadable, std::tuple<decltype(storedMember(std::declval<typename AccessedType<T, G>::type>()))...>,
-      std::tuple<>>;
+  // Otherwise the class has no dynamic type, and the error says why (unmapped.h).
+  static constexpr bool kReadable = (kReadsConst<T, G> && ...);
+  using Values =
+      typename std::conditional_t<kReadable, StoredValues<T, G...>, NoValues>::type;
 };
 
 // The storage of a class registered by accessors: what its accessors read.
@@ -114,8 +114,12 @@ struct AccessorRep {
 template <class T>
 struct Mapping<AccessedClass<T>> : InPlaceMapping<AccessedClass<T>, &AccessorRep<T>::value> {};
 
+// Mapped once every accessor reads a const T.
 template <class T>
-struct AccessorMapping {
+struct AccessorMapping {};
+template <class T>
+requires AccessedOf<T, decltype(Accessors<T>::List())>::kReadable
+struct AccessorMapping<T> {
   static constexpr bool kMapped = true;
   static constexpr bool kConvert = true;
   using Stored = AccessedClass<T>;

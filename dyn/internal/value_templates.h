@@ -50,12 +50,7 @@ Value Value::Borrow(const T& x) {
   if constexpr (std::is_same_v<D, std::nullptr_t>) {
     return Value();
   } else if constexpr (!detail::Mapped<D>) {
-    using C = detail::CulpritOf<D>;
-    if constexpr (!HasDynamicType<C>) {
-      static_assert(HasDynamicType<C>, DYN_DETAIL_NO_DYNAMIC_TYPE);
-    } else {
-      static_assert(HeldAsItself<C>, DYN_DETAIL_NOT_HELD_AS_ITSELF);
-    }
+    detail::RequireDynamicType<D>();
     return Value();
   } else {
     if constexpr (requires { M::absent(x); }) {
