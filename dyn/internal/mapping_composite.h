@@ -131,8 +131,10 @@ const Type* unseenClassType();  // mapping_user.h
 
 template <class T>
 struct PointerRep {
+  // A class held elsewhere than in itself (a JSON document, a class registered by accessors)
+  // shows as a pointer to its C++ name, as one without a row does.
   static const Type* targetType() {
-    if constexpr (UnseenClass<T>) {
+    if constexpr (UnseenClass<T> || (!InPlace<T> && !std::is_abstract_v<T>)) {
       return unseenClassType<T>();
     } else {
       return typeOf<T>();
