@@ -224,4 +224,18 @@ ASSERT_CHECK(TestHTTPSuccess_Panic) { assert::HTTPSuccess(t, Handle, "GET", "/pa
 
 ASSERT_CHECK(TestHTTPSuccess_BadMethod) { assert::HTTPSuccess(t, Handle, "GE T", "/", {}); }
 
+// Pointer identity ------------------------------------------------------------------------------
+
+ASSERT_CHECK(TestSame) {
+  Item a{"bolt", 1};
+  Item b{"bolt", 1};
+  assert::Same(t, &a, &b);
+}
+
+ASSERT_CHECK(TestNotSame) {
+  Item item{"bolt", 1};
+  Item* alias = &item;
+  assert::NotSame(t, &item, alias);
+}
+
 }  // namespace shop
