@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dyn/format.h"
+#include "dyn/panic.h"
 #include "dyn/register.h"
 
 namespace dyn {
@@ -123,6 +124,10 @@ Value JSONObjectValue(Map<std::string, Value> members) {
 Value JSONArrayValue(Slice<Value> elements) {
   return Value(detail::json::Array{std::move(elements)});
 }
+
+namespace detail {
+void JSONDocumentDepthPanic() { RuntimePanic("dyn: JSON document nested too deep"); }
+}  // namespace detail
 
 std::string JSONText(const Value& document) {
   std::string out;

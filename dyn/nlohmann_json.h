@@ -21,23 +21,31 @@
 #include <string>
 
 #include "dyn/containers.h"
+#include "dyn/json.h"
 #include "dyn/json_document.h"
 #include "dyn/value.h"
 
 namespace dyn::detail {
 
+// Documents nest at most kMaxJSONDepth levels deep, as the JSON reader's texts do (json.h): a
+// deeper one is a run-time error panic, never a stack overflow.
+[[noreturn]] void JSONDocumentDepthPanic();
+
 template <class J>
-Value JSONDocumentOf(const J& j) {
+Value JSONDocumentOf(const J& j, int depth = 0) {
   switch (j.type()) {
     case nlohmann::json::value_t::object: {
+      if (depth >= kMaxJSONDepth) JSONDocumentDepthPanic();
       auto members = MakeMap<std::string, Value>();
-      for (const auto& [key, member] : j.items()) members.Set(key, JSONDocumentOf(member));
+      for (const auto& [key, member] : j.items())
+        members.Set(key, JSONDocumentOf(member, depth + 1));
       return JSONObjectValue(std::move(members));
     }
     case nlohmann::json::value_t::array: {
+      if (depth >= kMaxJSONDepth) JSONDocumentDepthPanic();
       auto elements = Slice<Value>::Make(static_cast<int64_t>(j.size()));
       int64_t i = 0;
-      for (const J& element : j) elements[i++] = JSONDocumentOf(element);
+      for (const J& element : j) elements[i++] = JSONDocumentOf(element, depth + 1);
       return JSONArrayValue(std::move(elements));
     }
     case nlohmann::json::value_t::number_integer:

@@ -15,8 +15,8 @@
 //   DYN_CLASS(parser::KeyValue, "parser", DYN_GET(Key, &parser::KeyValue::key),
 //             DYN_GET(Line, [](const parser::KeyValue& kv) { return kv.line(); }));
 //
-// (internal/register_accessors.h says what it does.) DYN_STRUCT lists fields in declaration order; to list private fields, put DYN_FRIEND(T)
-// inside the class. A type whose class has `std::string Error() const` or `std::string String()
+// (internal/register_accessors.h says what it does.) DYN_STRUCT lists fields in declaration
+// order; to list private fields, put DYN_FRIEND(T) inside the class. A type whose class has `std::string Error() const` or `std::string String()
 // const` gets that method (value receiver) without listing it. A DYN_NAMED type must have exactly
 // the layout of its underlying C++ type. Method arguments and results must be mapped types.
 #pragma once

@@ -10,11 +10,12 @@
 //                                    "geo.Point{...}" when it has no operator<<
 //
 // The package and name come from the C++ name (type_name.h): namespaces and enclosing classes are
-// the package, anonymous namespaces left out. A registered type is never one of these, and
-// neither are the standard library's own classes, whose == is declared for element types that
-// may not have one: a std::vector<Point> is a sequence of Point, and where Point has no dynamic
-// type, that is the error. A class with neither a registration nor an operator== has no dynamic
-// type (unmapped.h says how to give it one).
+// the package, anonymous namespaces left out. A registered type is never one of these. A class
+// of the standard library is one only when it has an operator<< as well (std::filesystem::path,
+// std::bitset): the standard containers declare their == for element types that may not have
+// one, so a std::vector<Point> is a sequence of Point, and where Point has no dynamic type, that
+// is the error. A class with neither a registration nor an operator== has no dynamic type
+// (unmapped.h says how to give it one); a pointer to it still has one (mapping_composite.h).
 //
 // A class compared by its own == shows nothing but its text: it has no fields for the dump, its
 // == decides equality however its state is laid out, and it prints its text even where a field
@@ -48,8 +49,11 @@ concept Streamable = requires(std::ostream& os, const T& x) {
 // taken for a class known by its own ==, so that without the header the error names it
 // (unmapped.h).
 template <class T>
-constexpr bool kRowInHeader = CppName<T>::kFull.starts_with("std::chrono::") ||
-                              CppName<T>::kFull.starts_with("std::complex<");
+constexpr bool kChronoType = CppName<T>::kFull.starts_with("std::chrono::");
+template <class T>
+constexpr bool kComplexType = CppName<T>::kFull.starts_with("std::complex<");
+template <class T>
+constexpr bool kRowInHeader = kChronoType<T> || kComplexType<T>;
 // A class known by its own ==. A standard class counts when it also has an operator<<
 // (std::filesystem::path, std::bitset): the standard containers declare their == whatever their
 // elements, and print with no <<, so they stay sequences of their elements.

@@ -1,8 +1,8 @@
 // The C++ name of a type, known at compile time, and the package and name of the dynamic type a C++
-// type that is not registered takes from it, as the user writes the name (writtenName): the enclosing namespaces and classes are the package
-// ("geo" for geo::Point, "app::ui" for app::ui::Mode), the last identifier is the name. Anonymous
-// namespaces are left out, and so is the function a local class is defined in, so that the name
-// reads as the user wrote it: a struct Point in an anonymous namespace of a test is "Point", a
+// type that is not registered takes from it, as its user writes the name (writtenName): the
+// enclosing namespaces and classes are the package ("geo" for geo::Point, "app::ui" for
+// app::ui::Mode), the last identifier is the name. Anonymous namespaces are left out, and so is
+// the function a local class is defined in, so that the name reads as the user wrote it: a struct Point in an anonymous namespace of a test is "Point", a
 // geo::Shape::Kind is "geo::Shape.Kind".
 #pragma once
 

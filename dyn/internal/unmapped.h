@@ -46,18 +46,15 @@ constexpr bool kHelper<std::hash<T>> = true;
 template <class T>
 constexpr bool kHelper<std::char_traits<T>> = true;
 
-// The standard types whose rows are in headers of their own.
-template <class T>
-constexpr bool kChronoType = CppName<T>::kFull.starts_with("std::chrono::");
-template <class T>
-constexpr bool kComplexType = CppName<T>::kFull.starts_with("std::complex<");
+// Patterns, whose type is in dyn/regexp.h (and a std::regex, which is none); the types whose rows
+// are in headers of their own are in mapping_user.h.
 template <class T>
 constexpr bool kPatternType = CppName<T>::kWritten.view().starts_with("std::basic_regex<") ||
                               CppName<T>::kFull.starts_with("dyn::Regexp");
 // Types that are to blame as a whole, whatever their template arguments: the error names the
 // header that maps them.
 template <class T>
-constexpr bool kBlamedWhole = kChronoType<T> || kComplexType<T> || kPatternType<T>;
+constexpr bool kBlamedWhole = kRowInHeader<T> || kPatternType<T>;
 
 template <class T>
 struct Culprit;
@@ -110,7 +107,6 @@ using CulpritOf = typename Culprit<std::remove_cvref_t<T>>::type;
 }  // namespace dyn
 
 namespace dyn::detail {
-
 
 // The compile-time check that values of T can be viewed, written where a value is first viewed
 // (Value::Borrow, the assertion templates) so that the compiler reports it close to the call.

@@ -11,6 +11,7 @@
 
 #include "assert/assert.h"
 #include "dyn/nlohmann_json.h"
+#include "dyn/panic.h"
 #include "dyn/register.h"
 #include "recording_t.h"
 
@@ -180,6 +181,17 @@ TEST(OperandTypes, JSONDocumentsMapOntoTheJSONModel) {
   EXPECT_FALSE(assert::Equal(t, nlohmann::json(1), nlohmann::json(1.0)));
   EXPECT_TRUE(asserttest::reportedText(
       t, "Not equal: int64(1) (expected)\n        != float64(1) (actual)"));
+}
+
+TEST(OperandTypes, ADocumentTooDeepIsAPanicNotACrash) {
+  nlohmann::json deep = nlohmann::json::array();
+  nlohmann::json* innermost = &deep;
+  for (int i = 0; i < dyn::kMaxJSONDepth; ++i) {
+    innermost->push_back(nlohmann::json::array());
+    innermost = &innermost->back();
+  }
+  RecordingT t;
+  EXPECT_THROW(assert::Equal(t, deep, deep), dyn::PanicError);
 }
 
 }  // namespace
