@@ -11,15 +11,16 @@
 //   std::map, std::unordered_map, dyn::Map -> map[K]V
 //   dyn::Func, std::function, function pointers, lambdas -> func(A...) R
 //   dyn::Value -> interface {} as an element type; dyn::Error -> error
-//   registered types (register.h) -> their named or unnamed types
+//   registered types (register.h; DYN_CLASS by accessors) -> their named or unnamed types
 //   dyn::Duration, dyn::Time -> time.Duration, time.Time (time.h)
-//   std::unique_ptr<T>, std::shared_ptr<T> -> *T; std::optional<T> -> its content or absent;
+//   std::unique_ptr<T>, std::shared_ptr<T>, std::weak_ptr<T> -> *T, T of any class;
+//     std::optional<T> -> its content or absent;
 //     std::pair, std::tuple -> struct { first A; second B }, struct { _0 A; ... };
 //     std::span<T>, std::initializer_list<T> -> []T (mapping_std.h)
 //   std::deque, std::list, std::set, std::multiset, std::unordered_set, ... -> []T;
 //     std::variant -> the alternative it holds (mapping_std_shapes.h)
-//   enums and classes with operator== that are not registered -> named types after their C++
-//     names (mapping_user.h)
+//   enums and classes with operator== that are not registered, standard classes with operator==
+//     and operator<< -> named types after their C++ names (mapping_user.h)
 //
 // These rows need no header beyond the C++ type's own: they know the types whose standard headers
 // are costly (<memory>, <optional>, <deque>, <list>, <set>, <variant>) by their shape, so the
@@ -32,6 +33,7 @@
 //   std::chrono::duration, std::chrono::system_clock::time_point -> time.Duration, time.Time
 //     (dyn/chrono.h)
 //   dyn::Chan<T>, dyn::RecvChan<T>, dyn::SendChan<T> -> chan T, <-chan T, chan<- T (dyn/chan.h)
+//   nlohmann::json -> the JSON model of json_document.h (dyn/nlohmann_json.h)
 //
 // The table itself, in every file that forms a dynamic value, stays with the standard headers
 // that the assertions' signatures need anyway.
