@@ -183,15 +183,23 @@ TEST(OperandTypes, JSONDocumentsMapOntoTheJSONModel) {
       t, "Not equal: int64(1) (expected)\n        != float64(1) (actual)"));
 }
 
-TEST(OperandTypes, ADocumentTooDeepIsAPanicNotACrash) {
-  nlohmann::json deep = nlohmann::json::array();
-  nlohmann::json* innermost = &deep;
-  for (int i = 0; i < dyn::kMaxJSONDepth; ++i) {
-    innermost->push_back(nlohmann::json::array());
-    innermost = &innermost->back();
-  }
+// Arrays nested `levels` deep around `leaf`.
+nlohmann::json nested(int levels, int leaf) {
+  nlohmann::json document = leaf;
+  for (int i = 0; i < levels; ++i) document = nlohmann::json::array({std::move(document)});
+  return document;
+}
+
+TEST(OperandTypes, DeepDocumentsAreComparedAndPrintedWithoutRecursion) {
   RecordingT t;
-  EXPECT_THROW(assert::Equal(t, deep, deep), dyn::PanicError);
+  EXPECT_FALSE(assert::Equal(t, nested(dyn::kMaxJSONDepth, 1), nested(dyn::kMaxJSONDepth, 2)));
+  ASSERT_EQ(t.reports.size(), 1u);
+  std::string expected = std::string(dyn::kMaxJSONDepth, '[') + "1" +
+                         std::string(dyn::kMaxJSONDepth, ']') + " (expected)";
+  EXPECT_NE(t.reports[0].find(expected), std::string::npos);
+  // One level more is a run-time error panic, not a stack overflow.
+  RecordingT deeper;
+  EXPECT_THROW(assert::Equal(deeper, nested(dyn::kMaxJSONDepth + 1, 1), 1), dyn::PanicError);
 }
 
 }  // namespace
