@@ -117,37 +117,37 @@ template <class T>
 constexpr bool RequireDynamicType() {
   using C = CulpritOf<T>;
   if constexpr (HasDynamicType<C>) {
-    static_assert(HeldAsItself<C>,
+    static_assert(dyn::HeldAsItself<C>,
                   "dyn: this C++ type is converted, not held as itself, so it cannot be part of "
                   "another value (the note below names it); use std::string for texts");
   } else if constexpr (kChronoType<C>) {
-    static_assert(HasDynamicType<C>,
+    static_assert(dyn::HasDynamicType<C>,
                   "dyn: a std::chrono duration or time point is a value where dyn/chrono.h is "
                   "included (the note below names the type): #include \"dyn/chrono.h\"");
   } else if constexpr (kComplexType<C>) {
-    static_assert(HasDynamicType<C>,
+    static_assert(dyn::HasDynamicType<C>,
                   "dyn: a std::complex is a value where dyn/complex.h is included (the note "
                   "below names the type): #include \"dyn/complex.h\"");
   } else if constexpr (kPatternType<C>) {
-    static_assert(HasDynamicType<C>,
+    static_assert(dyn::HasDynamicType<C>,
                   "dyn: patterns are dyn::Regexp values (the note below names the type): "
                   "#include \"dyn/regexp.h\" and pass a dyn::Regexp or the pattern's text");
   } else if constexpr (HasAccessors<C>) {
-    static_assert(HasDynamicType<C>,
+    static_assert(dyn::HasDynamicType<C>,
                   "dyn: a DYN_GET of this class's DYN_CLASS cannot read a const object of it (the "
                   "note below names the class): name a public field (&T::f), a const member "
                   "function (&T::f) or a lambda taking const T&");
   } else if constexpr (CppName<C>::kStandard) {
-    static_assert(HasDynamicType<C>,
+    static_assert(dyn::HasDynamicType<C>,
                   "dyn: this standard library type has no dynamic type (the note below names "
                   "it): compare what it holds, or a type of docs/types.md made from it");
   } else if constexpr (EqualityComparable<C>) {
-    static_assert(HasDynamicType<C>,
+    static_assert(dyn::HasDynamicType<C>,
                   "dyn: this C++ type has no dynamic type (the note below names it): register "
                   "it with DYN_CLASS(Type, \"package\", DYN_GET(Field, accessor)...) at file "
                   "scope, after #include \"dyn/register.h\"");
   } else {
-    static_assert(HasDynamicType<C>,
+    static_assert(dyn::HasDynamicType<C>,
                   "dyn: this C++ type has no dynamic type (the note below names it): give it an "
                   "operator== (and an operator<< to print it), or register it with "
                   "DYN_STRUCT(Type, \"package\", fields...) in the namespace that declares it "
