@@ -1,20 +1,22 @@
 // Registering a class by accessors, outside its namespace: for a class one does not own, one with
 // private members, or a nested type, written next to the checks that use it, at file scope (the
-// registration is a specialization of dyn::Accessors, which C++ allows only outside every other
-// namespace):
+// registration is a specialization of dyn::Accessors, which C++ allows there and in namespace dyn
+// only, not inside another namespace):
 //
 //   DYN_CLASS(parser::KeyValue, "parser",                  // named struct type parser.KeyValue
 //             DYN_GET(Key, &parser::KeyValue::key),        // a const member function
 //             DYN_GET(Line, [](const parser::KeyValue& kv) { return kv.position().line; }),
 //             DYN_GET(Raw, &parser::KeyValue::raw));       // a public field
 //
-// Each DYN_GET names a field of the dynamic type and how to read it from a const T&: a public
-// field, a member function callable on a const T, or any callable taking a const T&. The type is
-// named after the last part of the C++ name, in the package given ("" for none). A value of the
-// class is converted when it is viewed: the accessors are called once and their results stored
-// as the fields, which the dump, the diff and deep equality see. A field whose accessor returns a
-// converted type (a std::string_view, a const char*) holds what it converts to. Being converted,
-// the class cannot be the field of a registered struct; a pointer to it compares by address.
+// The registration comes before the first use of the class as a value in the file, as a
+// DYN_STRUCT does. Each DYN_GET names a field of the dynamic type and how to read it from a
+// const T&: a public field, a member function callable on a const T, or any callable taking a
+// const T&. The type is named after the last part of the C++ name, in the package given ("" for
+// none). A value of the class is converted when it is viewed: the accessors are called once and
+// their results stored as the fields, which the dump, the diff and deep equality see. A field
+// whose accessor returns a converted type (a std::string_view, a const char*) holds what it
+// converts to. Being converted, the class cannot be the field of a registered struct; a pointer to
+// it compares by address.
 // Included by register.h, at its end.
 #pragma once
 
