@@ -81,12 +81,7 @@ dyn::Value view(const T& x) {
   if constexpr (kViewable<T>) {
     return dyn::Value::Borrow(x);
   } else {
-    using C = dyn::detail::CulpritOf<T>;
-    if constexpr (!dyn::HasDynamicType<C>) {
-      static_assert(dyn::HasDynamicType<C>, DYN_DETAIL_NO_DYNAMIC_TYPE);
-    } else {
-      static_assert(dyn::HeldAsItself<C>, DYN_DETAIL_NOT_HELD_AS_ITSELF);
-    }
+    dyn::detail::RequireDynamicType<T>();
     return {};
   }
 }
@@ -145,6 +140,8 @@ bool Positive(Handle t, const Value& e, MsgAndArgs msgAndArgs);
 bool Negative(Handle t, const Value& e, MsgAndArgs msgAndArgs);
 bool NotNil(Handle t, const Value& object, MsgAndArgs msgAndArgs);
 bool Nil(Handle t, const Value& object, MsgAndArgs msgAndArgs);
+bool Same(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
+bool NotSame(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
 bool Empty(Handle t, const Value& object, MsgAndArgs msgAndArgs);
 bool NotEmpty(Handle t, const Value& object, MsgAndArgs msgAndArgs);
 bool Len(Handle t, const Value& object, int length, MsgAndArgs msgAndArgs);
@@ -369,6 +366,23 @@ template <class O, class... M>
 bool Nil(Handle t, const O& object, const M&... msgAndArgs) {
   return t.Counted(impl::Nil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
+
+// Pointer identity: Same holds when `expected` and `actual` are pointers (T*, std::unique_ptr,
+// std::shared_ptr, std::weak_ptr) of one type that hold one address, so point to the same object
+// (two null pointers of one type count); NotSame when they are pointers that do not. Operands
+// that are not both pointers fail either. A failure shows each pointer with its type and address,
+// followed by its target where the target is a value the package can print.
+template <class E, class A, class... M>
+bool Same(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  return t.Counted(
+      impl::Same(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
+}
+template <class E, class A, class... M>
+bool NotSame(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  return t.Counted(
+      impl::NotSame(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
+}
+
 template <class O, class... M>
 bool Empty(Handle t, const O& object, const M&... msgAndArgs) {
   return t.Counted(impl::Empty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));

@@ -82,6 +82,16 @@ class Assertions {
   bool HTTPBodyNotContains(const http::HandlerFunc& handler, std::string_view method,
                            std::string_view url, const http::Values& values, const dyn::Value& str);
 
+  // Pointer identity (assertions.h).
+  template <class E, class A, class... M>
+  bool Same(const E& expected, const A& actual, const M&... msgAndArgs) {
+    return assert::Same(t, expected, actual, msgAndArgs...);
+  }
+  template <class E, class A, class... M>
+  bool NotSame(const E& expected, const A& actual, const M&... msgAndArgs) {
+    return assert::NotSame(t, expected, actual, msgAndArgs...);
+  }
+
   TestingT& t;  // the handle must outlive the object
 };
 

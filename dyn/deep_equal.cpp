@@ -94,10 +94,6 @@ Verdict scalarElements(const Value& a, const Value& b, int64_t n) {
   return Verdict::Equal;
 }
 
-bool hasTarget(const Value& pointer) {
-  return pointer.Rep()->elem && pointer.Rep()->elem() != nullptr;
-}
-
 // Key kinds whose == is plain value equality, so two std::map of one C++ type that hold equal keys
 // list them in the same order.
 bool zippableKey(Kind k) { return k == Kind::Bool || IsInteger(k) || k == Kind::String; }
@@ -228,7 +224,7 @@ class Comparison {
     if (pa == pb) return true;
     if (!pa || !pb) return false;
     // A C++ object behind a pointer to an interface class has no dynamic value to compare.
-    if (!hasTarget(a) || !hasTarget(b)) return false;
+    if (!a.HasVisibleTarget() || !b.HasVisibleTarget()) return false;
     // Not recorded: a pointer target is addressable storage, recorded by its own kind below.
     return equal(a.Elem(), b.Elem(), depth + 1);
   }

@@ -39,16 +39,23 @@ struct Handle {
   unsigned line;
 };
 
+// The body of a require function: `call`, an assertion's call, as a require call
+// (InRequireCall), then the end of the check when it does not hold. A statement rather than a
+// function taking a lambda, so that no frame of a lambda of this file comes between the caller and
+// the assertion in the call-site trace.
+#define REQUIRE_DETAIL_BODY(call)    \
+  bool holds;                        \
+  {                                  \
+    detail::RequireCall requireCall; \
+    holds = (call);                  \
+  }                                  \
+  if (!holds) t.t.FailNowFrom(t.file, t.line)
+
 // One function per assertion of assert, with the same name and parameters.
-#define REQUIRE_DETAIL_FORWARD(name)             \
-  template <class... A>                          \
-  void name(Handle t, const A&... arguments) {   \
-    bool holds;                                  \
-    {                                            \
-      detail::RequireCall call;                  \
-      holds = assert::name(t, arguments...);     \
-    }                                            \
-    if (!holds) t.t.FailNowFrom(t.file, t.line); \
+#define REQUIRE_DETAIL_FORWARD(name)                    \
+  template <class... A>                                 \
+  void name(Handle t, const A&... arguments) {          \
+    REQUIRE_DETAIL_BODY(assert::name(t, arguments...)); \
   }
 REQUIRE_DETAIL_FORWARD(Fail)
 REQUIRE_DETAIL_FORWARD(Implements)
@@ -93,17 +100,21 @@ REQUIRE_DETAIL_FORWARD(HTTPRedirect)
 REQUIRE_DETAIL_FORWARD(HTTPError)
 REQUIRE_DETAIL_FORWARD(HTTPBodyContains)
 REQUIRE_DETAIL_FORWARD(HTTPBodyNotContains)
+REQUIRE_DETAIL_FORWARD(Same)
+REQUIRE_DETAIL_FORWARD(NotSame)
 #undef REQUIRE_DETAIL_FORWARD
 
 // The exception assertions, whose exception type is given as the template argument:
 // require::Throws<std::out_of_range>(t, f).
 template <class E, class... A>
 void Throws(Handle t, const A&... arguments) {
-  if (!assert::Throws<E>(t, arguments...)) t.t.FailNow();
+  REQUIRE_DETAIL_BODY(assert::Throws<E>(t, arguments...));
 }
 template <class E, class... A>
 void ThrowsWith(Handle t, const A&... arguments) {
-  if (!assert::ThrowsWith<E>(t, arguments...)) t.t.FailNow();
+  REQUIRE_DETAIL_BODY(assert::ThrowsWith<E>(t, arguments...));
 }
+
+#undef REQUIRE_DETAIL_BODY
 
 }  // namespace require

@@ -250,4 +250,18 @@ ASSERT_CHECK(TestNotPanics_Int) {
   assert::NotPanics(t, [] { throw 404; });
 }
 
+// Pointer identity ------------------------------------------------------------------------------
+
+ASSERT_CHECK(TestSame) {
+  Item a{"bolt", 1};
+  Item b{"bolt", 1};
+  assert::Same(t, &a, &b);
+}
+
+ASSERT_CHECK(TestNotSame) {
+  Item item{"bolt", 1};
+  Item* alias = &item;
+  assert::NotSame(t, &item, alias);
+}
+
 }  // namespace shop

@@ -31,7 +31,9 @@ struct SeqTraits<std::vector<E>> : SeqFlags {
   using Elem = E;
   static constexpr bool kArray = false;
   static int64_t len(const std::vector<E>& s) { return static_cast<int64_t>(s.size()); }
-  static int64_t cap(const std::vector<E>& s) { return static_cast<int64_t>(s.capacity()); }
+  // Capacity is no part of a std::vector's value: what it reserved is the allocator's business,
+  // and two equal vectors must dump alike.
+  static int64_t cap(const std::vector<E>& s) { return len(s); }
   static E* data(const std::vector<E>& s) { return const_cast<E*>(s.data()); }
   static bool isNil(const std::vector<E>&) { return false; }
   static void make(std::vector<E>& s, int64_t len, int64_t cap) {

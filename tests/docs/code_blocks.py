@@ -96,7 +96,8 @@ def compile_one(compiler, root, source):
         f.write(source)
         path = f.name
     try:
-        run = subprocess.run([compiler, "-std=c++20", "-fsyntax-only", "-I", str(root), path],
+        run = subprocess.run([compiler, "-std=c++20", "-fsyntax-only", "-I", str(root), "-I",
+                              str(root / "examples"), path],
                              capture_output=True, text=True, cwd=root)
         return run.returncode, run.stderr
     finally:

@@ -96,6 +96,8 @@ TEST(Require, EveryFamilyStopsExactlyWhenItsAssertionFails) {
       {"Greater", [](harness::T& t) { require::Greater(t, 2, 1); }, true},
       {"LessOrEqualFails", [](harness::T& t) { require::LessOrEqual(t, 2, 1); }, false},
       {"Positive", [](harness::T& t) { require::Positive(t, std::nan("")); }, false},
+      {"Same", [&one](harness::T& t) { require::Same(t, &one, &one); }, true},
+      {"NotSameFails", [&one](harness::T& t) { require::NotSame(t, &one, &one); }, false},
   };
   std::vector<harness::Check> table;
   for (const Verdict& c : cases) {
