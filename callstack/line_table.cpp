@@ -14,100 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "callstack/internal/dwarf_bytes.h"
+
 namespace callstack {
 namespace {
-
-// The bytes of one section of the file the debug info was read from; libdw has already
-// decompressed a compressed one in place when it opened the file.
-std::string_view sectionBytes(Dwarf* dwarf, std::string_view wanted) {
-  Elf* elf = dwarf_getelf(dwarf);
-  size_t names = 0;
-  if (elf == nullptr || elf_getshdrstrndx(elf, &names) != 0) return {};
-  for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn != nullptr; scn = elf_nextscn(elf, scn)) {
-    GElf_Shdr header;
-    if (gelf_getshdr(scn, &header) == nullptr) continue;
-    const char* name = elf_strptr(elf, names, header.sh_name);
-    if (name == nullptr || wanted != name) continue;
-    if ((header.sh_flags & SHF_COMPRESSED) != 0) return {};
-    Elf_Data* data = elf_getdata(scn, nullptr);
-    if (data == nullptr || data->d_buf == nullptr) return {};
-    return {static_cast<const char*>(data->d_buf), data->d_size};
-  }
-  return {};
-}
-
-// A cursor over little-endian DWARF data; any read past the end marks it failed and yields 0.
-class Cursor {
- public:
-  explicit Cursor(std::string_view bytes, size_t at = 0) : bytes_(bytes), at_(at) {
-    if (at > bytes.size()) failed_ = true;
-  }
-  bool Failed() const { return failed_; }
-  size_t At() const { return at_; }
-  bool AtEnd() const { return at_ >= bytes_.size(); }
-
-  uint64_t Fixed(size_t size) {
-    if (size > 8 || bytes_.size() - at_ < size) return fail();
-    uint64_t value = 0;
-    for (size_t i = 0; i < size; i++)
-      value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
-    at_ += size;
-    return value;
-  }
-  uint8_t Byte() {
-    if (at_ >= bytes_.size()) return static_cast<uint8_t>(fail());
-    return static_cast<uint8_t>(bytes_[at_++]);
-  }
-  uint64_t Uleb() {
-    if (at_ < bytes_.size() && (static_cast<unsigned char>(bytes_[at_]) & 0x80) == 0)
-      return static_cast<unsigned char>(bytes_[at_++]);
-    uint64_t value = 0;
-    for (int shift = 0; at_ < bytes_.size(); shift += 7) {
-      const auto byte = static_cast<unsigned char>(bytes_[at_++]);
-      if (shift < 64) value |= static_cast<uint64_t>(byte & 0x7f) << shift;
-      if ((byte & 0x80) == 0) return value;
-    }
-    return fail();
-  }
-  int64_t Sleb() {
-    uint64_t value = 0;
-    int shift = 0;
-    while (at_ < bytes_.size()) {
-      const auto byte = static_cast<unsigned char>(bytes_[at_++]);
-      if (shift < 64) value |= static_cast<uint64_t>(byte & 0x7f) << shift;
-      shift += 7;
-      if ((byte & 0x80) == 0) {
-        if (shift < 64 && (byte & 0x40) != 0) value |= ~uint64_t{0} << shift;
-        return static_cast<int64_t>(value);
-      }
-    }
-    return static_cast<int64_t>(fail());
-  }
-  const char* String() {
-    const size_t end = bytes_.find('\0', at_);
-    if (end == std::string_view::npos) return fail(), "";
-    const char* text = bytes_.data() + at_;
-    at_ = end + 1;
-    return text;
-  }
-  void Skip(uint64_t size) {
-    if (bytes_.size() - at_ < size)
-      fail();
-    else
-      at_ += size;
-  }
-
- private:
-  uint64_t fail() {
-    failed_ = true;
-    at_ = bytes_.size();
-    return 0;
-  }
-
-  std::string_view bytes_;
-  size_t at_;
-  bool failed_ = false;
-};
 
 // A string at `offset` of a string section, or nullptr.
 const char* stringAt(std::string_view section, uint64_t offset) {
@@ -154,12 +64,12 @@ std::optional<std::vector<Entry>> readEntries(Cursor& in, const Header& header, 
           text = in.String();
           break;
         case DW_FORM_line_strp:
-          if (lineStrings.empty()) lineStrings = sectionBytes(dwarf, ".debug_line_str");
+          if (lineStrings.empty()) lineStrings = SectionBytes(dwarf, ".debug_line_str");
           text = stringAt(lineStrings, in.Fixed(header.offsetSize));
           if (text == nullptr) return std::nullopt;
           break;
         case DW_FORM_strp:
-          if (strings.empty()) strings = sectionBytes(dwarf, ".debug_str");
+          if (strings.empty()) strings = SectionBytes(dwarf, ".debug_str");
           text = stringAt(strings, in.Fixed(header.offsetSize));
           if (text == nullptr) return std::nullopt;
           break;
@@ -216,7 +126,7 @@ bool LineTable::Read(Dwarf_Die* unit) {
   Dwarf_Word offset = 0;
   if (dwarf_formudata(dwarf_attr(unit, DW_AT_stmt_list, &attribute), &offset) != 0) return false;
   Dwarf* dwarf = dwarf_cu_getdwarf(unit->cu);
-  const std::string_view section = sectionBytes(dwarf, ".debug_line");
+  const std::string_view section = SectionBytes(dwarf, ".debug_line");
   if (section.empty()) return false;
 
   Cursor in(section, offset);
