@@ -77,7 +77,9 @@ bool SymbolTable::readOwnSymbols() {
 
 const char* SymbolTable::At(Dwarf_Addr pc) {
   if (!sorted_ && ++lookups_ > kLookupsBeforeSorting) {
-    std::sort(symbols_.begin(), symbols_.end(), [](const Symbol& a, const Symbol& b) {
+    // Stable, so that of aliases of one rank (a constructor's variants) the last in the table wins
+    // either way.
+    std::stable_sort(symbols_.begin(), symbols_.end(), [](const Symbol& a, const Symbol& b) {
       return a.low != b.low ? a.low < b.low : a.rank < b.rank;
     });
     sorted_ = true;
@@ -99,22 +101,25 @@ const char* SymbolTable::searchSorted(Dwarf_Addr pc) const {
   return nullptr;
 }
 
-// searchSorted's answer in one pass over the table as it was read.
+// searchSorted's answer in one pass over the table as it was read, where the order among symbols
+// of one address and rank is the table's.
 const char* SymbolTable::searchUnsorted(Dwarf_Addr pc) const {
-  auto above = [](const Symbol& a, const Symbol& b) {
-    return a.low != b.low ? a.low > b.low : a.rank > b.rank;
+  auto after = [this](size_t a, size_t b) {  // whether symbol a comes after b once sorted
+    const Symbol &x = symbols_[a], &y = symbols_[b];
+    return x.low != y.low ? x.low > y.low : x.rank != y.rank ? x.rank > y.rank : a > b;
   };
-  const Symbol* best = nullptr;
-  for (const Symbol& symbol : symbols_) {
-    if (symbol.low <= pc && pc < symbol.high && (best == nullptr || above(symbol, *best)))
-      best = &symbol;
+  size_t best = symbols_.size();
+  for (size_t i = 0; i < symbols_.size(); i++) {
+    if (symbols_[i].low <= pc && pc < symbols_[i].high &&
+        (best == symbols_.size() || after(i, best)))
+      best = i;
   }
-  if (best == nullptr) return nullptr;
+  if (best == symbols_.size()) return nullptr;
   int before = 0;  // the steps back that searchSorted takes before it meets `best`
-  for (const Symbol& symbol : symbols_) {
-    if (symbol.low <= pc && above(symbol, *best) && ++before >= kStepsBack) return nullptr;
+  for (size_t i = 0; i < symbols_.size(); i++) {
+    if (symbols_[i].low <= pc && after(i, best) && ++before >= kStepsBack) return nullptr;
   }
-  return best->name;
+  return symbols_[best].name;
 }
 
 }  // namespace callstack
