@@ -4,17 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "callstack/internal/dwarf_bytes.h"
 
 namespace callstack {
 namespace {
-
-// An address range that a unit claims, in the module's file addresses.
-struct Claim {
-  Dwarf_Addr low, high;
-  Dwarf_Off unit;
-};
 
 // The offsets of a unit's header and of its DIE.
 struct UnitOffsets {
@@ -73,9 +69,8 @@ void readAddressRanges(Dwarf* dwarf, const std::vector<UnitOffsets>& units,
 UnitMap::UnitMap(Dwfl_Module* module) {
   dwarf_ = dwfl_module_getdwarf(module, &bias_);
   if (dwarf_ == nullptr) return;
-  std::vector<Claim> claims;
-  auto claim = [&claims](Dwarf_Addr low, Dwarf_Addr high, Dwarf_Off unit) {
-    if (low != 0 && high > low) claims.push_back({low, high, unit});  // else code discarded
+  auto claim = [this](Dwarf_Addr low, Dwarf_Addr high, Dwarf_Off unit) {
+    if (low != 0 && high > low) claims_.push_back({low, high, unit});  // else code discarded
   };
   // The units, which the address-range sets name by the offsets of their headers.
   std::vector<UnitOffsets> units;
@@ -93,7 +88,11 @@ UnitMap::UnitMap(Dwfl_Module* module) {
     for (ptrdiff_t at = 0; (at = dwarf_ranges(&unit, at, &base, &low, &high)) > 0;)
       claim(low, high, units[i].die);
   }
+}
 
+void UnitMap::buildStretches() {
+  std::vector<Claim> claims = std::move(claims_);
+  claims_.clear();
   // The address-range sets come in address order as compilers write them; the claims of units not
   // listed there come after.
   auto byLow = [](const Claim& a, const Claim& b) { return a.low < b.low; };
@@ -140,13 +139,35 @@ UnitMap::UnitMap(Dwfl_Module* module) {
   }
 }
 
-bool UnitMap::At(Dwarf_Addr pc, Dwarf_Die& unit, Dwarf_Addr& bias) const {
-  auto next =
-      std::upper_bound(stretches_.begin(), stretches_.end(), pc,
-                       [](Dwarf_Addr a, const Stretch& stretch) { return a < stretch.low; });
-  if (next == stretches_.begin() || pc >= std::prev(next)->high) return false;
+bool UnitMap::At(Dwarf_Addr pc, Dwarf_Die& unit, Dwarf_Addr& bias) {
+  if (!built_ && ++lookups_ > kLookupsBeforeBuilding) {
+    buildStretches();
+    built_ = true;
+  }
+  Dwarf_Off found = 0;
+  if (built_) {
+    auto next =
+        std::upper_bound(stretches_.begin(), stretches_.end(), pc,
+                         [](Dwarf_Addr a, const Stretch& stretch) { return a < stretch.low; });
+    if (next == stretches_.begin() || pc >= std::prev(next)->high) return false;
+    found = std::prev(next)->unit;
+  } else {
+    // The claims that hold the address: one unit's alone is its stretch's unit whatever the
+    // stretches around it; where several units claim it, the stretches decide.
+    const Dwarf_Addr address = pc - bias_;
+    for (const Claim& claim : claims_) {
+      if (address < claim.low || address >= claim.high || claim.unit == found) continue;
+      if (found != 0) {
+        buildStretches();
+        built_ = true;
+        return At(pc, unit, bias);
+      }
+      found = claim.unit;
+    }
+    if (found == 0) return false;
+  }
   bias = bias_;
-  return dwarf_offdie(dwarf_, std::prev(next)->unit, &unit) != nullptr;
+  return dwarf_offdie(dwarf_, found, &unit) != nullptr;
 }
 
 }  // namespace callstack
