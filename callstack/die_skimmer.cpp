@@ -214,9 +214,9 @@ Dwarf_Off DieSkimmer::siblingValue(uint32_t form, size_t at) const {
 bool DieSkimmer::Read(Dwarf_Off at, Entry& entry) {
   Cursor in(info_.substr(0, unitEnd_), at);
   const uint64_t code = in.Uleb();
-  if (in.Failed() || at < unitStart_) return !(failed_ = true);
+  if (in.Failed() || at < unitStart_) return fail();
   if (code == 0) return false;
-  if (code >= abbreviations_.size() || !abbreviations_[code].known) return !(failed_ = true);
+  if (code >= abbreviations_.size() || !abbreviations_[code].known) return fail();
   const Abbreviation& abbreviation = abbreviations_[code];
   entry.offset = at;
   entry.tag = abbreviation.tag;
@@ -239,7 +239,7 @@ bool DieSkimmer::Read(Dwarf_Off at, Entry& entry) {
       }
       const int64_t size =
           attribute.size >= 0 ? attribute.size : formSize(attribute.form, position);
-      if (size < 0) return !(failed_ = true);
+      if (size < 0) return fail();
       position += static_cast<size_t>(size);
     }
   }

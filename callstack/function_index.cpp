@@ -125,7 +125,6 @@ Dwarf_Off FunctionIndex::functionAt(Dwarf_Addr address) {
       readable_ = false;
       break;
     }
-    // `position` may move once the deque grows.
     position.next = next;
     if (readChildren && child.hasChildren) {
       const Dwarf_Off children = skimmer_.Children(child);

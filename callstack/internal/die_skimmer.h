@@ -67,6 +67,10 @@ class DieSkimmer {
   };
 
   bool readAbbreviations(Dwarf* dwarf, Dwarf_Off offset);
+  bool fail() {
+    failed_ = true;
+    return false;
+  }
   // The size of an attribute of `form` at `at`, or -1.
   int64_t formSize(uint32_t form, size_t at) const;
   // The value of a DW_AT_sibling of `form` at `at`, or 0.
