@@ -219,12 +219,18 @@ def summary_rows(s, c):
 def first_report_row(first):
     first_us, later_us = value(first, "first_us"), value(first, "later_us")
     if first_us is None:
-        return Row("first failure report of a process", "not measured", goal="≤ 5 ms")
+        return Row("first failure report of a process", "not measured", goal="≤ 1 ms")
+    judged = fmt_time(first_us * 1e3)
+    first_i, later_i = value(first, "first_instructions"), value(first, "later_instructions")
+    if first_i is not None:
+        judged += f"; {fmt_count(first_i)} instructions (callgrind)"
+        if later_i is not None:
+            judged += f", a later report {fmt_count(later_i)}"
     return Row("first failure report of a process (its first stack walk included)",
                fmt_time(first_us * 1e3),
                baseline=f"a later report {fmt_time(later_us * 1e3)}",
-               base_ratio=ratio(first_us, later_us), goal="≤ 5 ms",
-               judged=fmt_time(first_us * 1e3), met=first_us <= 5000)
+               base_ratio=ratio(first_us, later_us), goal="≤ 1 ms",
+               judged=judged, met=first_us <= 1000)
 
 
 def whole_run_row(runs):
@@ -233,6 +239,10 @@ def whole_run_row(runs):
     status = runs.get("self_check", {}).get("status")
     r = ratio(own, empty)
     judged = f"{fmt_ratio(r)} the empty run, {checks if checks is not None else '?'} checks"
+    by_instructions = ratio(runs.get("self_check", {}).get("instructions"),
+                            runs.get("empty_gtest", {}).get("instructions"))
+    if by_instructions is not None:
+        judged += f"; by instructions {fmt_ratio(by_instructions)} (callgrind)"
     if status not in (0, None):
         judged += f", exit status {status}"
     slowest = runs.get("self_check", {}).get("slowest") or []
