@@ -203,6 +203,7 @@ def summary_rows(s, c):
         runtime_row("the same, 100,000-element vectors", fail100, fmt_time, "dumping both",
                     base=dump100, goal="≤ 15x the 10,000-element report", judge=judge_growth,
                     cause=growth_cause),
+        json_row(times.get("json_eq_1MB", {}), instr.get("json_eq_1MB", {})),
         first_report_row(s.get("first_report", {})),
         whole_run_row(s.get("whole_run_s", {})),
     ]
@@ -214,6 +215,24 @@ def summary_rows(s, c):
     ):
         rows.append(compile_row(figure, figures, kind, level))
     return rows
+
+
+def json_row(times, instr):
+    by_instructions = ratio(value(instr, "ours"), value(instr, "baseline"))
+
+    def judge(ours):
+        text, met = at_most(1.3, ratio(ours, value(times, "baseline")), "nlohmann-json's")
+        if by_instructions is not None:
+            text += f"; by instructions {fmt_ratio(by_instructions)} (callgrind)"
+        return text, met
+
+    return runtime_row("`JSONEq`, two equivalent 1 MB documents (members in opposite orders)",
+                       times, fmt_time, "nlohmann-json parsing both and comparing",
+                       goal="≤ 1.3x nlohmann-json's parse-and-compare", judge=judge,
+                       cause="Both parse with nlohmann-json's lexer; ours then builds dynamic "
+                       "values (a reference-counted block per text, map and slice) and compares "
+                       "them, looking each member up by hash where nlohmann-json walks two sorted "
+                       "trees side by side.")
 
 
 def first_report_row(first):
