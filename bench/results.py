@@ -390,7 +390,8 @@ def binary_rows(b):
         fig = figures.get(name, {})
         figure = f"a test program of one check, RelWithDebInfo, {label}: size and link time"
         if "size_bytes" not in fig:
-            rows.append(Row(figure, f"failed: {fig.get('error', 'not measured')[:80]}",
+            ours = f"failed: {fig['error'][:80]}" if "error" in fig else "not measured"
+            rows.append(Row(figure, ours,
                             goal="≤ 2x GoogleTest's, traces with file and line"))
             continue
         size_r = ratio(fig["size_bytes"], gtest.get("size_bytes"))
