@@ -566,6 +566,13 @@ NOTES = """\
   of the repetitions; peak memory is the compiler's largest resident set (wait4's rusage).
 - The self-check's whole run and the empty GoogleTest binary: whole processes, wall time, taking
   turns.
+- The 50-file suites: `bench/compile/generate.py` writes them, each file compiled alone at -O0 -g,
+  without and then with a precompiled header of the includes its files open with (g++'s
+  `-include` of a header compiled beside it, as `assert_precompile_headers` and CMake do).
+- The one-check programs: `bench/binary/binary_bench.py` builds a small CMake project over the
+  source tree once per variant (under `<build>/bench/binary/`), reruns CMake's link command of the
+  program and takes the median, and runs the program to see that its trace names the check's file
+  and line.
 
 ## What the failure rows compare
 
