@@ -376,6 +376,17 @@ BINARY_LABELS = {
     "split-dwarf": "static libraries built with `-gsplit-dwarf`",
     "shared": "`ASSERT_SHARED=ON` (shared libraries)",
 }
+# What the figures show each variant's cost to be. The goal is judged on the default and on the
+# way chosen to meet it (shared libraries); the other two are the ways measured beside them.
+BINARY_CAUSES = {
+    "static": "The static libraries' debug information is linked into every program; "
+    "`ASSERT_SHARED=ON` leaves it in the shared libraries.",
+    "compressed": "Compressing the debug information costs the link its time, and the first "
+    "report of a process its decompression.",
+    "split-dwarf": "The call-site reader does not read `.dwo` files, so the trace loses its line.",
+    "shared": "",
+}
+JUDGED_BINARIES = ("static", "shared")
 
 
 def binary_rows(b):
@@ -407,10 +418,11 @@ def binary_rows(b):
             judged = (f"size {fmt_ratio(size_r)}, link {fmt_ratio(link_r)} GoogleTest's; trace "
                       + ("with file and line" if fig.get("traced") else "**without** the line"))
             met = size_r <= 2 and link_r <= 2 and bool(fig.get("traced"))
+        if name not in JUDGED_BINARIES:
+            met = None
         rows.append(Row(figure, ours, peer, size_r, goal="≤ 2x GoogleTest's in size and link "
                         "time, traces with file and line", judged=judged, met=met,
-                        cause="The static libraries' debug information is linked into every "
-                        "program; `ASSERT_SHARED=ON` leaves it in the shared libraries."))
+                        cause=BINARY_CAUSES[name]))
     return rows
 
 
