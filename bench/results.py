@@ -3,7 +3,8 @@
 
     python3 bench/results.py --build build [--reps 5] [--compile-reps 3] [--out bench/RESULTS.md]
 
-`make bench` builds what this needs and runs it. A peer that is not installed, or a measurement
+`make bench` builds what this needs and runs it; the one-check programs build the package's
+libraries once more per build variant, under <build>/bench/binary (minutes on a first run). A peer that is not installed, or a measurement
 that fails, is reported in the file; only a file that cannot be written fails the run.
 """
 
