@@ -13,12 +13,12 @@ set(core ${libraries})
 foreach(adapter IN LISTS adapters)
   list(REMOVE_ITEM core assert_${adapter})
   install(TARGETS assert_${adapter} EXPORT assert_${adapter}_targets
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(EXPORT assert_${adapter}_targets NAMESPACE assert:: DESTINATION ${ASSERT_CMAKE_DIR}
           FILE assert_${adapter}Targets.cmake)
 endforeach()
 install(TARGETS ${core} assert_testing_t assert_require EXPORT assert_targets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT assert_targets NAMESPACE assert:: DESTINATION ${ASSERT_CMAKE_DIR}
         FILE assertTargets.cmake)
 
@@ -37,6 +37,7 @@ install(FILES ${PROJECT_BINARY_DIR}/assertConfig.cmake
               ${PROJECT_BINARY_DIR}/assertConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/assert_discover_checks.cmake
               ${PROJECT_SOURCE_DIR}/cmake/assert_discover_checks_run.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/assert_precompile_headers.cmake
         DESTINATION ${ASSERT_CMAKE_DIR})
 
 # The .pc files find the prefix from their own place, so an install with --prefix is right too.

@@ -99,6 +99,11 @@ Value Kept<Value>::Of(const Value& v) {
   return content.Owned();
 }
 
+Value Kept<Value>::Of(Value&& v) {
+  if (!v.IsValid() || (v.Kind() != Kind::Interface && !v.IsBorrowed())) return std::move(v);
+  return Of(static_cast<const Value&>(v));
+}
+
 void AssignStruct(void* at, const Value& from, std::span<const FieldRep> fields) {
   if (!from.IsValid() || from.Kind() != Kind::Struct ||
       from.NumField() != static_cast<int>(fields.size()))

@@ -50,6 +50,7 @@ TIMED_CASES = (
     "dump_vectors_100K",
     "format_vectors_10K",
     "diff_dumps_10K",
+    "json_eq_1MB",
 )
 # Cases counted under callgrind: iterations per run, what one iteration is divided by, and the
 # variants counted (None: all that have the case).
@@ -61,6 +62,8 @@ COUNTED_CASES = {
     "fail_vector_10K": (1, 1, ("ours",)),
     "fail_vector_100K": (1, 1, ("ours",)),
     "dump_vectors_10K": (1, 1, ("ours",)),
+    # JSONEq beside nlohmann-json parsing both texts and comparing its documents (the baseline).
+    "json_eq_1MB": (1, 1, ("ours", "baseline")),
 }
 
 PROCESS_TIMEOUT = 300
