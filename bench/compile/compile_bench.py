@@ -77,6 +77,20 @@ def available(compiler, flags, path):
     return done.returncode == 0, done.stderr.strip()[:300]
 
 
+def median_figures(samples, errors, names):
+    """Per key, the median of each measured column (named by `names`, in the order the samples
+    hold them) over its runs, or the first error of a key that has no run."""
+    figures = {}
+    for key in set(samples) | set(errors):
+        runs = samples.get(key, [])
+        if not runs:
+            figures[key] = {"error": errors[key][0]}
+            continue
+        figures[key] = {name: statistics.median(r[i] for r in runs) for i, name in enumerate(names)}
+        figures[key]["runs"] = len(runs)
+    return figures
+
+
 def measure(build, reps=3, log=lambda _: None):
     compiler, flags = project_flags(build)
     with tempfile.TemporaryDirectory() as tmp:
@@ -110,18 +124,7 @@ def measure(build, reps=3, log=lambda _: None):
                         samples.setdefault(key, []).append(compile_once(argv))
                     except (OSError, RuntimeError, subprocess.SubprocessError) as e:
                         errors.setdefault(key, []).append(str(e))
-    figures = {}
-    for key in set(samples) | set(errors):
-        runs = samples.get(key, [])
-        if not runs:
-            figures[key] = {"error": errors[key][0]}
-            continue
-        figures[key] = {
-            "wall_s": statistics.median(r[0] for r in runs),
-            "cpu_s": statistics.median(r[1] for r in runs),
-            "peak_mb": statistics.median(r[2] for r in runs),
-            "runs": len(runs),
-        }
+    figures = median_figures(samples, errors, ("wall_s", "cpu_s", "peak_mb"))
     return {
         "compiler": compiler,
         "flags": flags,
@@ -169,19 +172,7 @@ def measure_suite_files(build, reps=1, log=lambda _: None):
                     finally:
                         if os.path.exists(header + ".gch"):
                             os.remove(header + ".gch")
-    figures = {}
-    for key in set(samples) | set(errors):
-        runs = samples.get(key, [])
-        if not runs:
-            figures[key] = {"error": errors[key][0]}
-            continue
-        figures[key] = {
-            "wall_s": statistics.median(r[0] for r in runs),
-            "cpu_s": statistics.median(r[1] for r in runs),
-            "peak_mb": statistics.median(r[2] for r in runs),
-            "pch_cpu_s": statistics.median(r[3] for r in runs),
-            "runs": len(runs),
-        }
+    figures = median_figures(samples, errors, ("wall_s", "cpu_s", "peak_mb", "pch_cpu_s"))
     return {"files": generate.SUITE_FILES, "checks_per_file": generate.SUITE_FILE_CHECKS,
             "figures": figures}
 
