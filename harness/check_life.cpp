@@ -7,8 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "assert/runner_frames.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/throw_site.h"
+#include "harness/own_frame.h"
 
 namespace harness {
 
@@ -113,8 +115,11 @@ void CheckLife::AppendNote(T& t, const std::string& line) {
 
 }  // namespace detail
 
-T::T() : state_(new State) {}
-T::T(std::string name) : name_(std::move(name)), state_(new State) {}
+T::T() : T(std::string()) {}
+// Every check starts with its handle: the assertions learn here which frames are the harness's.
+T::T(std::string name) : name_(std::move(name)), state_(new State) {
+  assert::RegisterRunnerFrames(&IsOwnFrame);
+}
 
 T::~T() {
   detail::CheckLife::RunCleanups(*this);
