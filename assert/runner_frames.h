@@ -18,56 +18,74 @@
 
 namespace assert {
 
-// Whether `frame` runs one of the runner's own functions. Called for every frame the call-site
-// walk passes, on the thread that reports, so it must be cheap, safe from any thread, and must
-// neither throw nor report.
-using RunnerFrame = bool (*)(const callstack::Frame& frame);
+// A predicate over the frames of a call stack. Called for every frame the call-site walk passes, on
+// the thread that reports, so it must be cheap, safe from any thread, and must neither throw nor
+// report.
+using FramePredicate = bool (*)(const callstack::Frame& frame);
+
+// Whether `frame` runs one of the runner's own functions.
+using RunnerFrame = FramePredicate;
 
 namespace detail {
-struct RegisteredRunnerFrame {
-  RunnerFrame isRunners;
-  const RegisteredRunnerFrame* next;
-};
-// The predicates, newest first: nodes are only ever added and live as long as the process, so the
-// walk reads the list without a lock.
-inline std::atomic<const RegisteredRunnerFrame*>& runnerFrames() {
-  static std::atomic<const RegisteredRunnerFrame*> head{nullptr};
-  return head;
-}
-inline bool runnerFramesHold(RunnerFrame isRunners, const RegisteredRunnerFrame* head) {
-  for (const RegisteredRunnerFrame* r = head; r != nullptr; r = r->next) {
-    if (r->isRunners == isRunners) return true;
+// Predicates the call-site walk asks: they are only ever added, and each lives as long as the
+// process, so the walk reads them on every failure without a lock.
+class FramePredicates {
+ public:
+  constexpr FramePredicates() = default;
+  FramePredicates(const FramePredicates&) = delete;
+  FramePredicates& operator=(const FramePredicates&) = delete;
+
+  // Adding one that is there already does nothing and allocates nothing. Safe from any thread.
+  void Add(FramePredicate predicate) {
+    const Node* seen = head_.load(std::memory_order_acquire);
+    if (predicate == nullptr || holds(predicate, seen)) return;
+    auto* node = new Node{predicate, seen};
+    // Another thread may add first: look again at what it added before adding after it.
+    while (!head_.compare_exchange_weak(node->next, node, std::memory_order_release,
+                                        std::memory_order_acquire)) {
+      if (holds(predicate, node->next)) {
+        delete node;
+        return;
+      }
+    }
   }
-  return false;
+
+  // Whether one of them accepts `frame`.
+  bool AnyAccepts(const callstack::Frame& frame) const {
+    for (const Node* n = head_.load(std::memory_order_acquire); n != nullptr; n = n->next) {
+      if (n->predicate(frame)) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Node {
+    FramePredicate predicate;
+    const Node* next;
+  };
+  static bool holds(FramePredicate predicate, const Node* head) {
+    for (const Node* n = head; n != nullptr; n = n->next) {
+      if (n->predicate == predicate) return true;
+    }
+    return false;
+  }
+  std::atomic<const Node*> head_{nullptr};  // newest first
+};
+
+inline FramePredicates& runnerFrames() {
+  static FramePredicates predicates;
+  return predicates;
 }
 }  // namespace detail
 
 // Adds `isRunners` to the predicates the call-site walk asks. Registering the same predicate again
-// does nothing and allocates nothing, so a runner may register each time it starts a check. A
-// predicate stays registered for the life of the process. Safe from any thread.
-inline void RegisterRunnerFrames(RunnerFrame isRunners) {
-  auto& head = detail::runnerFrames();
-  const detail::RegisteredRunnerFrame* seen = head.load(std::memory_order_acquire);
-  if (isRunners == nullptr || detail::runnerFramesHold(isRunners, seen)) return;
-  auto* node = new detail::RegisteredRunnerFrame{isRunners, seen};
-  // Another thread may push first: look again at what it pushed before pushing after it.
-  while (!head.compare_exchange_weak(node->next, node, std::memory_order_release,
-                                     std::memory_order_acquire)) {
-    if (detail::runnerFramesHold(isRunners, node->next)) {
-      delete node;
-      return;
-    }
-  }
-}
+// does nothing, so a runner may register each time it starts a check. A predicate stays registered
+// for the life of the process. Safe from any thread.
+inline void RegisterRunnerFrames(RunnerFrame isRunners) { detail::runnerFrames().Add(isRunners); }
 
 // Whether one of the registered predicates accepts `frame`.
 inline bool IsRunnerFrame(const callstack::Frame& frame) {
-  for (const detail::RegisteredRunnerFrame* r =
-           detail::runnerFrames().load(std::memory_order_acquire);
-       r != nullptr; r = r->next) {
-    if (r->isRunners(frame)) return true;
-  }
-  return false;
+  return detail::runnerFrames().AnyAccepts(frame);
 }
 
 }  // namespace assert
