@@ -12,7 +12,7 @@ namespace assert {
 
 class Assertions {
  public:
-  explicit Assertions(TestingT& t) : t(t) {}
+  explicit Assertions(TestingT& handle) : t(handle) {}
 
   // Each method forwards its arguments unchanged; see assertions.h for the parameters.
 #define ASSERT_DETAIL_FORWARD(name)       \

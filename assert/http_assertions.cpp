@@ -50,6 +50,10 @@ Exchange exchange(const http::HandlerFunc& handler, std::string_view method, std
   return x;
 }
 
+// The functions take no Handle (they keep their pinned TestingT& parameter), so a pass is counted
+// with no position.
+bool counted(TestingT& t, bool holds) { return Handle(t, "", 0).Counted(holds); }
+
 bool fail(Handle t, const std::string& text) { return impl::Fail(t, text, MsgAndArgs()); }
 
 bool failPanicked(Handle t, const Exchange& x) {
@@ -104,17 +108,17 @@ int httpCode(const http::HandlerFunc& handler, std::string_view method, std::str
 
 bool HTTPSuccess(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
                  std::string_view url, const http::Values& values) {
-  return statusIn(kSuccess, t, handler, method, url, values);
+  return counted(t, statusIn(kSuccess, t, handler, method, url, values));
 }
 
 bool HTTPRedirect(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
                   std::string_view url, const http::Values& values) {
-  return statusIn(kRedirect, t, handler, method, url, values);
+  return counted(t, statusIn(kRedirect, t, handler, method, url, values));
 }
 
 bool HTTPError(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
                std::string_view url, const http::Values& values) {
-  return statusIn(kError, t, handler, method, url, values);
+  return counted(t, statusIn(kError, t, handler, method, url, values));
 }
 
 std::string HTTPBody(const http::HandlerFunc& handler, std::string_view method,
@@ -130,7 +134,7 @@ bool HTTPBodyContains(TestingT& t, const http::HandlerFunc& handler, std::string
     fail(t, dyn::Sprintf("Expected response body for \"%s\" to contain \"%s\" but found \"%s\"",
                          x.target, str, x.w.Body()));
   }
-  return contains;
+  return counted(t, contains);
 }
 
 bool HTTPBodyNotContains(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
@@ -141,7 +145,7 @@ bool HTTPBodyNotContains(TestingT& t, const http::HandlerFunc& handler, std::str
     fail(t, dyn::Sprintf("Expected response body for %s to NOT contain \"%s\" but found \"%s\"",
                          x.target, str, x.w.Body()));
   }
-  return !contains && !panicked;
+  return counted(t, !contains && !panicked);
 }
 
 // The object form ----------------------------------------------------------------------------

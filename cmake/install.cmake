@@ -42,6 +42,16 @@ install(FILES ${PROJECT_BINARY_DIR}/assertConfig.cmake
 # The .pc files find the prefix from their own place, so an install with --prefix is right too.
 file(RELATIVE_PATH ASSERT_PC_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 string(REGEX REPLACE "/$" "" ASSERT_PC_PREFIX "${ASSERT_PC_PREFIX}")
+# The dependencies are named by their libraries rather than as pkg-config modules: only the
+# package's own sources include their headers, so a user's code gets none of their compile flags
+# (libutf8proc's -DUTF8PROC_EXPORTS, for one).
+set(ASSERT_PC_DEPENDENCY_LIBS ${ASSERT_RE2_LDFLAGS} ${ASSERT_UTF8PROC_LDFLAGS} ${ASSERT_LIBDW_LDFLAGS})
+list(REMOVE_DUPLICATES ASSERT_PC_DEPENDENCY_LIBS)
+list(REMOVE_ITEM ASSERT_PC_DEPENDENCY_LIBS -pthread)
+foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
+  list(REMOVE_ITEM ASSERT_PC_DEPENDENCY_LIBS -L${dir})
+endforeach()
+list(JOIN ASSERT_PC_DEPENDENCY_LIBS " " ASSERT_PC_DEPENDENCY_LIBS)
 foreach(pc assert assert_main)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

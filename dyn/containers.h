@@ -38,7 +38,7 @@ struct Kept<Value> {
 // The elements that a slice and its sub-slices share: `n` value-initialised elements.
 template <class T>
 struct SliceElements {
-  explicit SliceElements(int64_t n) : data(new T[n]()) {}
+  explicit SliceElements(int64_t n) : data(new T[static_cast<size_t>(n)]()) {}
   ~SliceElements() { delete[] data; }
   SliceElements(const SliceElements&) = delete;
   SliceElements& operator=(const SliceElements&) = delete;

@@ -9,9 +9,12 @@
 //     require::Equal(t, 0u, q->Size());
 //   }
 //
-// The handle is a require::TestingT (testing_t.h); harness::T is one. With the harness, FailNow
-// ends the check by throwing a dyn::Stop (see harness/t.h): do not call a require function in a
-// destructor or a noexcept function, and let a catch (...) rethrow what it does not own.
+// The handle is a require::TestingT (testing_t.h); harness::T is one, and so are the adapters'
+// handles (assert::gtest::T, assert::catch2::T, assert::doctest::T), whose FailNow ends the
+// framework's test as its own stopping assertions do. FailNow ends the check by throwing (with
+// the harness a dyn::Stop, see harness/t.h; with a framework, the exception its own stopping
+// assertions throw): do not call a require function in a destructor or a noexcept function, and
+// let a catch (...) rethrow what it does not own.
 //
 // Each function forwards to the assert function of the same name and adds nothing else; frames
 // of this directory are left out of the call-site trace, so the report names the caller's line.
@@ -26,9 +29,9 @@ namespace require {
 // The handle of a require function and where it was called, handed on to the assert function as
 // the assert::Handle of the same call (assert/handle.h).
 struct Handle {
-  Handle(TestingT& t,  // NOLINT(google-explicit-constructor): converted at every call
-         const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
-      : t(t), file(file), line(line) {}
+  Handle(TestingT& handle,  // NOLINT(google-explicit-constructor): converted at every call
+         const char* callFile = __builtin_FILE(), unsigned callLine = __builtin_LINE())
+      : t(handle), file(callFile), line(callLine) {}
   operator assert::Handle() const { return assert::Handle(t, file, line); }  // NOLINT
   operator assert::TestingT&() const { return t; }  // NOLINT: HTTP functions
   TestingT& t;
@@ -37,10 +40,15 @@ struct Handle {
 };
 
 // One function per assertion of assert, with the same name and parameters.
-#define REQUIRE_DETAIL_FORWARD(name)                                     \
-  template <class... A>                                                  \
-  void name(Handle t, const A&... arguments) {                           \
-    if (!assert::name(t, arguments...)) t.t.FailNowFrom(t.file, t.line); \
+#define REQUIRE_DETAIL_FORWARD(name)             \
+  template <class... A>                          \
+  void name(Handle t, const A&... arguments) {   \
+    bool holds;                                  \
+    {                                            \
+      detail::RequireCall call;                  \
+      holds = assert::name(t, arguments...);     \
+    }                                            \
+    if (!holds) t.t.FailNowFrom(t.file, t.line); \
   }
 REQUIRE_DETAIL_FORWARD(Fail)
 REQUIRE_DETAIL_FORWARD(Implements)

@@ -1,11 +1,12 @@
-// The registry of check-function predicates, the call site Fail publishes while it reports, and
-// the report in the form a framework shows it.
+// The registry of check-function predicates, the counting of passing assertions, the call site
+// Fail publishes while it reports, and the report in the form a framework shows it.
 #include "assert/adapters/hooks.h"
 
 #include <mutex>
 #include <set>
 #include <string_view>
 
+#include "assert/handle.h"
 #include "assert/runner_frames.h"
 
 namespace assert {
@@ -55,6 +56,16 @@ bool isGenerated(std::string_view part, std::span<const GeneratedName> names) {
 }
 
 }  // namespace
+
+namespace detail {
+bool passesCounted = false;
+
+void CountPass(TestingT& t, const char* file, unsigned line) {
+  if (auto* counter = dynamic_cast<PassCounter*>(&t)) counter->CountPass(file, line);
+}
+}  // namespace detail
+
+PassCounter::PassCounter() { __atomic_store_n(&detail::passesCounted, true, __ATOMIC_RELAXED); }
 
 // Every adapter handle registers its predicate when it is made: once it is in the list, that
 // costs a walk of a few nodes and no lock.

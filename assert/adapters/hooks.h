@@ -60,6 +60,23 @@ struct TestCaseNames {
 // (a fixture's test case). Template arguments are no part of a name here.
 bool RunsTestCase(const callstack::Frame& frame, const TestCaseNames& names);
 
+// A handle whose framework counts passing assertions derives from PassCounter as well as from
+// TestingT: every assertion that holds calls CountPass with the position of its call (the
+// package's own position for the object form's methods, "" and 0 for the HTTP assertions). The
+// first PassCounter made turns the counting on for the process; until then an assertion that
+// holds asks nobody. CountPass is called on the thread that made the assertion, and must not
+// throw or report a failure.
+class PassCounter {
+ public:
+  virtual void CountPass(const char* file, unsigned line) = 0;
+
+ protected:
+  PassCounter();
+  ~PassCounter() = default;
+  PassCounter(const PassCounter&) = default;
+  PassCounter& operator=(const PassCounter&) = default;
+};
+
 // One failure as a framework other than the harness shows it.
 struct FrameworkReport {
   // The formatted report without a final line break (the framework ends the line itself). A

@@ -36,8 +36,8 @@ struct SeqTraits<std::vector<E>> : SeqFlags {
   static bool isNil(const std::vector<E>&) { return false; }
   static void make(std::vector<E>& s, int64_t len, int64_t cap) {
     s.clear();
-    s.reserve(cap);
-    s.resize(len);
+    s.reserve(static_cast<size_t>(cap));
+    s.resize(static_cast<size_t>(len));
   }
 };
 template <class E>
@@ -79,9 +79,9 @@ struct SeqRep {
   using E = typename Tr::Elem;
   static constexpr bool kContiguous = requires(const S& s) { Tr::data(s); };
   // Slices of elements without a default constructor cannot be made with n of them, only filled.
-  static constexpr bool kMakeable =
-      requires(S& s) { Tr::make(s, 0, 0); } && std::is_default_constructible_v<E>;
-  static constexpr bool kFillable = requires(S& s, const Value& from) { Tr::fill(s, from); };
+  static constexpr bool kMakeable = requires(S & s) { Tr::make(s, 0, 0); }
+  &&std::is_default_constructible_v<E>;
+  static constexpr bool kFillable = requires(S & s, const Value& from) { Tr::fill(s, from); };
   static const S& self(const void* p) { return *static_cast<const S*>(p); }
   static const E* at(const S& s, int64_t i) {
     if constexpr (kContiguous) {

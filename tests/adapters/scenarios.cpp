@@ -9,6 +9,7 @@
 
 #include "assert/adapters/hooks.h"
 #include "assert/assertions.h"
+#include "require/require.h"
 
 namespace adaptertest {
 
@@ -16,6 +17,12 @@ bool ExpectSum(assert::TestingT& t, int a, int b) {
   return assert::Equal(t, 5, a + b, "adding %d and %d", a, b);
 }
 const Site kExpectSumSite{__FILE__, __LINE__ - 2};
+
+void RequireSum(require::TestingT& t, int a, int b) {
+  require::Equal(t, 5, a + b, "adding %d and %d", a, b);
+  assert::Fail(t, "the failing require call returned");
+}
+const Site kRequireSumSite{__FILE__, __LINE__ - 3};
 
 const std::vector<int> kWantCounts{1, 2, 3};
 const std::vector<int> kGotCounts{1, 5, 3};
@@ -52,6 +59,9 @@ std::vector<Scenario> NamedCaseScenarios(const std::string& templateCase,
          assert::Equal(t, kWantCounts, kGotCounts, "with %s", "templates");
        },
        {{calls.file, calls.templateFails}}},
+      {"require ends the test case",
+       [](assert::TestingT& t) { ExpectSum(t, 2, 2); },
+       {kRequireSumSite, {calls.file, calls.requireFails}}},
   };
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assert/testing_t.h"
+#include "require/testing_t.h"
 
 namespace adaptertest {
 
@@ -25,6 +26,11 @@ struct Site {
 // a, b), at kExpectSumSite.
 bool ExpectSum(assert::TestingT& t, int a, int b);
 extern const Site kExpectSumSite;
+
+// The same with require::Equal, at kRequireSumSite; should the call return, a second failure
+// follows.
+void RequireSum(require::TestingT& t, int a, int b);
+extern const Site kRequireSumSite;
 
 // Operands a scenario compares with Equal in the test case itself: two unequal lists, whose report
 // ends with the diff of their dumps.
@@ -42,14 +48,16 @@ struct Scenario {
 
 // The scenarios of the frameworks whose test cases take a name of their own (Catch2, doctest):
 // "helper fails" (ExpectSum from the test case), "fixture body fails" (Equal of the counts in a
-// fixture's test case) and a template test case, `templateCase` as the framework selects it
-// (Equal of the counts "with %s" "templates"). Their test cases make those calls in `file` at
-// the given lines.
+// fixture's test case), a template test case, `templateCase` as the framework selects it
+// (Equal of the counts "with %s" "templates"), and "require ends the test case" (RequireSum
+// from the test case, which must end there). Their test cases make those calls in `file` at the
+// given lines.
 struct NamedCaseCalls {
   std::string file;
   int helperFails = 0;
   int bodyFails = 0;
   int templateFails = 0;
+  int requireFails = 0;
 };
 std::vector<Scenario> NamedCaseScenarios(const std::string& templateCase,
                                          const NamedCaseCalls& calls);
