@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,14 +54,10 @@ std::vector<std::string> traceOf(const asserttest::RecordingT& t) {
   }
 }
 
-// The check's code. A lambda written in a check function would end the walk itself (it is known
-// by the check's name), before it reaches the runner's frames.
+// The check's code, called through the runner.
 [[gnu::noinline]] void failing(assert::TestingT& t) {
   assert::True(t, false);
   asm volatile("" ::: "memory");
-}
-std::function<void()> failingInto(assert::TestingT& t) {
-  return [&t] { failing(t); };
 }
 
 std::vector<std::string> TestThroughRunner() {
@@ -75,7 +70,7 @@ std::vector<std::string> TestInCleanup() {
   asserttest::RecordingT t;
   {
     harness::T check;
-    check.Cleanup(failingInto(t));
+    check.Cleanup([&t] { failing(t); });
   }  // the handle's end runs the cleanup, from the harness's frames
   return traceOf(t);
 }
