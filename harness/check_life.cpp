@@ -8,9 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "assert/runner_frames.h"
 #include "dyn/thrown.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/throw_site.h"
+#include "harness/own_frame.h"
 
 namespace harness {
 
@@ -131,8 +133,11 @@ const std::string* CheckLife::LockedOutput(const T& t) {
 
 }  // namespace detail
 
-T::T() : state_(new State) {}
-T::T(std::string name) : name_(std::move(name)), state_(new State) {}
+T::T() : T(std::string()) {}
+// Every check starts with its handle: the assertions learn here which frames are the harness's.
+T::T(std::string name) : name_(std::move(name)), state_(new State) {
+  assert::RegisterRunnerFrames(&IsOwnFrame);
+}
 
 T::~T() {
   detail::CheckLife::RunCleanups(*this);

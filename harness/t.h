@@ -44,19 +44,19 @@
 #include <type_traits>
 #include <vector>
 
+#include "assert/stopping_t.h"
 #include "dyn/format.h"
 #include "dyn/source_location.h"
 #include "dyn/value.h"
-#include "require/testing_t.h"
 
 namespace harness {
 
 namespace detail {
 class CheckLife;
 
-// require::TestingT's FailNow() for T, whose own FailNow takes the position of its caller: a call
+// assert::StoppingT's FailNow() for T, whose own FailNow takes the position of its caller: a call
 // through the interface, which knows no position, is FailNowFrom of the unknown one.
-class FailNowThroughInterface : public require::TestingT {
+class FailNowThroughInterface : public assert::StoppingT {
  public:
 // T's FailNow hides this one on purpose (compilers warn about it at both declarations).
 #pragma GCC diagnostic push

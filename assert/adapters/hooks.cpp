@@ -2,32 +2,19 @@
 // Fail publishes while it reports, and the report in the form a framework shows it.
 #include "assert/adapters/hooks.h"
 
-#include <atomic>
 #include <mutex>
 #include <set>
 #include <string_view>
 
 #include "assert/handle.h"
+#include "assert/runner_frames.h"
 
 namespace assert {
 
 namespace {
 
-// The predicates, newest first. The walk reads the list on every failure without a lock; nodes are
-// only ever added, and live as long as the process.
-struct Registered {
-  CheckFunction isCheck;
-  const Registered* next;
-};
-std::atomic<const Registered*> registered{nullptr};
-std::mutex registering;
-
-bool isRegistered(CheckFunction isCheck, const Registered* head) {
-  for (const Registered* r = head; r != nullptr; r = r->next) {
-    if (r->isCheck == isCheck) return true;
-  }
-  return false;
-}
+// Constant-initialised: adapters may register from static initialisers of their own.
+constinit detail::FramePredicates checkFunctions;
 
 thread_local const detail::CallSite* reportingSite = nullptr;
 
@@ -80,24 +67,11 @@ void CountPass(TestingT& t, const char* file, unsigned line) {
 
 PassCounter::PassCounter() { __atomic_store_n(&detail::passesCounted, true, __ATOMIC_RELAXED); }
 
-void RegisterCheckFunction(CheckFunction isCheck) {
-  // Every adapter handle registers its predicate when it is made: once it is in the list, that
-  // costs a walk of a few nodes and no lock.
-  if (isCheck == nullptr || isRegistered(isCheck, registered.load(std::memory_order_acquire)))
-    return;
-  std::lock_guard<std::mutex> lock(registering);
-  const Registered* head = registered.load(std::memory_order_acquire);
-  if (isRegistered(isCheck, head)) return;
-  registered.store(new Registered{isCheck, head}, std::memory_order_release);
-}
+// Every adapter handle registers its predicate when it is made: once it is in the list, that
+// costs a walk of a few nodes and no lock.
+void RegisterCheckFunction(CheckFunction isCheck) { checkFunctions.Add(isCheck); }
 
-bool IsCheckFunction(const callstack::Frame& frame) {
-  for (const Registered* r = registered.load(std::memory_order_acquire); r != nullptr;
-       r = r->next) {
-    if (r->isCheck(frame)) return true;
-  }
-  return false;
-}
+bool IsCheckFunction(const callstack::Frame& frame) { return checkFunctions.AnyAccepts(frame); }
 
 bool RunsTestCase(const callstack::Frame& frame, const TestCaseNames& names) {
   if (frame.function.empty()) return false;
