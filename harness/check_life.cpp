@@ -2,6 +2,7 @@
 #include "harness/internal/check_life.h"
 
 #include <cxxabi.h>
+#include <pthread.h>
 
 #include <exception>
 #include <string>
@@ -125,6 +126,12 @@ bool CheckLife::Ended(const T& t) {
 void CheckLife::AppendNote(T& t, const std::string& line) {
   std::lock_guard<std::mutex> lock(t.state_->mu);
   t.state_->output += line;
+}
+
+const std::string* CheckLife::LockedOutput(const T& t) {
+  // pthread's try-lock, not std::mutex's: it answers "busy" even to the thread holding the lock.
+  if (pthread_mutex_trylock(t.state_->mu.native_handle()) != 0) return nullptr;
+  return &t.state_->output;
 }
 
 }  // namespace detail

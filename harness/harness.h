@@ -53,10 +53,14 @@
 // -test.list prints the matching check, example and benchmark names one per line, runs nothing
 // and makes Run return 0; sharding, shuffling and the reports leave it alone.
 //
-// Reports for CI: -test.junit FILE and XML_OUTPUT_FILE write a JUnit XML file when the run ends
+// Reports for CI: -test.junit FILE and XML_OUTPUT_FILE write a JUnit XML file as the run goes
 // (junit_report.h); -test.json replaces the lines on standard output with JSON events
-// (json_events.h). A report file that cannot be written at the end is complained about on
-// standard error after the verdict, which stays as it is, and so does the exit status.
+// (json_events.h). A report file that cannot be written is complained about on standard error
+// after the verdict, which stays as it is, and so does the exit status.
+//
+// A signal that would end the process (SIGSEGV, SIGABRT, SIGTERM, SIGPIPE, ...) ends the check
+// that runs with its reports on standard output, in the JSON events and the JUnit file, then the
+// process dies of the same signal (internal/run_state.h).
 //
 // Order: the selected checks and examples (in table order) are cut to this run's shard when
 // TEST_TOTAL_SHARDS and TEST_SHARD_INDEX ask for it (shard.h); -test.shuffle then orders them by a

@@ -1,39 +1,121 @@
 #include "harness/json_events.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
 
+#include "harness/internal/signal_safe.h"
 #include "text/utf8.h"
 
 namespace harness::detail {
 
 namespace {
 
-void appendEscapedByte(std::string& out, unsigned char c) {
+// The escaped form of an ASCII byte, or nullptr where it stands for itself.
+const char* escapedByte(unsigned char c, char (&code)[8]) {
   static constexpr std::pair<char, const char*> kShort[] = {
       {'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\f', "\\f"},
       {'\n', "\\n"}, {'\r', "\\r"},  {'\t', "\\t"}};
   for (auto [plain, escaped] : kShort)
-    if (c == static_cast<unsigned char>(plain)) {
-      out += escaped;
-      return;
-    }
-  if (c < 0x20) {
+    if (c == static_cast<unsigned char>(plain)) return escaped;
+  if (c >= 0x20) return nullptr;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::memcpy(code, "\\u00", 4);
+  code[4] = kDigits[c >> 4];
+  code[5] = kDigits[c & 0xf];
+  code[6] = '\0';
+  return code;
+}
+
+// `text` inside a JSON string, without the quotes: what stands for itself goes in runs.
+void appendJSONEscaped(Sink& out, std::string_view text) {
+  size_t plain = 0;  // the start of the run not appended yet
+  for (size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
     char code[8];
-    std::snprintf(code, sizeof code, "\\u%04x", c);
-    out += code;
-  } else {
-    out += static_cast<char>(c);
+    const char* escaped = nullptr;
+    size_t size = 1;
+    if (c < 0x80) {
+      escaped = escapedByte(c, code);
+    } else {
+      text::DecodedRune r = text::DecodeRune(text.substr(i));
+      if (r.rune == text::RuneError && r.size == 1) escaped = "\\ufffd";
+      size = static_cast<size_t>(r.size);
+    }
+    if (escaped) {
+      out.Append(text.substr(plain, i - plain));
+      out.Append(escaped);
+      plain = i + size;
+    }
+    i += size;
   }
+  out.Append(text.substr(plain));
+}
+
+void appendEventStart(Sink& out, const char* action, const std::string_view* test) {
+  char time[kTimeTextSize];
+  out.Append("{\"Time\":\"");
+  out.Append(std::string_view(time, FormatUTCNow(time, true)));
+  out.Append("\",\"Action\":\"");
+  out.Append(action);
+  out.Append('"');
+  if (test) {
+    out.Append(",\"Test\":\"");
+    appendJSONEscaped(out, *test);
+    out.Append('"');
+  }
+}
+
+// An event without output: "run", "pass", "fail", with the elapsed seconds when given.
+void appendEvent(Sink& out, const char* action, const std::string_view* test,
+                 std::optional<double> elapsed) {
+  appendEventStart(out, action, test);
+  if (elapsed) {
+    out.Append(",\"Elapsed\":");
+    AppendSeconds(out, *elapsed, 3);
+  }
+  out.Append("}\n");
+}
+
+// One output event per line of the text the pieces make together; a last line without a newline
+// is an event of its own.
+void appendOutputEvents(Sink& out, const std::string_view* test,
+                        std::span<const std::string_view> pieces) {
+  bool inLine = false;
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      if (!inLine) {
+        appendEventStart(out, "output", test);
+        out.Append(",\"Output\":\"");
+        inLine = true;
+      }
+      size_t end = piece.find('\n');
+      end = end == std::string_view::npos ? piece.size() : end + 1;
+      appendJSONEscaped(out, piece.substr(0, end));
+      if (piece[end - 1] == '\n') {
+        out.Append("\"}\n");
+        inLine = false;
+      }
+      piece.remove_prefix(end);
+    }
+  }
+  if (inLine) out.Append("\"}\n");
 }
 
 class JSONEvents final : public Report {
  public:
+  explicit JSONEvents(std::FILE* out) : out_(out), fd_(fileno(out)) {}
+
   void CheckStarted(const std::string& name) override {
-    event("run", &name, std::nullopt, std::nullopt);
-    output(&name, "=== RUN   " + name + "\n");
+    std::string text;
+    StringSink sink(text);
+    std::string_view test = name;
+    appendEvent(sink, "run", &test, std::nullopt);
+    std::string run = "=== RUN   " + name + "\n";
+    appendOutputEvents(sink, &test, {{std::string_view(run)}});
+    write(text);
   }
 
   void CheckEnded(const CheckEnd& end) override {
@@ -42,53 +124,69 @@ class JSONEvents final : public Report {
     if (!end.abnormal || end.abnormal->kind != AbnormalEnd::Kind::kTimeout)
       text = ResultLine(end.failed ? "FAIL" : "PASS", end.name, end.seconds, end.output);
     if (end.abnormal) text += end.abnormal->report;
-    output(&end.name, text);
-    event(end.failed ? "fail" : "pass", &end.name, end.seconds, std::nullopt);
+    std::string events;
+    StringSink sink(events);
+    std::string_view test = end.name;
+    appendOutputEvents(sink, &test, {{std::string_view(text)}});
+    appendEvent(sink, end.failed ? "fail" : "pass", &test, end.seconds);
+    write(events);
     seconds_[end.handle] = end.seconds;
   }
 
-  void Line(const std::string& line) override { output(nullptr, line); }
+  void Line(const std::string& line) override {
+    std::string events;
+    StringSink sink(events);
+    appendOutputEvents(sink, nullptr, {{std::string_view(line)}});
+    write(events);
+  }
 
   // The check's outputs go on, and it fails, with the time it took.
   void Late(const LateReports& late) override {
-    output(&late.check, LateText(late));
+    std::string events;
+    StringSink sink(events);
+    std::string_view test = late.check;
+    std::string text = LateText(late);
+    appendOutputEvents(sink, &test, {{std::string_view(text)}});
     auto seconds = seconds_.find(late.handle);
-    event("fail", &late.check, seconds == seconds_.end() ? 0 : seconds->second, std::nullopt);
+    appendEvent(sink, "fail", &test, seconds == seconds_.end() ? 0 : seconds->second);
+    write(events);
   }
 
   std::string RunEnded(const RunEnd& end) override {
-    if (!end.aborted) output(nullptr, end.passed ? "PASS\n" : "FAIL\n");
-    event(end.passed ? "pass" : "fail", nullptr, end.seconds, std::nullopt);
+    std::string events;
+    StringSink sink(events);
+    if (!end.aborted) appendOutputEvents(sink, nullptr, {{end.passed ? "PASS\n" : "FAIL\n"}});
+    appendEvent(sink, end.passed ? "pass" : "fail", nullptr, end.seconds);
+    write(events);
     return "";
   }
 
+  // The entry's failure as CheckEnded gives an abnormal end, and the run's "fail".
+  void Signaled(const SignalEnd& end) noexcept override {
+    if (!end.check) return;
+    FdSink sink(fd_);
+    std::string_view test = *end.check;
+    // The result line, the reports and the signal's report, as one text in pieces.
+    char digits[kSecondsTextSize];
+    std::string_view text[16];
+    size_t pieces = 0;
+    for (std::string_view piece : FailLine(test, end.seconds, digits)) text[pieces++] = piece;
+    text[pieces++] = end.output;
+    for (std::string_view piece : end.report)
+      if (pieces < std::size(text)) text[pieces++] = piece;
+    appendOutputEvents(sink, &test, std::span<const std::string_view>(text, pieces));
+    appendEvent(sink, "fail", &test, end.seconds);
+    appendEvent(sink, "fail", nullptr, end.runSeconds);
+  }
+
  private:
-  // One output event per line of `text`; a last line without a newline is an event of its own.
-  void output(const std::string* test, std::string_view text) {
-    while (!text.empty()) {
-      size_t end = text.find('\n');
-      end = end == std::string_view::npos ? text.size() : end + 1;
-      event("output", test, std::nullopt, text.substr(0, end));
-      text.remove_prefix(end);
-    }
+  void write(const std::string& events) {
+    std::fwrite(events.data(), 1, events.size(), out_);
+    std::fflush(out_);
   }
 
-  void event(const char* action, const std::string* test, std::optional<double> elapsed,
-             std::optional<std::string_view> text) {
-    std::string line = "{\"Time\":\"" + UTCNow(true) + "\",\"Action\":\"" + action + "\"";
-    if (test) line += ",\"Test\":" + JSONQuote(*test);
-    if (elapsed) {
-      char seconds[32];
-      std::snprintf(seconds, sizeof seconds, "%.3f", *elapsed);
-      line += ",\"Elapsed\":";
-      line += seconds;
-    }
-    if (text) line += ",\"Output\":" + JSONQuote(*text);
-    line += "}\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-  }
-
+  std::FILE* out_;
+  const int fd_;                        // out_'s, for the signal handler
   std::map<const T*, double> seconds_;  // of every check that ended, by its handle
 };
 
@@ -97,24 +195,12 @@ class JSONEvents final : public Report {
 std::string JSONQuote(std::string_view text) {
   std::string out = "\"";
   out.reserve(text.size() + 2);
-  while (!text.empty()) {
-    auto c = static_cast<unsigned char>(text[0]);
-    if (c < 0x80) {
-      appendEscapedByte(out, c);
-      text.remove_prefix(1);
-      continue;
-    }
-    text::DecodedRune r = text::DecodeRune(text);
-    if (r.rune == text::RuneError && r.size == 1)
-      out += "\\ufffd";
-    else
-      out.append(text.substr(0, static_cast<size_t>(r.size)));
-    text.remove_prefix(static_cast<size_t>(r.size));
-  }
+  StringSink sink(out);
+  appendJSONEscaped(sink, text);
   out += '"';
   return out;
 }
 
-std::unique_ptr<Report> NewJSONEvents() { return std::make_unique<JSONEvents>(); }
+std::unique_ptr<Report> NewJSONEvents(std::FILE* out) { return std::make_unique<JSONEvents>(out); }
 
 }  // namespace harness::detail

@@ -14,7 +14,8 @@
 // run's standard output. A line of the run's own (a benchmark's result, the shuffle seed), the
 // verdict and the run's final "pass" or "fail" carry no "Test". When a panic or the time-out
 // ends the run, the entry's output also carries the report that goes to standard error, the
-// entry fails, and the run ends with "fail" and no verdict line.
+// entry fails, and the run ends with "fail" and no verdict line. A signal that ends the process
+// while an entry runs ends it the same way, its report being the signal's (report.h).
 //
 // A report that reaches a check's handle after the check has ended comes as that check's output
 // events ("--- LATE: ..." and the report, wherever the run hands it over: while a later check
@@ -23,6 +24,7 @@
 // run's "fail" again (no verdict when the process ends with a status of its own or a panic).
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +37,7 @@ namespace harness::detail {
 // control characters are escaped, and each byte that is not part of valid UTF-8 becomes \ufffd.
 std::string JSONQuote(std::string_view text);
 
-std::unique_ptr<Report> NewJSONEvents();
+// The events go to `out`, stdout for a run.
+std::unique_ptr<Report> NewJSONEvents(std::FILE* out = stdout);
 
 }  // namespace harness::detail

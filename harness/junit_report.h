@@ -1,5 +1,5 @@
-// -test.junit FILE, and the file XML_OUTPUT_FILE names: a JUnit XML report of the run, written
-// when the run ends, also when a panic or the time-out ends it.
+// -test.junit FILE, and the file XML_OUTPUT_FILE names: a JUnit XML report of the run, written as
+// the run goes and once more when it ends, also when a panic, the time-out or a signal ends it.
 //
 //   <?xml version="1.0" encoding="UTF-8"?>
 //   <testsuites name="prog" tests="4" failures="1" errors="1" skipped="1" time="0.004">
@@ -21,10 +21,11 @@
 //
 // One suite, named after the program (its path's last element), which is also every case's class
 // name; one test case per entry run, in run order (each pass of -test.count adds its own). A
-// failure holds the entry's reports as the text lines show them. A panic or the time-out is an
-// error (type "panic" or "timeout") holding the reports and the report that goes to standard
-// error; the entries of its pass that never started are skipped (later passes of -test.count go
-// unlisted). Times are seconds.
+// failure holds the entry's reports as the text lines show them. A panic, the time-out or a signal
+// is an error (type "panic", "timeout" or "signal"; for a signal the message names it, as in
+// "signal: SIGSEGV (segmentation fault)") holding the reports and the report that goes to
+// standard error; the entries of its pass that never started are skipped (later passes of
+// -test.count go unlisted). Times are seconds.
 //
 // A report that reached a check's handle after the check had ended fails the check's test case:
 // a failure element of its own (after the one the check's run gave it, if any) holds the late
@@ -36,8 +37,16 @@
 //       </testcase>
 //
 // The files are opened, and emptied, when the run starts, so a path that cannot be written ends
-// the run before any check runs. They stay open: late reports that come in when the process ends,
-// after the run has ended, have the report written again in place of the first.
+// the run before any check runs; they are opened on descriptors above standard error, even with it
+// or standard output closed, and closed on exec. A regular file is a well-formed report at every
+// moment from then on: an empty one at first, then after each entry's end the report so far, its
+// header padded with blanks inside the last start tag to leave room for the counts, and at the
+// end the report without them. When a signal ends the process (report.h), the signal handler
+// completes it with the entry that ran and the entries never run. A file that is not regular (a
+// pipe, a device) gets the report once, at the end or from the signal handler.
+//
+// The files stay open: late reports that come in when the process ends, after the run has ended,
+// have the report written again in place of the first.
 #pragma once
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "harness/report.h"
 
-#include <chrono>
+#include <unistd.h>
+
 #include <cstdio>
-#include <ctime>
 
 namespace harness::detail {
 
@@ -41,6 +41,15 @@ class TextReport final : public Report {
     return "";
   }
 
+  // What CheckEnded prints for a failed entry.
+  void Signaled(const SignalEnd& end) noexcept override {
+    if (!end.check) return;
+    FdSink out(STDOUT_FILENO);
+    char digits[kSecondsTextSize];
+    for (std::string_view piece : FailLine(*end.check, end.seconds, digits)) out.Append(piece);
+    out.Append(end.output);
+  }
+
  private:
   bool verbose_;
 };
@@ -55,19 +64,16 @@ std::string LateText(const LateReports& late) {
   return "--- LATE: " + late.check + ": reported after the check had ended\n" + late.text;
 }
 
+std::array<std::string_view, 5> FailLine(std::string_view name, double seconds,
+                                         char (&digits)[kSecondsTextSize]) {
+  BufferSink text(digits);
+  AppendSeconds(text, seconds, 2);
+  return {"--- FAIL: ", name, " (", text.View(), "s)\n"};
+}
+
 std::string UTCNow(bool precise) {
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[64];
-  size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-  if (precise) {
-    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()) %
-                  std::chrono::seconds(1);
-    std::snprintf(text + n, sizeof text - n, ".%06lldZ", static_cast<long long>(micros.count()));
-  }
-  return text;
+  char text[kTimeTextSize];
+  return std::string(text, FormatUTCNow(text, precise));
 }
 
 }  // namespace harness::detail

@@ -7,13 +7,21 @@
 // Late reports that come in when the process ends, after the run has ended (internal/run_state.h),
 // are handed over from the thread that ends the process: Late, then RunEnded once more, which
 // replaces what the first said.
+//
+// A signal that ends the process during the run (internal/signal_end.h) is handed over inside the
+// signal handler, on whichever thread it came: Signaled, then the process dies of the signal.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/check_thread.h"
+#include "harness/harness.h"
+#include "harness/internal/signal_safe.h"
 
 namespace harness::detail {
 
@@ -46,6 +54,20 @@ struct RunEnd {
   std::vector<std::string> notRun;
 };
 
+// A signal ending the process. When it came while an entry ran, the entry ends with it: it fails
+// with the reason as an abnormal end would, and the entries of its pass after it never run.
+struct SignalEnd {
+  std::string_view reason;  // "signal: SIGSEGV (segmentation fault)"
+  // The entry that was running, if any, and what it had reported.
+  const std::string* check = nullptr;
+  double seconds = 0;
+  std::string_view output;
+  // The report that goes to standard error, in pieces: the reason and the running entry.
+  std::span<const std::string_view> report;
+  std::span<const Check> notRun;
+  double runSeconds = 0;
+};
+
 class Report {
  public:
   virtual ~Report() = default;
@@ -57,6 +79,10 @@ class Report {
   virtual void Late(const LateReports& late) = 0;
   // Returns a complaint for standard error when the report could not be completed, else "".
   virtual std::string RunEnded(const RunEnd& end) = 0;
+  // Inside a signal handler: async-signal-safe, so no allocation and no locks, only what
+  // internal/signal_safe.h offers. Completes what the report writes for the entry that ran, if any,
+  // and for the run, which ends without a verdict.
+  virtual void Signaled(const SignalEnd& end) noexcept = 0;
 };
 
 // The lines harness.h describes, on standard output, flushed after every entry.
@@ -65,6 +91,12 @@ std::unique_ptr<Report> NewTextReport(bool verbose);
 // Late reports as the lines show them: "--- LATE: <name>: reported after the check had ended\n"
 // and the reports.
 std::string LateText(const LateReports& late);
+
+// "--- FAIL: <name> (<seconds>s)\n", as ResultLine begins, in pieces, for a signal handler;
+// `digits` holds the seconds' text.
+constexpr size_t kSecondsTextSize = 24;
+std::array<std::string_view, 5> FailLine(std::string_view name, double seconds,
+                                         char (&digits)[kSecondsTextSize]);
 
 // The current time in UTC: "2024-05-01T12:34:56" (JUnit's timestamp form), and with `precise`
 // the RFC 3339 form with microseconds "2024-05-01T12:34:56.123456Z".

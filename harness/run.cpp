@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "harness/check_thread.h"
 #include "harness/harness.h"
 #include "harness/internal/run_state.h"
+#include "harness/internal/signal_end.h"
 #include "harness/json_events.h"
 #include "harness/junit_report.h"
 #include "harness/options.h"
@@ -57,8 +59,8 @@ std::string suiteName(const std::string& program) {
 }
 
 // The reports of a run, told the same things in turn. Shared with the exit hook once the run has
-// ended, for the late reports that come in at the process's end.
-class Reports {
+// ended, for the late reports that come in at the process's end, and heard by the signal handler.
+class Reports final : public detail::SignalReports {
  public:
   void add(std::unique_ptr<detail::Report> report) { reports_.push_back(std::move(report)); }
 
@@ -87,16 +89,37 @@ class Reports {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
 
+  // The entries of the pass running now and the position in it, for the entries a signal leaves
+  // unrun; nullptr between passes.
+  void at(const std::vector<Check>* entries, size_t next) {
+    next_.store(next);
+    entries_.store(entries);
+  }
+
+  void Signaled(const detail::SignalEnd& signal) noexcept override {
+    detail::SignalEnd end = signal;
+    end.runSeconds = elapsed();
+    const std::vector<Check>* entries = entries_.load();
+    const size_t next = next_.load();
+    if (end.check && entries && next < entries->size())
+      end.notRun = std::span<const Check>(*entries).subspan(next + 1);
+    for (auto& r : reports_) r->Signaled(end);
+  }
+
  private:
   std::vector<std::unique_ptr<detail::Report>> reports_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::atomic<const std::vector<Check>*> entries_{nullptr};
+  std::atomic<size_t> next_{0};
 };
 
 // One run: the options and the matcher, the reports, and what every table entry goes through.
 class Runner {
  public:
   Runner(const Options& options, const MatchString& match) : options_(options), match_(match) {
-    detail::SetLateReportsAtEnd(nullptr);  // an earlier run's reports are done with
+    // An earlier run's reports are done with.
+    detail::SetSignalReports(nullptr);
+    detail::SetLateReportsAtEnd(nullptr);
     // A limit beyond the clock's range can never pass: it sets no deadline (rather than one that
     // wrapped around into the past).
     auto now = std::chrono::steady_clock::now();
@@ -130,11 +153,16 @@ class Runner {
   // ends the run in the reports; returns whether every entry passed.
   bool run(const std::vector<Check>& entries, const std::vector<Benchmark>& benchmarks) {
     entries_ = &entries;
+    detail::SetSignalReports(reports_.get());
     bool passed = true;
     size_t cpuPasses = options_.cpu.empty() ? 1 : options_.cpu.size();
     for (size_t cpu = 0; cpu < cpuPasses; cpu++) {
       for (unsigned long pass = 0; pass < options_.count; pass++) {
-        for (next_ = 0; next_ < entries.size(); next_++) passed = entry(entries[next_]) && passed;
+        for (next_ = 0; next_ < entries.size(); next_++) {
+          reports_->at(&entries, next_);
+          passed = entry(entries[next_]) && passed;
+        }
+        reports_->at(nullptr, 0);
         for (const Benchmark& b : benchmarks) benchmark(b);
       }
     }
@@ -237,19 +265,21 @@ std::vector<Check> selectedEntries(const Runner& run, const std::string& pattern
   return entries;
 }
 
-// The lines or the JSON events on standard output, and the JUnit files (-test.junit's and
-// XML_OUTPUT_FILE's, once each); a file that cannot be opened ends the process.
+// The JUnit files (-test.junit's and XML_OUTPUT_FILE's, once each), and the lines or the JSON
+// events on standard output; a file that cannot be opened ends the process. The files are told
+// first, so that an entry's end is in them even when writing to standard output raises SIGPIPE.
 void addReports(Runner& run, const Options& options, const std::string& program) {
-  run.addReport(options.json ? detail::NewJSONEvents() : detail::NewTextReport(options.verbose));
   std::vector<std::string> paths;
   if (!options.junit.empty()) paths.push_back(options.junit);
   const char* env = std::getenv("XML_OUTPUT_FILE");
   if (env && *env && options.junit != env) paths.emplace_back(env);
-  if (paths.empty()) return;
-  std::string complaint;
-  auto junit = detail::OpenJUnitReport(paths, suiteName(program), complaint);
-  if (!junit) badInput(complaint);
-  run.addReport(std::move(junit));
+  if (!paths.empty()) {
+    std::string complaint;
+    auto junit = detail::OpenJUnitReport(paths, suiteName(program), complaint);
+    if (!junit) badInput(complaint);
+    run.addReport(std::move(junit));
+  }
+  run.addReport(options.json ? detail::NewJSONEvents() : detail::NewTextReport(options.verbose));
 }
 
 }  // namespace

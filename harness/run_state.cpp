@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "harness/internal/check_life.h"
+#include "harness/internal/signal_end.h"
 
 namespace harness::detail {
 
@@ -55,6 +56,7 @@ T* unfinished(RunState& s) {
 // state's lock held.
 void reportAbnormalEnd(RunState& s, T& t, double seconds, const AbnormalEnd& end,
                        const AbnormalEndHandler& onAbnormalEnd) {
+  ClaimCheckEnd(t);
   t.Fail();
   s.onAbnormalEnd = nullptr;  // a hook raised by the handler itself must not report t again
   onAbnormalEnd(t, seconds, end);
@@ -136,6 +138,7 @@ void CheckStarted(T& t, const AbnormalEndHandler& onAbnormalEnd) {
   s.running = &t;
   s.onAbnormalEnd = &onAbnormalEnd;
   s.start = std::chrono::steady_clock::now();
+  SignalCheckStarted(t);
   if (!s.hooked) {
     s.hooked = true;
     on_exit(onExit, nullptr);
@@ -144,6 +147,7 @@ void CheckStarted(T& t, const AbnormalEndHandler& onAbnormalEnd) {
 }
 
 void CheckEnded(T& t) {
+  ClaimCheckEnd(t);
   RunState& s = state();
   std::lock_guard lock(s.mu);
   CheckLife::End(t);

@@ -93,6 +93,10 @@ class CheckLife {
   // Appends `line`, already in its decorated form, to t's output, also after the check ended: a
   // note of the harness's own about how the check ended.
   static void AppendNote(T& t, const std::string& line);
+  // For a signal handler that ends the process: t's output, with t's lock taken and never given
+  // back, so that no report changes it any more; nullptr while another holds the lock (a report
+  // is being recorded). Safe in a signal handler: a try-lock never waits.
+  static const std::string* LockedOutput(const T& t);
 
  private:
   T& t_;

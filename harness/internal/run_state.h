@@ -24,6 +24,13 @@
 //     point), status 2; a check that had ended gets the panic as a late report (ThreadPanicEnd,
 //     check_thread.h). With no check running, the late reports as for exit(), without a verdict,
 //     before the panic report.
+//   - a signal that would end the process (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM,
+//     SIGINT, SIGPIPE), once a run has set its reports (SetSignalReports) and where the signal's
+//     disposition was the default then (an ignored signal and a handler of the program's or a
+//     sanitizer's stay): the check that runs, if any, ends with it, its reports out before the
+//     process dies. The run's reports get it (Report::Signaled), then standard error the report
+//     "signal: SIGSEGV (segmentation fault)", a blank line, "running check:" and "\t<name>" (with
+//     no check running, the first line only), and the process dies of the same signal.
 #pragma once
 
 #include <functional>

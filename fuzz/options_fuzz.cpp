@@ -1,0 +1,91 @@
+// The flag parser: any arguments parse, ask for the usage text or give a complaint; options that
+// parse, written back as flags, parse to the same options; a duration printed and parsed back is
+// the same duration, for any number of nanoseconds and for any text that parses as one.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "harness/options.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+  std::abort();
+}
+
+void checkDurationRoundTrip(dyn::Duration d) {
+  dyn::Duration back;
+  if (!harness::ParseDuration(d.String(), back) || back != d)
+    fail("a printed duration does not parse back", d.String());
+}
+
+// The options as flags, each given with "=".
+std::vector<std::string> asFlags(const harness::Options& o) {
+  auto flag = [](const char* name, const std::string& value) {
+    return std::string("-") + name + "=" + value;
+  };
+  auto yes = [](bool b) { return std::string(b ? "true" : "false"); };
+  std::vector<std::string> args = {flag("test.run", o.run),
+                                   flag("test.list", o.list),
+                                   flag("test.bench", o.bench),
+                                   flag("test.v", yes(o.verbose)),
+                                   flag("test.short", yes(o.shortMode)),
+                                   flag("test.json", yes(o.json)),
+                                   flag("test.count", std::to_string(o.count)),
+                                   flag("test.parallel", std::to_string(o.parallel)),
+                                   flag("test.timeout", o.timeout.String())};
+  if (!o.junit.empty()) args.push_back(flag("test.junit", o.junit));
+  std::string cpu;
+  for (int n : o.cpu) cpu += (cpu.empty() ? "" : ",") + std::to_string(n);
+  if (!cpu.empty()) args.push_back(flag("test.cpu", cpu));
+  args.push_back(flag("test.shuffle", !o.shuffle      ? "off"
+                                      : o.shuffleSeed ? std::to_string(*o.shuffleSeed)
+                                                      : "on"));
+  return args;
+}
+
+bool same(const harness::Options& a, const harness::Options& b) {
+  return a.run == b.run && a.list == b.list && a.bench == b.bench && a.verbose == b.verbose &&
+         a.shortMode == b.shortMode && a.count == b.count && a.cpu == b.cpu &&
+         a.parallel == b.parallel && a.timeout == b.timeout && a.junit == b.junit &&
+         a.json == b.json && a.shuffle == b.shuffle && a.shuffleSeed == b.shuffleSeed;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  checkDurationRoundTrip(dyn::Duration(in.ConsumeIntegral<int64_t>()));
+
+  const std::string text = in.ConsumeRandomLengthString(32);
+  dyn::Duration parsed;
+  if (harness::ParseDuration(text, parsed)) checkDurationRoundTrip(parsed);
+
+  std::vector<std::string> args;
+  while (in.remaining_bytes() > 0 && args.size() < 16) {
+    // Mostly flags, so that the parser gets past the first argument.
+    std::string arg = in.ConsumeRandomLengthString(24);
+    if (in.ConsumeBool()) arg = "-test." + arg;
+    args.push_back(std::move(arg));
+  }
+  harness::ParsedOptions p = harness::ParseOptions(args);
+  switch (p.status) {
+    case harness::ParsedOptions::Status::Error:
+      if (p.message.empty()) fail("a refusal without a complaint", "");
+      break;
+    case harness::ParsedOptions::Status::Help:
+      break;
+    case harness::ParsedOptions::Status::Ok: {
+      harness::ParsedOptions again = harness::ParseOptions(asFlags(p.options));
+      if (again.status != harness::ParsedOptions::Status::Ok || !same(again.options, p.options))
+        fail("options written back as flags parse differently", again.message);
+      break;
+    }
+  }
+  return 0;
+}
