@@ -97,7 +97,7 @@ struct Example {
 };
 
 // Whether the selection pattern `pat` selects the name `str`, or why `pat` is no pattern. The
-// harness calls it from one thread only.
+// harness calls it from one thread at a time (subtests are selected on their check's thread).
 using MatchString =
     std::function<std::pair<bool, dyn::Error>(std::string_view pat, std::string_view str)>;
 
@@ -113,6 +113,16 @@ class M {
     continueOnPanicDefault_ = on;
     return *this;
   }
+  // The same for -test.sourcelines and -test.summary (both off unless set; harness::Main turns
+  // them on).
+  M& SetSourceLinesDefault(bool on) {
+    sourceLinesDefault_ = on;
+    return *this;
+  }
+  M& SetSummaryDefault(bool on) {
+    summaryDefault_ = on;
+    return *this;
+  }
 
  private:
   friend M MainStart(MatchString matchString, std::vector<Check> tests,
@@ -120,6 +130,8 @@ class M {
   M() = default;
 
   bool continueOnPanicDefault_ = false;
+  bool sourceLinesDefault_ = false;
+  bool summaryDefault_ = false;
   MatchString match_;
   std::vector<Check> tests_;
   std::vector<Benchmark> benchmarks_;

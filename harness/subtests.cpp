@@ -33,21 +33,6 @@ std::string numbered(const std::string& base, int n) {
   return base + (n < 10 ? "#0" : "#") + std::to_string(n);
 }
 
-// Four blanks before every line of `text`.
-std::string indented(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 64);
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    size_t end = nl == std::string::npos ? text.size() : nl + 1;
-    out += "    ";
-    out.append(text, pos, end - pos);
-    pos = end;
-  }
-  return out;
-}
-
 }  // namespace
 
 namespace detail {
@@ -168,10 +153,41 @@ std::string Subtests::NestedOutput(const T& t, bool verbose) {
     if (!verbose && word == std::string_view("PASS")) continue;
     out.append(output, from, at - from);
     from = at;
-    out += indented(ResultLine(word, sub->Name(), Seconds(*sub), NestedOutput(*sub, verbose)));
+    out +=
+        IndentLines(ResultLine(word, sub->Name(), Seconds(*sub), NestedOutput(*sub, verbose)), 1);
   }
   out.append(output, from, std::string::npos);
   return out;
+}
+
+std::string IndentLines(const std::string& text, int levels) {
+  if (levels <= 0) return text;
+  const std::string blanks(4 * static_cast<size_t>(levels), ' ');
+  std::string out;
+  out.reserve(text.size() + 16 * blanks.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    size_t end = nl == std::string::npos ? text.size() : nl + 1;
+    out += blanks;
+    out.append(text, pos, end - pos);
+    pos = end;
+  }
+  return out;
+}
+
+std::vector<std::string> Subtests::FailedLeaves(const T& t) {
+  std::vector<std::string> names;
+  if (!t.Failed()) return names;
+  std::vector<const T*> subtests;
+  {
+    std::lock_guard<std::mutex> lock(t.state_->mu);
+    for (const T::State::Subtest& s : t.state_->subtests) subtests.push_back(s.handle.get());
+  }
+  for (const T* sub : subtests)
+    for (std::string& name : FailedLeaves(*sub)) names.push_back(std::move(name));
+  if (names.empty()) names.push_back(t.Name());
+  return names;
 }
 
 const char* ResultWord(const T& t) {

@@ -41,7 +41,14 @@ class Subtests {
   // four blanks: "--- FAIL: <name> (<seconds>s)" (or SKIP, or PASS) and its own output so
   // nested. Every failed and skipped subtest is shown; a passed one only when `verbose`.
   static std::string NestedOutput(const T& t, bool verbose);
+
+  // The names of the failed among t and its subtests that have no failed subtest of their own
+  // ("TestB/hex" rather than "TestB"), in the order they ended; none when t passed.
+  static std::vector<std::string> FailedLeaves(const T& t);
 };
+
+// `text` with 4 * `levels` blanks before each of its lines.
+std::string IndentLines(const std::string& text, int levels);
 
 // The word of t's result line: "FAIL" when it failed, "SKIP" when it skipped, else "PASS".
 const char* ResultWord(const T& t);
