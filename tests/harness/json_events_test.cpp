@@ -27,7 +27,7 @@ for line in open(sys.argv[1], 'rb').read().decode('utf-8').split('\n')[:-1]:
     e = json.loads(line)
     assert set(e) <= {'Time', 'Action', 'Test', 'Elapsed', 'Output'}, e
     datetime.datetime.fromisoformat(e['Time'].replace('Z', '+00:00'))
-    assert e['Action'] in ('run', 'output', 'pass', 'fail'), e
+    assert e['Action'] in ('run', 'output', 'pass', 'fail', 'skip'), e
     assert ('Output' in e) == (e['Action'] == 'output'), e
     assert isinstance(e.get('Elapsed', 0), (int, float)), e
     summary.append(' '.join([e['Action'], e.get('Test', '-')] + (['E'] if 'Elapsed' in e else [])))
