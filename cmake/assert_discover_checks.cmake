@@ -5,7 +5,8 @@
 # step runs `<target> -test.list .` and writes the tests into a file that CTest includes, so the
 # list follows the checks without a reconfigure. Each test runs
 # `<target> -test.run ^<name>$ <EXTRA_ARGS...>` in the binary directory of the caller's
-# CMakeLists.txt, is named <prefix><name>, and gets the LABELS and TIMEOUT given. A listing that
+# CMakeLists.txt, is named <prefix><name>, and gets the LABELS and TIMEOUT given; a check that
+# skips (its "--- SKIP: <name>" line) shows as skipped. A listing that
 # fails fails the build.
 #
 # Shipped with the package: included by its top level and by its installed config

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace harness {
 
@@ -63,7 +62,9 @@ class StatementScan {
       if (c != ' ' && c != '\t' && c != '\r') last = c;
     }
     if (inComment_ || !rawEnd_.empty()) return false;
-    return depth_ <= 0 && (last == ';' || last == '{' || last == '}' || last == ')');
+    // A block opened at the end of the line ends the statement before it (an if, a loop).
+    if (last == '{') return depth_ <= 1;
+    return depth_ <= 0 && (last == ';' || last == '}' || last == ')');
   }
 
  private:
@@ -77,11 +78,16 @@ size_t indentOf(std::string_view line) {
   return n == std::string_view::npos ? line.size() : n;
 }
 
+// A directory opens like a file but cannot be read: that is no source either.
 bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buffer[1 << 14];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
 }  // namespace
@@ -119,11 +125,9 @@ std::vector<std::string> StatementAt(std::string_view source, int line) {
     if (scan.endsOn(text) || nl == std::string_view::npos) break;
     pos = nl + 1;
   }
-  size_t shared = std::string::npos;
-  for (const std::string& l : lines)
-    if (indentOf(l) < l.size()) shared = std::min(shared, indentOf(l));
-  if (shared == std::string::npos) return {};  // blank lines only
-  for (std::string& l : lines) l.erase(0, std::min(shared, indentOf(l)));
+  const size_t indent = indentOf(lines[0]);
+  if (indent == lines[0].size()) return {};  // a blank line names no statement
+  for (std::string& l : lines) l.erase(0, std::min(indent, indentOf(l)));
   return lines;
 }
 

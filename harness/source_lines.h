@@ -13,8 +13,10 @@
 //
 // The statement is the entry's line and the lines that continue it, up to the line that ends it,
 // at most kMaxStatementLines: a line ends the statement when, outside comments and literals, every
-// bracket opened since the first line is closed and its last character is ';', '{', '}' or ')'.
-// The lines lose the indentation they share, and their line endings.
+// bracket opened since the first line is closed and its last character is ';', '}' or ')', or
+// when it ends in the '{' of a block (an if, a loop). The lines lose the first line's
+// indentation (as much of it as each has), and their line endings. A blank line names no
+// statement.
 #pragma once
 
 #include <string>

@@ -192,4 +192,15 @@ TEST(Summary, SaysWhenRunSelectsNothing) {
   EXPECT_EQ(r.status, 0);
 }
 
+#ifdef CTEST_COMMAND
+// The example's skipped check, discovered by assert_discover_checks and run by CTest.
+TEST(Skips, ShowAsSkippedInCTest) {
+  ChildRun r = harnesstest::RunProgram({CTEST_COMMAND, "--test-dir", EXAMPLES_DIR, "-R",
+                                        "^example_parse_table\\.TestParse(Negative|Int)$"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("TestParseNegative ...***Skipped"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("TestParseInt ........   Passed"), std::string::npos) << r.out;
+}
+#endif
+
 }  // namespace
