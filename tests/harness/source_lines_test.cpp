@@ -104,17 +104,17 @@ TEST(WithSourceLines, LeavesTheReportAloneWhenTheSourceIsMissing) {
 // line its trace names, found through the frames of the reporting call.
 void TestReportsItsOwnLine(harness::T& t) {
   t.Run("sub", [](harness::T& t) {
-    const std::string report =
-        "\r\tError Trace:\tsource_lines_test.cpp:" + std::to_string(__LINE__ + 1) +
-        "\n\r\tError:\t\tboom\n\r";
-    t.Errorf(dyn::Format(report));
+    const std::string trace = "\r\tError Trace:\tsource_lines_test.cpp:";
+    const int line = __LINE__ + 1;
+    t.Errorf(dyn::Format(trace + std::to_string(line) + "\n\r\tError:\t\tboom\n\r"));
   });
 }
 
 TEST(WithSourceLines, IsWhatTheSourceLinesOptionAddsToReports) {
   harnesstest::ChildRun on =
       harnesstest::RunInChild({"prog", "-test.sourcelines"}, {{"TestOwn", TestReportsItsOwnLine}});
-  EXPECT_NE(on.out.find("\r\tCode:\t\tt.Errorf(dyn::Format(report));\n"), std::string::npos)
+  EXPECT_NE(on.out.find("\r\tCode:\t\tt.Errorf(dyn::Format(trace + std::to_string(line)"),
+            std::string::npos)
       << on.out;
   harnesstest::ChildRun off =
       harnesstest::RunInChild({"prog"}, {{"TestOwn", TestReportsItsOwnLine}});
