@@ -13,6 +13,7 @@
 
 #include "assert/assert.h"
 #include "harness/registry.h"
+#include "require/require.h"
 
 namespace parse {
 
@@ -48,8 +49,9 @@ ASSERT_CHECK(TestParseInt) {
   for (const Row& row : rows) {
     t.Run(row.name, [&](harness::T& t) {
       std::optional<int64_t> got = ParseInt(row.text);
-      if (!assert::Equal(t, row.want.has_value(), got.has_value(), "parsing", row.text)) return;
-      if (row.want) assert::Equal(t, *row.want, *got, "parsing", row.text);
+      // require ends this row's subtest only: the next row runs.
+      require::Equal(t, row.want.has_value(), got.has_value(), "parsing %s", row.text);
+      if (row.want) assert::Equal(t, *row.want, *got, "parsing %s", row.text);
     });
   }
 }
