@@ -10,9 +10,17 @@
 // register themselves, so that a file of checks needs neither a table nor a main.
 //
 // What a run prints. Standard output: with -test.v, "=== RUN   <name>" before each selected check
-// and "--- PASS: <name> (0.00s)" after a passing one; "--- FAIL: <name> (0.00s)" after a failing
-// one in any mode, followed by the check's decorated reports (t.h); then the verdict "PASS" or
-// "FAIL". Standard output is flushed after every check.
+// and subtest, and "--- PASS: <name> (0.00s)" after a passing check; "--- FAIL: <name> (0.00s)"
+// after a failing one and "--- SKIP: <name> (0.00s)" after a skipped one in any mode, followed
+// by the check's decorated reports and logs (t.h), among which the results of its subtests are
+// nested where they ended, each indented by four blanks per level (failed and skipped ones
+// always, passing ones with -test.v); then the verdict "PASS" or "FAIL". Standard output is
+// flushed after every check. With -test.summary (Options::summary), a run with failures ends
+// with "<n> of <m> checks failed: <names>" on standard error, naming the failed checks or, where
+// their subtests failed, those ("TestB/hex"), and a -test.run that selects no check or example
+// says so there. With -test.sourcelines, a failure report shows the source statement of its
+// call site under its trace (source_lines.h). Both are off unless the program turns them on
+// (harness::Main does).
 //
 // Exit statuses. Run returns 0 when every selected check passed (also when none was selected) and
 // 1 when one failed. It ends the process itself in these cases:
