@@ -20,7 +20,10 @@ struct SourceShowingT {
 
 TEST(SourceLine, OfAnEqualWrittenOverTwoLinesShowsBoth) {
   SourceShowingT h;
-  assert::Equal(h.t, 1, 2);
+  // clang-format off
+  assert::Equal(h.t, 1,
+                2);
+  // clang-format on
   // Under the trace, before the failure text, each line as decoration leads it.
   const std::string out = h.t.Output();
   EXPECT_NE(out.find("\n\t\t\r\tCode:\t\tassert::Equal(h.t, 1,\n"
