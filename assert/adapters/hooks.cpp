@@ -7,6 +7,8 @@
 #include <set>
 #include <string_view>
 
+#include "harness/source_lines.h"
+
 namespace assert {
 
 namespace {
@@ -28,6 +30,8 @@ bool isRegistered(CheckFunction isCheck, const Registered* head) {
 }
 
 thread_local const detail::CallSite* reportingSite = nullptr;
+
+std::atomic<bool> sourceLinesShown{true};
 
 // Source paths handed to frameworks, kept for the life of the process: a framework may keep the
 // pointer until it writes its reports at the end of a run.
@@ -106,6 +110,8 @@ FrameworkReport ReportForFramework(const dyn::Format& format, const std::vector<
   report.text = site != nullptr ? withoutPrefixOverwrite(text) : std::move(text);
   if (report.text.ends_with('\n')) report.text.pop_back();
   if (site != nullptr && !site->file.empty()) {
+    if (sourceLinesShown.load(std::memory_order_relaxed))
+      report.text = harness::WithSourceLines(report.text, site->file);
     report.file = internedPath(site->file);
     report.line = site->line;
   } else {
@@ -114,6 +120,8 @@ FrameworkReport ReportForFramework(const dyn::Format& format, const std::vector<
   }
   return report;
 }
+
+void ShowSourceLines(bool on) { sourceLinesShown.store(on, std::memory_order_relaxed); }
 
 namespace detail {
 

@@ -9,6 +9,7 @@
 
 #include "assert/adapters/hooks.h"
 #include "assert/assertions.h"
+#include "harness/source_lines.h"
 
 namespace adaptertest {
 
@@ -66,7 +67,9 @@ std::string ExpectedReport(const Scenario& scenario) {
   std::string want = "\tError Trace:\t";
   for (size_t i = 0; i < scenario.trace.size(); i++)
     want += (i ? "\n\t\t\t" : "") + traceEntry(scenario.trace[i]);
-  return want + report.substr(failure);
+  // Under the trace, the source statement at its first entry (the recorder's own call site
+  // differs from the scenario's).
+  return harness::WithSourceLines(want + report.substr(failure), scenario.trace.front().path);
 }
 
 ChildRun RunSelf(const std::vector<std::string>& args) {
