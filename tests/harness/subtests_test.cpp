@@ -2,7 +2,9 @@
 // -test.run selects level by level, what the reports hold, and the summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_run.h"
@@ -103,6 +105,40 @@ TEST(Subtests, StopsAndCleanupsActOnTheSubtest) {
             "    --- PASS: TestStops/stops_its_parent (T)\n" +
                 at(kStopsLine) + "cleanup returned false \nFAIL\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// Threads the check starts may run subtests of its handle at the same time.
+void TestSubtestsOnThreads(harness::T& t) {
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; i++)
+    threads.emplace_back([&t, i] {
+      t.Run("row", [i](harness::T& t) {
+        t.Run("inner", [](harness::T&) {});
+        if (i % 2) t.Errorf("odd %d", i);
+      });
+    });
+  for (std::thread& th : threads) th.join();
+}
+
+TEST(Subtests, RunOnSeveralThreadsAtOnce) {
+  ChildRun r = RunInChild({"prog", "-test.v"}, {{"TestSubtestsOnThreads", TestSubtestsOnThreads}});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  std::vector<std::string> names = RunNames(r.out);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "TestSubtestsOnThreads", "TestSubtestsOnThreads/row",
+                       "TestSubtestsOnThreads/row#01", "TestSubtestsOnThreads/row#01/inner",
+                       "TestSubtestsOnThreads/row#02", "TestSubtestsOnThreads/row#02/inner",
+                       "TestSubtestsOnThreads/row#03", "TestSubtestsOnThreads/row#03/inner",
+                       "TestSubtestsOnThreads/row/inner"}));
+  auto count = [&](const std::string& line) {
+    size_t n = 0;
+    for (size_t at = r.out.find(line); at != std::string::npos; at = r.out.find(line, at + 1)) n++;
+    return n;
+  };
+  // Each row nested once under the check, with its result.
+  EXPECT_EQ(count("\n    --- FAIL: TestSubtestsOnThreads/row"), 2u) << r.out;
+  EXPECT_EQ(count("\n    --- PASS: TestSubtestsOnThreads/row"), 2u) << r.out;
 }
 
 constexpr int kSkipLine = __LINE__ + 1;
