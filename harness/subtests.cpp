@@ -85,7 +85,12 @@ bool T::Run(std::string_view name, const std::function<void(T&)>& f) {
   auto owned = std::unique_ptr<T>(new T(*this, std::move(element)));
   T& sub = *owned;
   const auto start = std::chrono::steady_clock::now();
-  // The subtest has ended, however: it joins its parent's subtests and fails it when it failed.
+  {
+    std::lock_guard<std::mutex> lock(state_->mu);
+    state_->subtests.push_back({std::move(owned), State::kRunning});
+  }
+  // The subtest has ended, however: it takes its place among its parent's output and fails the
+  // parent when it failed.
   auto end = [&] {
     detail::CheckLife::End(sub);
     sub.state_->seconds =
@@ -93,7 +98,8 @@ bool T::Run(std::string_view name, const std::function<void(T&)>& f) {
     const bool failed = sub.Failed();
     {
       std::lock_guard<std::mutex> lock(state_->mu);
-      state_->subtests.push_back({std::move(owned), state_->output.size()});
+      for (State::Subtest& s : state_->subtests)
+        if (s.handle.get() == &sub) s.at = state_->output.size();
       if (failed) state_->failed = true;
     }
     if (sub.state_->host) sub.state_->host->Ended(sub);
@@ -136,25 +142,36 @@ int Subtests::Depth(const T& t) {
 
 double Subtests::Seconds(const T& sub) { return sub.state_->seconds; }
 
-std::string Subtests::NestedOutput(const T& t, bool verbose) {
-  std::string output;
+// t's subtests in the order they ended, those still running last (in the order they started),
+// with where they ended among t's output.
+std::vector<std::pair<const T*, size_t>> Subtests::inEndOrder(const T& t) {
   std::vector<std::pair<const T*, size_t>> subtests;
   {
     std::lock_guard<std::mutex> lock(t.state_->mu);
-    output = t.state_->output;
     for (const T::State::Subtest& s : t.state_->subtests)
       subtests.emplace_back(s.handle.get(), s.at);
   }
+  std::stable_sort(subtests.begin(), subtests.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  return subtests;
+}
+
+std::string Subtests::NestedOutput(const T& t, bool verbose) {
+  std::string output = t.Output();
+  std::vector<std::pair<const T*, size_t>> subtests = inEndOrder(t);
   if (subtests.empty()) return output;
   std::string out;
   size_t from = 0;
   for (auto [sub, at] : subtests) {
-    const char* word = ResultWord(*sub);
+    // One still running when the run ended abnormally (an exit) did not finish.
+    const bool running = at == T::State::kRunning;
+    const char* word = running ? "FAIL" : ResultWord(*sub);
     if (!verbose && word == std::string_view("PASS")) continue;
+    at = std::min(at, output.size());
     out.append(output, from, at - from);
     from = at;
-    out +=
-        IndentLines(ResultLine(word, sub->Name(), Seconds(*sub), NestedOutput(*sub, verbose)), 1);
+    out += IndentLines(
+        ResultLine(word, sub->Name(), running ? 0 : Seconds(*sub), NestedOutput(*sub, verbose)), 1);
   }
   out.append(output, from, std::string::npos);
   return out;
@@ -179,12 +196,7 @@ std::string IndentLines(const std::string& text, int levels) {
 std::vector<std::string> Subtests::FailedLeaves(const T& t) {
   std::vector<std::string> names;
   if (!t.Failed()) return names;
-  std::vector<const T*> subtests;
-  {
-    std::lock_guard<std::mutex> lock(t.state_->mu);
-    for (const T::State::Subtest& s : t.state_->subtests) subtests.push_back(s.handle.get());
-  }
-  for (const T* sub : subtests)
+  for (auto [sub, at] : inEndOrder(t))
     for (std::string& name : FailedLeaves(*sub)) names.push_back(std::move(name));
   if (names.empty()) names.push_back(t.Name());
   return names;

@@ -27,10 +27,11 @@ struct T::State {
     std::function<void()> fn;
     dyn::SourceLocation where;
   };
-  // A subtest that has ended, and where it ended among its parent's output.
+  // A subtest, and where it ended among its parent's output.
+  static constexpr size_t kRunning = static_cast<size_t>(-1);
   struct Subtest {
     std::unique_ptr<T> handle;
-    size_t at = 0;  // the size of the parent's output then
+    size_t at = kRunning;  // the size of the parent's output when it ended
   };
   std::mutex mu;
   bool failed = false;

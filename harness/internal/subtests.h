@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/t.h"
@@ -39,12 +40,16 @@ class Subtests {
 
   // t's output with the results of its subtests nested in it where they ended, each indented by
   // four blanks: "--- FAIL: <name> (<seconds>s)" (or SKIP, or PASS) and its own output so
-  // nested. Every failed and skipped subtest is shown; a passed one only when `verbose`.
+  // nested. Every failed and skipped subtest is shown; a passed one only when `verbose`. A
+  // subtest still running (the run ends abnormally in it: an exit) comes last, as failed.
   static std::string NestedOutput(const T& t, bool verbose);
 
   // The names of the failed among t and its subtests that have no failed subtest of their own
   // ("TestB/hex" rather than "TestB"), in the order they ended; none when t passed.
   static std::vector<std::string> FailedLeaves(const T& t);
+
+ private:
+  static std::vector<std::pair<const T*, size_t>> inEndOrder(const T& t);
 };
 
 // `text` with 4 * `levels` blanks before each of its lines.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,6 +140,26 @@ TEST(Subtests, RunOnSeveralThreadsAtOnce) {
   // Each row nested once under the check, with its result.
   EXPECT_EQ(count("\n    --- FAIL: TestSubtestsOnThreads/row"), 2u) << r.out;
   EXPECT_EQ(count("\n    --- PASS: TestSubtestsOnThreads/row"), 2u) << r.out;
+}
+
+constexpr int kExitLine = __LINE__ + 3;
+void TestExitsInASubtest(harness::T& t) {
+  t.Run("exits", [](harness::T& t) {
+    t.Error("before the exit");
+    std::exit(3);
+  });
+}
+
+TEST(Subtests, OneTheProcessExitsInKeepsItsReports) {
+  ChildRun r = RunInChild({"prog"}, {{"TestExitsInASubtest", TestExitsInASubtest}});
+  EXPECT_EQ(WithoutTimes(r.out),
+            "--- FAIL: TestExitsInASubtest (T)\n"
+            "    --- FAIL: TestExitsInASubtest/exits (T)\n    " +
+                at(kExitLine) +
+                "before the exit\n"
+                "\tthe process exited with status 3 before the check "
+                "finished\n");
+  EXPECT_EQ(r.status, 3);
 }
 
 constexpr int kSkipLine = __LINE__ + 1;
