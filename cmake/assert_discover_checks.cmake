@@ -8,7 +8,8 @@
 # the caller's CMakeLists.txt: the entry of that name, whichever kind it is (a benchmark runs
 # once). It is named <prefix><name>, the prefix being "<target>." unless TEST_PREFIX gives another
 # (TEST_PREFIX "" for the bare names), so that two executables with a check of one name make two
-# tests; each gets the LABELS and TIMEOUT given. A listing that fails fails the build.
+# tests; each gets the LABELS and TIMEOUT given, and a check that skips (its "--- SKIP: <name>"
+# line) shows as skipped. A listing that fails fails the build.
 #
 # Shipped with the package: included by its top level and by its installed config
 # (assertConfig.cmake). Single-configuration generators only.

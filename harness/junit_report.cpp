@@ -247,6 +247,10 @@ class JUnitReport final : public Report {
       c.type = "failure";
       c.message = "failed";
       c.text = end.output;
+    } else if (end.skipped) {
+      c.element = "skipped";
+      c.message = "skipped";
+      c.text = end.output;
     }
     caseOf_[end.handle] = cases_.size();
     cases_.push_back(std::move(c));

@@ -20,7 +20,10 @@
 //   </testsuites>
 //
 // One suite, named after the program (its path's last element), which is also every case's class
-// name; one test case per entry run, in run order (each pass of -test.count adds its own). A
+// name; one test case per entry run, in run order (each pass of -test.count adds its own), and one
+// per subtest ("TestA/hex"), in the order they ended, before their entry's. A check or subtest
+// that skipped (and did not fail) is skipped, with message "skipped" and its output (the
+// reason) as text. A
 // failure holds the entry's reports as the text lines show them. A panic, the time-out or a signal
 // is an error (type "panic", "timeout" or "signal"; for a signal the message names it, as in
 // "signal: SIGSEGV (segmentation fault)") holding the reports and the report that goes to

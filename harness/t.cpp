@@ -9,8 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "harness/internal/caller_source.h"
 #include "harness/internal/check_life.h"
 #include "harness/internal/run_state.h"
+#include "harness/internal/subtests.h"
 #include "text/bytes.h"
 
 namespace harness {
@@ -77,6 +79,16 @@ void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
 }
 
 void T::Errorf(const dyn::Format& format, std::span<const dyn::Value> args) {
+  std::string text = this->format(format, args);
+  if (state_->showSource) text = detail::WithSourceOfCaller(text);
+  record(format.where, std::move(text));
+}
+
+void T::Logf(const dyn::Format& format, std::span<const dyn::Value> args) {
+  record(format.where, this->format(format, args), false);
+}
+
+std::string T::format(const dyn::Format& format, std::span<const dyn::Value> args) const {
   // Formatting runs outside the lock (a String method may itself report to this handle), and
   // before Errorf returns, so the arguments need no copies of their own. The text is formatted
   // into room for its decoration as well, reckoned from the texts among the arguments, which
@@ -91,7 +103,7 @@ void T::Errorf(const dyn::Format& format, std::span<const dyn::Value> args) {
   std::string text;
   text.reserve(size + decorationSize(format.where, breaks));
   dyn::AppendSprintf(text, format.text, args);
-  record(format.where, std::move(text));
+  return text;
 }
 
 void T::Error(dyn::SourceLocation where) { errorAt(where, {}); }
@@ -100,11 +112,17 @@ void T::errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>&
   record(where, dyn::SprintSpaced(args) + "\n");
 }
 
-void T::record(const dyn::SourceLocation& where, std::string text) {
-  record(where.file_name(), where.line(), std::move(text));
+void T::Log(dyn::SourceLocation where) { logAt(where, {}); }
+
+void T::logAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args) {
+  record(where, dyn::SprintSpaced(args) + "\n", false);
 }
 
-void T::record(const char* file, unsigned line, std::string text) {
+void T::record(const dyn::SourceLocation& where, std::string text, bool fails) {
+  record(where.file_name(), where.line(), std::move(text), fails);
+}
+
+void T::record(const char* file, unsigned line, std::string text, bool fails) {
   std::string decorated = decorate(prefixOf(file, line), std::move(text));
   {
     std::lock_guard<std::mutex> lock(state_->mu);
@@ -114,7 +132,7 @@ void T::record(const char* file, unsigned line, std::string text) {
       } else {
         state_->output += decorated;
       }
-      state_->failed = true;
+      if (fails) state_->failed = true;
       return;
     }
   }
@@ -135,6 +153,11 @@ void T::Fail() {
 bool T::Failed() const {
   std::lock_guard<std::mutex> lock(state_->mu);
   return state_->failed;
+}
+
+bool T::Skipped() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->skipped;
 }
 
 std::string T::Output() const {

@@ -8,6 +8,7 @@
 
 #include "assert/handle.h"
 #include "assert/runner_frames.h"
+#include "text/source_lines.h"
 
 namespace assert {
 
@@ -17,6 +18,8 @@ namespace {
 constinit detail::FramePredicates checkFunctions;
 
 thread_local const detail::CallSite* reportingSite = nullptr;
+
+std::atomic<bool> sourceLinesShown{true};
 
 // Source paths handed to frameworks, kept for the life of the process: a framework may keep the
 // pointer until it writes its reports at the end of a run.
@@ -92,6 +95,8 @@ FrameworkReport ReportForFramework(const dyn::Format& format, const std::vector<
   report.text = site != nullptr ? withoutPrefixOverwrite(text) : std::move(text);
   if (report.text.ends_with('\n')) report.text.pop_back();
   if (site != nullptr && !site->file.empty()) {
+    if (sourceLinesShown.load(std::memory_order_relaxed))
+      report.text = text::WithSourceLines(report.text, site->file);
     report.file = internedPath(site->file);
     report.line = site->line;
   } else {
@@ -100,6 +105,8 @@ FrameworkReport ReportForFramework(const dyn::Format& format, const std::vector<
   }
   return report;
 }
+
+void ShowSourceLines(bool on) { sourceLinesShown.store(on, std::memory_order_relaxed); }
 
 namespace detail {
 

@@ -97,8 +97,14 @@ struct FrameworkReport {
   int line = 0;
 };
 
-// The report that `format` and `args`, handed to a handle's Errorf, stand for.
+// The report that `format` and `args`, handed to a handle's Errorf, stand for. A report of Fail's
+// shows, under its call-site trace, the source statement of the call (harness/source_lines.h),
+// read from the call site's file, unless ShowSourceLines(false) turned that off.
 FrameworkReport ReportForFramework(const dyn::Format& format, const std::vector<dyn::Value>& args);
+
+// Whether the reports handed to frameworks show the source statement of their call (on unless
+// turned off); for the whole process, safe from any thread.
+void ShowSourceLines(bool on);
 
 namespace detail {
 // Fail's side: while it calls Errorf, the innermost call site of its trace is known on its thread.

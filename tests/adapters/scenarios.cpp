@@ -12,6 +12,7 @@
 #include "assert/adapters/hooks.h"
 #include "assert/assertions.h"
 #include "require/require.h"
+#include "text/source_lines.h"
 
 namespace adaptertest {
 
@@ -83,7 +84,10 @@ std::string ExpectedReport(const Scenario& scenario) {
   std::string want = "\tError Trace:\t";
   for (size_t i = 0; i < scenario.trace.size(); i++)
     want += (i ? "\n\t\t\t" : "") + traceEntry(scenario.trace[i]);
-  return WithoutAddresses(want + report.substr(failure));
+  // Under the trace, the source statement at its first entry (the recorder's own call site
+  // differs from the scenario's).
+  return WithoutAddresses(
+      text::WithSourceLines(want + report.substr(failure), scenario.trace.front().path));
 }
 
 ChildRun RunSelf(const std::vector<std::string>& args) {
