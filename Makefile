@@ -10,20 +10,35 @@ BENCH_COMPILE_REPS ?= 3
 
 .PHONY: deps configure build run test bench clean fuzz
 
+# CMake's own makes, run by `cmake --build` under this one, print no "Entering/Leaving directory"
+# lines: each step says what it does in a line of its own instead.
+MAKEFLAGS += --no-print-directory
+SELF_CHECK = $(BUILD)/assert/assert_test
+
 deps:
 	@bash scripts/install-deps
 
 configure: deps
+	@echo "make: configure $(BUILD)/ (RelWithDebInfo)"
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 
 build: configure
+	@echo "make: build $(BUILD)/ (-j $(JOBS))"
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Each ends with the count of what ran, and the status of the run.
 run: build
-	@$(BUILD)/assert/assert_test
+	@echo "make run: $(SELF_CHECK)"
+	@status=0; $(SELF_CHECK) || status=$$?; \
+	  if [ $$status -le 1 ]; then \
+	    echo "make run: $$($(SELF_CHECK) -test.list . | wc -l) checks ran"; \
+	  else echo "make run: the self-check ended abnormally (status $$status)"; fi; \
+	  exit $$status
 
 test: run
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "make test: ctest in $(BUILD)/ (-j $(JOBS))"
+	@cd $(BUILD) && status=0; ctest --output-on-failure -j $(JOBS) || status=$$?; \
+	  echo "make test: $$(ctest -N | sed -n 's/^Total Tests: //p') tests ran"; exit $$status
 
 # The peers are benchmark-only dependencies: installed here, not by `deps`. A peer that cannot be
 # installed or built is reported as missing in bench/RESULTS.md.

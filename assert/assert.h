@@ -6,3 +6,4 @@
 #include "assert/forward_assertions.h"
 #include "assert/http_assertions.h"
 #include "assert/testing_t.h"
+#include "assert/version.h"

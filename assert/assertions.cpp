@@ -8,9 +8,9 @@
 
 #include "assert/adapters/hooks.h"
 #include "assert/internal.h"
+#include "assert/runner_frames.h"
 #include "callstack/callstack.h"
 #include "dyn/own_frame.h"
-#include "harness/own_frame.h"
 #include "text/bytes.h"
 #include "text/utf8.h"
 
@@ -18,13 +18,13 @@ namespace assert {
 
 namespace {
 
-// Frames of the platform beneath the package (the stack reader, values and formatting, the
-// harness) are plumbing between a caller and its code, like the toolchain's std::function frames:
-// they name no call site of the user's, so the trace leaves them out. Each layer says which frames
-// are its own.
+// Frames of the platform beneath the package (the stack reader, values and formatting) and of the
+// runner that called the check are plumbing between a caller and its code, like the toolchain's
+// std::function frames: they name no call site of the user's, so the trace leaves them out. Each
+// layer beneath says which frames are its own; the runner registers its own.
 bool isPlatformFrame(const callstack::Frame& f) {
   return callstack::IsToolchainFrame(f) || callstack::IsOwnFrame(f) || dyn::IsOwnFrame(f) ||
-         harness::IsOwnFrame(f);
+         IsRunnerFrame(f);
 }
 
 std::string_view lastPathElement(std::string_view path) {
@@ -187,6 +187,12 @@ bool failWith(Handle t, std::string_view failureMessage, std::string* owned,
 }
 
 }  // namespace
+
+bool isPackageOrPlatformFrame(const callstack::Frame& f) {
+  return isPlatformFrame(f) || inPackage(f.file);
+}
+
+std::string_view fileName(std::string_view path) { return lastPathElement(path); }
 
 std::vector<std::string> CallerInfo() { return callSites("", 0).trace; }
 

@@ -1,7 +1,8 @@
 // The assertion package: every assertion takes the reporting handle, its operands (anything that
 // converts to dyn::Value), then the optional message values `msgAndArgs` (nothing; one message
 // text; or a format and its arguments). It returns true when it holds; otherwise it reports one
-// failure to the handle and returns false. It never stops the caller.
+// failure to the handle and returns false. It never stops the caller. A handle that counts
+// passing assertions (a framework adapter's) hears of each one that holds (Handle::Counted).
 //
 // The handle parameter is a Handle (handle.h), made from the caller's TestingT& at the call so
 // that the report knows the call's line. The templates here only view their arguments as dynamic
@@ -11,10 +12,12 @@
 #pragma once
 
 #include <array>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "assert/handle.h"
@@ -78,12 +81,7 @@ dyn::Value view(const T& x) {
   if constexpr (kViewable<T>) {
     return dyn::Value::Borrow(x);
   } else {
-    using C = dyn::detail::CulpritOf<T>;
-    if constexpr (!dyn::HasDynamicType<C>) {
-      static_assert(dyn::HasDynamicType<C>, DYN_DETAIL_NO_DYNAMIC_TYPE);
-    } else {
-      static_assert(dyn::HeldAsItself<C>, DYN_DETAIL_NOT_HELD_AS_ITSELF);
-    }
+    dyn::detail::RequireDynamicType<T>();
     return {};
   }
 }
@@ -142,6 +140,8 @@ bool Positive(Handle t, const Value& e, MsgAndArgs msgAndArgs);
 bool Negative(Handle t, const Value& e, MsgAndArgs msgAndArgs);
 bool NotNil(Handle t, const Value& object, MsgAndArgs msgAndArgs);
 bool Nil(Handle t, const Value& object, MsgAndArgs msgAndArgs);
+bool Same(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
+bool NotSame(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs);
 bool Empty(Handle t, const Value& object, MsgAndArgs msgAndArgs);
 bool NotEmpty(Handle t, const Value& object, MsgAndArgs msgAndArgs);
 bool Len(Handle t, const Value& object, int length, MsgAndArgs msgAndArgs);
@@ -154,6 +154,16 @@ bool NotContains(Handle t, const Value& s, const Value& contains, MsgAndArgs msg
 bool Condition(Handle t, const Comparison& comp, MsgAndArgs msgAndArgs);
 bool Panics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs);
 bool NotPanics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs);
+// The exception type an assertion expects: its C++ type, and whether a handler of that type
+// catches a thrown exception (giving its what() text, where the type has what()).
+struct ExpectedException {
+  const std::type_info& type;
+  bool (*catches)(const std::exception_ptr& e, std::string* what);
+};
+bool Throws(Handle t, const PanicTestFunc& f, const ExpectedException& expected,
+            MsgAndArgs msgAndArgs);
+bool ThrowsWith(Handle t, const PanicTestFunc& f, const ExpectedException& expected,
+                std::string_view text, MsgAndArgs msgAndArgs);
 bool NoError(Handle t, const Value& err, MsgAndArgs msgAndArgs);
 bool Error(Handle t, const Value& err, MsgAndArgs msgAndArgs);
 bool EqualError(Handle t, const Value& theError, std::string_view errString, MsgAndArgs msgAndArgs);
@@ -194,19 +204,60 @@ std::vector<std::string> CallerInfo();
 // Holds when `comp` returns true. A panic inside `comp` is not recovered.
 template <class F, class... M>
 bool Condition(Handle t, const F& comp, const M&... msgAndArgs) {
-  return impl::Condition(t, Comparison(comp), detail::Msg<M...>(msgAndArgs...));
+  return t.Counted(impl::Condition(t, Comparison(comp), detail::Msg<M...>(msgAndArgs...)));
 }
 
 // Holds when `f` panics (any exception escaping it counts).
 template <class F, class... M>
 bool Panics(Handle t, const F& f, const M&... msgAndArgs) {
-  return impl::Panics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...));
+  return t.Counted(impl::Panics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...)));
 }
 
 // Holds when `f` returns normally.
 template <class F, class... M>
 bool NotPanics(Handle t, const F& f, const M&... msgAndArgs) {
-  return impl::NotPanics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...));
+  return t.Counted(impl::NotPanics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...)));
+}
+
+// The exception assertions: whether calling `f` throws an exception of type E, as a handler
+// `catch (const E&)` sees it (E itself or a type derived from it; a dyn::Panic throws a
+// dyn::PanicError, which derives from std::exception). A failure names E and what happened
+// instead: nothing thrown, or the thrown object's C++ type, its what() or value, and where it was
+// thrown. A dyn::Stop (a require form that failed inside f) is no exception of f's: it goes on.
+namespace detail {
+template <class E>
+bool catches(const std::exception_ptr& e, std::string* what) {
+  try {
+    std::rethrow_exception(e);
+  } catch (std::conditional_t<std::is_pointer_v<E>, E, const E&> x) {
+    // A pointer by value: clang reads a reference to a caught pointer differently from g++.
+    if constexpr (requires { std::string(x.what()); }) *what = x.what();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+template <class E>
+constexpr bool kExceptionType = std::is_same_v<E, std::remove_cvref_t<E>> && !std::is_array_v<E>;
+}  // namespace detail
+template <class E, class F, class... M>
+bool Throws(Handle t, const F& f, const M&... msgAndArgs) {
+  static_assert(detail::kExceptionType<E>,
+                "Throws<E>: E is the type a handler catches, without reference or cv-qualifiers");
+  return t.Counted(impl::Throws(t, PanicTestFunc(f), {typeid(E), &detail::catches<E>},
+                                detail::Msg<M...>(msgAndArgs...)));
+}
+// Throws<E>, and the exception's what() contains `text`.
+template <class E, class F, class... M>
+bool ThrowsWith(Handle t, const F& f, std::string_view text, const M&... msgAndArgs) {
+  static_assert(detail::kExceptionType<E>,
+                "ThrowsWith<E>: E is the type a handler catches, without reference or "
+                "cv-qualifiers");
+  static_assert(
+      requires(const E& x) { std::string(x.what()); },
+      "ThrowsWith<E>: E has no what() whose text could contain the text");
+  return t.Counted(impl::ThrowsWith(t, PanicTestFunc(f), {typeid(E), &detail::catches<E>}, text,
+                                    detail::Msg<M...>(msgAndArgs...)));
 }
 
 // Strict equality: same type and deeply equal contents. The absent value equals only itself.
@@ -230,7 +281,8 @@ namespace detail {
 template <class E, class A, class... M>
 [[gnu::noinline]] bool equalOutOfLine(Handle t, const E& expected, const A& actual,
                                       const M&... msgAndArgs) {
-  return impl::Equal(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
+  return t.Counted(
+      impl::Equal(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
 }
 }  // namespace detail
 template <class E, class A, class... M>
@@ -243,33 +295,37 @@ inline bool Equal(Handle t, const E& expected, const A& actual, const M&... msgA
     return false;
   } else {
     if constexpr (detail::kEqualInPlace<E, A>) {
-      if (detail::equalInPlace(expected, actual)) return true;
+      if (detail::equalInPlace(expected, actual)) return t.Counted(true);
     }
     return detail::equalOutOfLine(t, expected, actual, msgAndArgs...);
   }
 }
 template <class E, class A, class... M>
 bool EqualValues(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
-  return impl::EqualValues(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
+  return t.Counted(
+      impl::EqualValues(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool Exactly(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
-  return impl::Exactly(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
+  return t.Counted(
+      impl::Exactly(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool NotEqual(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
-  return impl::NotEqual(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M);
+  return t.Counted(
+      impl::NotEqual(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
 }
 template <class E, class O, class... M>
 bool IsType(Handle t, const E& expectedType, const O& object, const M&... msgAndArgs) {
-  return impl::IsType(t, ASSERT_DETAIL_V(expectedType), ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
+  return t.Counted(
+      impl::IsType(t, ASSERT_DETAIL_V(expectedType), ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
 // `interfaceObject` names an interface by its type's element type, conventionally a null pointer
 // to the interface (static_cast<Shape*>(nullptr)).
 template <class I, class O, class... M>
 bool Implements(Handle t, const I& interfaceObject, const O& object, const M&... msgAndArgs) {
-  return impl::Implements(t, ASSERT_DETAIL_V(interfaceObject), ASSERT_DETAIL_V(object),
-                          ASSERT_DETAIL_M);
+  return t.Counted(impl::Implements(t, ASSERT_DETAIL_V(interfaceObject), ASSERT_DETAIL_V(object),
+                                    ASSERT_DETAIL_M));
 }
 
 // Ordering: e1 and e2 are of one type of an ordered kind (signed or unsigned integers, floats,
@@ -277,89 +333,109 @@ bool Implements(Handle t, const I& interfaceObject, const O& object, const M&...
 // fails and says why. Positive and Negative: the sign of one integer or float (0 has neither).
 template <class E1, class E2, class... M>
 bool Greater(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
-  return impl::Greater(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
+  return t.Counted(impl::Greater(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
 }
 template <class E1, class E2, class... M>
 bool GreaterOrEqual(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
-  return impl::GreaterOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
+  return t.Counted(
+      impl::GreaterOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
 }
 template <class E1, class E2, class... M>
 bool Less(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
-  return impl::Less(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
+  return t.Counted(impl::Less(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
 }
 template <class E1, class E2, class... M>
 bool LessOrEqual(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
-  return impl::LessOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M);
+  return t.Counted(impl::LessOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
 }
 template <class E, class... M>
 bool Positive(Handle t, const E& e, const M&... msgAndArgs) {
-  return impl::Positive(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M);
+  return t.Counted(impl::Positive(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M));
 }
 template <class E, class... M>
 bool Negative(Handle t, const E& e, const M&... msgAndArgs) {
-  return impl::Negative(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M);
+  return t.Counted(impl::Negative(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M));
 }
 
 // Nil, emptiness, length, truth, zero.
 template <class O, class... M>
 bool NotNil(Handle t, const O& object, const M&... msgAndArgs) {
-  return impl::NotNil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
+  return t.Counted(impl::NotNil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
 template <class O, class... M>
 bool Nil(Handle t, const O& object, const M&... msgAndArgs) {
-  return impl::Nil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
+  return t.Counted(impl::Nil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
+
+// Pointer identity: Same holds when `expected` and `actual` are pointers (T*, std::unique_ptr,
+// std::shared_ptr, std::weak_ptr) of one type that hold one address, so point to the same object
+// (two null pointers of one type count); NotSame when they are pointers that do not. Operands
+// that are not both pointers fail either. A failure shows each pointer with its type and address,
+// followed by its target where the target is a value the package can print.
+template <class E, class A, class... M>
+bool Same(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  return t.Counted(
+      impl::Same(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
+}
+template <class E, class A, class... M>
+bool NotSame(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
+  return t.Counted(
+      impl::NotSame(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
+}
+
 template <class O, class... M>
 bool Empty(Handle t, const O& object, const M&... msgAndArgs) {
-  return impl::Empty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
+  return t.Counted(impl::Empty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
 template <class O, class... M>
 bool NotEmpty(Handle t, const O& object, const M&... msgAndArgs) {
-  return impl::NotEmpty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M);
+  return t.Counted(impl::NotEmpty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
 template <class O, class... M>
 bool Len(Handle t, const O& object, int length, const M&... msgAndArgs) {
-  return impl::Len(t, ASSERT_DETAIL_V(object), length, ASSERT_DETAIL_M);
+  return t.Counted(impl::Len(t, ASSERT_DETAIL_V(object), length, ASSERT_DETAIL_M));
 }
 template <class... M>
 bool True(Handle t, bool value, const M&... msgAndArgs) {
-  return value || impl::True(t, value, ASSERT_DETAIL_M);
+  return t.Counted(value || impl::True(t, value, ASSERT_DETAIL_M));
 }
 template <class... M>
 bool False(Handle t, bool value, const M&... msgAndArgs) {
-  return !value || impl::False(t, value, ASSERT_DETAIL_M);
+  return t.Counted(!value || impl::False(t, value, ASSERT_DETAIL_M));
 }
 template <class I, class... M>
 bool Zero(Handle t, const I& i, const M&... msgAndArgs) {
-  return impl::Zero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M);
+  return t.Counted(impl::Zero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M));
 }
 template <class I, class... M>
 bool NotZero(Handle t, const I& i, const M&... msgAndArgs) {
-  return impl::NotZero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M);
+  return t.Counted(impl::NotZero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M));
 }
 
 // Containment: a substring of a text, a key of a map, an element of an array or slice.
 template <class S, class C, class... M>
 bool Contains(Handle t, const S& s, const C& contains, const M&... msgAndArgs) {
-  return impl::Contains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M);
+  return t.Counted(
+      impl::Contains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M));
 }
 template <class S, class C, class... M>
 bool NotContains(Handle t, const S& s, const C& contains, const M&... msgAndArgs) {
-  return impl::NotContains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M);
+  return t.Counted(
+      impl::NotContains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M));
 }
 
 // Errors: the absent value, and an error whose content is a nil reference, are no error.
 template <class E, class... M>
 bool NoError(Handle t, const E& err, const M&... msgAndArgs) {
-  return impl::NoError(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M);
+  return t.Counted(impl::NoError(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M));
 }
 template <class E, class... M>
 bool Error(Handle t, const E& err, const M&... msgAndArgs) {
-  return impl::Error(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M);
+  return t.Counted(impl::Error(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M));
 }
 template <class E, class... M>
 bool EqualError(Handle t, const E& theError, std::string_view errString, const M&... msgAndArgs) {
-  return impl::EqualError(t, ASSERT_DETAIL_V(theError), errString, ASSERT_DETAIL_M);
+  return t.Counted(impl::EqualError(t, ASSERT_DETAIL_V(theError), errString, ASSERT_DETAIL_M));
 }
 
 // Tolerance and time. Numbers are compared as 64-bit floats; the operands must be one of the
@@ -367,31 +443,31 @@ bool EqualError(Handle t, const E& theError, std::string_view errString, const M
 template <class E, class A, class... M>
 bool WithinDuration(Handle t, const E& expected, const A& actual, dyn::Duration delta,
                     const M&... msgAndArgs) {
-  return impl::WithinDuration(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
-                              ASSERT_DETAIL_M);
+  return t.Counted(impl::WithinDuration(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual),
+                                        delta, ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InDelta(Handle t, const E& expected, const A& actual, double delta, const M&... msgAndArgs) {
-  return impl::InDelta(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
-                       ASSERT_DETAIL_M);
+  return t.Counted(
+      impl::InDelta(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta, ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InDeltaSlice(Handle t, const E& expected, const A& actual, double delta,
                   const M&... msgAndArgs) {
-  return impl::InDeltaSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
-                            ASSERT_DETAIL_M);
+  return t.Counted(impl::InDeltaSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
+                                      ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InEpsilon(Handle t, const E& expected, const A& actual, double epsilon,
                const M&... msgAndArgs) {
-  return impl::InEpsilon(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), epsilon,
-                         ASSERT_DETAIL_M);
+  return t.Counted(impl::InEpsilon(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), epsilon,
+                                   ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InEpsilonSlice(Handle t, const E& expected, const A& actual, double delta,
                     const M&... msgAndArgs) {
-  return impl::InEpsilonSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
-                              ASSERT_DETAIL_M);
+  return t.Counted(impl::InEpsilonSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual),
+                                        delta, ASSERT_DETAIL_M));
 }
 
 // Patterns: `rx` is a compiled dyn::Regexp or any value whose default text form is the pattern
@@ -399,11 +475,11 @@ bool InEpsilonSlice(Handle t, const E& expected, const A& actual, double delta,
 // pattern that does not compile is reported as a failure naming the engine's error.
 template <class R, class S, class... M>
 bool Regexp(Handle t, const R& rx, const S& str, const M&... msgAndArgs) {
-  return impl::Regexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M);
+  return t.Counted(impl::Regexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M));
 }
 template <class R, class S, class... M>
 bool NotRegexp(Handle t, const R& rx, const S& str, const M&... msgAndArgs) {
-  return impl::NotRegexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M);
+  return t.Counted(impl::NotRegexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M));
 }
 
 // Holds when both texts are valid JSON (dyn/json.h) and describe the same value: white space and
@@ -411,7 +487,7 @@ bool NotRegexp(Handle t, const R& rx, const S& str, const M&... msgAndArgs) {
 // as float64. The parsed values are compared by Equal, whose report shows them.
 template <class... M>
 bool JSONEq(Handle t, std::string_view expected, std::string_view actual, const M&... msgAndArgs) {
-  return impl::JSONEq(t, expected, actual, ASSERT_DETAIL_M);
+  return t.Counted(impl::JSONEq(t, expected, actual, ASSERT_DETAIL_M));
 }
 
 #undef ASSERT_DETAIL_M

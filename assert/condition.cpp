@@ -1,42 +1,20 @@
 // Condition and the panic assertions.
-#include <exception>
+#include <optional>
 #include <string>
 
 #include "assert/assertions.h"
 #include "assert/internal.h"
 #include "dyn/panic.h"
 #include "dyn/register.h"
+#include "dyn/thrown.h"
 
 namespace assert {
 
 DYN_NAMED(PanicTestFunc, "assert", dyn::Func<void()>);
 
-namespace {
-
-struct Recovered {
-  bool panicked = false;
-  dyn::Value value;
-  std::string text;  // the value's %v form as printed at the panic point
-};
-
-Recovered runRecovering(const PanicTestFunc& f) {
-  try {
-    dyn::RecoveryBarrier barrier;
-    f();
-  } catch (const dyn::Stop&) {
-    throw;  // the caller's check is ending on purpose: that is no panic of f's
-  } catch (...) {
-    std::exception_ptr e = std::current_exception();
-    return {true, dyn::AsPanicValue(e), dyn::PanicValueText(e)};
-  }
-  return {};
-}
-
-}  // namespace
-
 PanicResult didPanic(const PanicTestFunc& f) {
-  Recovered r = runRecovering(f);
-  return {r.panicked, r.value};
+  Caught caught = runCatching(f, false);
+  return {caught.threw, caught.threw ? dyn::AsPanicValue(caught.exception) : dyn::Value()};
 }
 
 namespace impl {
@@ -58,11 +36,13 @@ bool Panics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
 // The panic value may point into the frames the panic left, so the report shows the text printed
 // at the panic point.
 bool NotPanics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
-  Recovered r = runRecovering(f);
-  if (r.panicked)
-    return Fail(t, dyn::Sprintf("func %#v should not panic\n\r\tPanic value:\t%s", f, r.text),
-                msgAndArgs);
-  return true;
+  Caught caught = runCatching(f, true);
+  if (!caught.threw) return true;
+  dyn::Thrown thrown = dyn::DescribeThrown(caught.exception);
+  std::string failure = dyn::Sprintf("func %#v should not panic", f);
+  if (std::optional<std::string> value = unexpectedValueText(thrown))
+    failure += "\n\r\tPanic value:\t" + *value;
+  return Fail(t, failure + unexpectedTypeAndSiteText(caught, thrown), msgAndArgs);
 }
 
 }  // namespace impl

@@ -32,8 +32,12 @@ std::string diff(const dyn::Value& expected, const dyn::Value& actual) {
     return
         [&settings, &v](const textdiff::TextSink& piece) { dyn::DumpInPieces(v, settings, piece); };
   };
-  return "\n\nDiff:\n" + textdiff::UnifiedDiffOfProducers(dumpOf(expected), dumpOf(actual),
-                                                          "Expected", "", "Actual", "", "", 1);
+  std::string body = textdiff::UnifiedDiffOfProducers(dumpOf(expected), dumpOf(actual), "Expected",
+                                                      "", "Actual", "", "", 1);
+  // A struct without fields (a class known by its own ==) dumps as its text alone: where the two
+  // texts are alike, there is nothing the diff could show, so it shows no heading either.
+  if (body.empty() && ek == dyn::Kind::Struct && et->NumField() == 0) return "";
+  return "\n\nDiff:\n" + body;
 }
 
 }  // namespace assert

@@ -23,9 +23,10 @@ dyn::Value typeName(const dyn::Type* type) {
 // The report of Equal (with the diff of two composite values) and of EqualValues (without).
 // Kept out of line so that the passing path holds no string and saves no registers.
 //
-// Two unequal operands that print alike differ in what their literal does not show: their types
-// (uint 0 and uint64 0 both print 0x0) or a value no literal tells apart (NaN). Each is then
-// printed with its type, "uint(0x0)", so that the report explains itself.
+// Operands of two different types are unequal for that reason alone, which their literals may not
+// show (uint 0 and uint64 0 both print 0x0; int 3 and uint64 3 print 3 and 0x3): each is then
+// printed with its type, "int(3)", so that the report explains itself. Operands of one type keep
+// their literals, even where these are alike (NaN). The absent value has no type: "<nil>" says it.
 [[gnu::cold, gnu::noinline]] bool notEqual(Handle t, const dyn::Value& expected,
                                            const dyn::Value& actual, bool withDiff,
                                            MsgAndArgs msgAndArgs) {
@@ -35,7 +36,7 @@ dyn::Value typeName(const dyn::Type* type) {
     std::string diffText = withDiff ? diff(expected, actual) : "";
     std::string e = dyn::Sprintf("%#v", expected);
     std::string a = dyn::Sprintf("%#v", actual);
-    if (e == a) {
+    if (expected.IsValid() && actual.IsValid() && expected.Type() != actual.Type()) {
       e = dyn::Sprintf("%T(%s)", expected, e);
       a = dyn::Sprintf("%T(%s)", actual, a);
     }

@@ -12,7 +12,7 @@ namespace assert {
 
 class Assertions {
  public:
-  explicit Assertions(TestingT& t) : t(t) {}
+  explicit Assertions(TestingT& handle) : t(handle) {}
 
   // Each method forwards its arguments unchanged; see assertions.h for the parameters.
 #define ASSERT_DETAIL_FORWARD(name)       \
@@ -58,6 +58,17 @@ class Assertions {
   ASSERT_DETAIL_FORWARD(JSONEq)
 #undef ASSERT_DETAIL_FORWARD
 
+  // The exception assertions, whose exception type is given as the template argument:
+  // a.Throws<std::out_of_range>(f).
+  template <class E, class... X>
+  bool Throws(const X&... arguments) {
+    return assert::Throws<E>(t, arguments...);
+  }
+  template <class E, class... X>
+  bool ThrowsWith(const X&... arguments) {
+    return assert::ThrowsWith<E>(t, arguments...);
+  }
+
   // The HTTP handler assertions (http_assertions.h), spelled out so that the values may be given
   // as a braced list ({} for none).
   bool HTTPSuccess(const http::HandlerFunc& handler, std::string_view method, std::string_view url,
@@ -70,6 +81,16 @@ class Assertions {
                         std::string_view url, const http::Values& values, const dyn::Value& str);
   bool HTTPBodyNotContains(const http::HandlerFunc& handler, std::string_view method,
                            std::string_view url, const http::Values& values, const dyn::Value& str);
+
+  // Pointer identity (assertions.h).
+  template <class E, class A, class... M>
+  bool Same(const E& expected, const A& actual, const M&... msgAndArgs) {
+    return assert::Same(t, expected, actual, msgAndArgs...);
+  }
+  template <class E, class A, class... M>
+  bool NotSame(const E& expected, const A& actual, const M&... msgAndArgs) {
+    return assert::NotSame(t, expected, actual, msgAndArgs...);
+  }
 
   TestingT& t;  // the handle must outlive the object
 };

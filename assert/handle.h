@@ -14,16 +14,32 @@
 // source_location: that would add, at every assertion call, a record of the file, line, column
 // and function name to the object file, which a file of a thousand assertions pays for in its
 // compile time.
+//
+// Counted(holds) is how an assertion returns its result: a handle whose framework counts passing
+// assertions (an adapter's, assert/adapters/hooks.h) hears of each one that holds. Until such a
+// handle has been made in the process, that costs one load and a branch that is not taken.
 #pragma once
 
 #include "assert/testing_t.h"
 
 namespace assert {
 
+namespace detail {
+// Set, and never cleared, once a handle that counts passing assertions exists.
+extern bool passesCounted;
+// Tells `t` of an assertion that holds, called at `file` and `line`, if `t` counts them.
+void CountPass(TestingT& t, const char* file, unsigned line);
+}  // namespace detail
+
 struct Handle {
-  Handle(TestingT& t,  // NOLINT(google-explicit-constructor): converted at every assertion call
-         const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
-      : t(t), file(file), line(line) {}
+  Handle(TestingT& handle,  // NOLINT(google-explicit-constructor): converted at every call
+         const char* callFile = __builtin_FILE(), unsigned callLine = __builtin_LINE())
+      : t(handle), file(callFile), line(callLine) {}
+  bool Counted(bool holds) const {
+    if (holds && __atomic_load_n(&detail::passesCounted, __ATOMIC_RELAXED)) [[unlikely]]
+      detail::CountPass(t, file, line);
+    return holds;
+  }
   TestingT& t;
   const char* file;  // "" where unknown
   unsigned line;

@@ -2,11 +2,12 @@
 #include "assert/http_assertions.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "assert/forward_assertions.h"
 #include "assert/internal.h"
-#include "dyn/panic.h"
+#include "dyn/thrown.h"
 #include "http/recorder.h"
 
 namespace assert {
@@ -18,8 +19,7 @@ struct Exchange {
   std::string method;  // as the request has it ("" stands for GET)
   std::string target;  // url + "?" + the encoded values
   dyn::Error buildError;
-  bool panicked = false;
-  std::string panicText;  // the panic value's %v form, printed at the panic point
+  Caught panic;  // what the handler threw
   http::ResponseRecorder w;
 };
 
@@ -39,21 +39,24 @@ Exchange exchange(const http::HandlerFunc& handler, std::string_view method, std
     handler(x.w, request);
     return x;
   }
-  try {
-    // The panic ends in this catch: guards armed further out must not run for it.
-    dyn::RecoveryBarrier barrier;
-    handler(x.w, request);
-  } catch (...) {
-    x.panicked = true;
-    x.panicText = dyn::PanicValueText(std::current_exception());
-  }
+  const http::Request& r = request;  // a structured binding, which a lambda may not capture
+  x.panic = runCatching([&] { handler(x.w, r); }, true);
   return x;
 }
 
+// The functions take no Handle (they keep their pinned TestingT& parameter), so a pass is counted
+// with no position.
+bool counted(TestingT& t, bool holds) { return Handle(t, "", 0).Counted(holds); }
+
 bool fail(Handle t, const std::string& text) { return impl::Fail(t, text, MsgAndArgs()); }
 
+// The panic value may point into the handler's frames, so the report shows the text printed at
+// the panic point.
 bool failPanicked(Handle t, const Exchange& x) {
-  return fail(t, dyn::Sprintf("Handler panicked on %s %q: %s", x.method, x.target, x.panicText));
+  dyn::Thrown thrown = dyn::DescribeThrown(x.panic.exception);
+  std::string text = dyn::Sprintf("Handler panicked on %s %q", x.method, x.target);
+  if (std::optional<std::string> value = unexpectedValueText(thrown)) text += ": " + *value;
+  return fail(t, text + unexpectedTypeAndSiteText(x.panic, thrown));
 }
 
 // A class of status codes, as the status assertions name it in their reports.
@@ -74,7 +77,7 @@ bool statusIn(const StatusClass& status, Handle t, const http::HandlerFunc& hand
     return fail(t, dyn::Sprintf("Cannot build the request %q %q: %s", method, x.target,
                                 x.buildError.Message()));
   }
-  if (x.panicked) return failPanicked(t, x);
+  if (x.panic.threw) return failPanicked(t, x);
   if (status.holds(x.w.Code())) return true;
   return fail(t, dyn::Sprintf("Expected HTTP %s status code (%s) for %s %q but received %d",
                               status.name, status.range, x.method, x.target, x.w.Code()));
@@ -87,7 +90,7 @@ struct BodySearch {
 
 // Searches the body the handler wrote; a handler that panicked is reported here instead.
 BodySearch searchBody(Handle t, const Exchange& x, const dyn::Value& str) {
-  if (x.panicked) {
+  if (x.panic.threw) {
     failPanicked(t, x);
     return {false, true};
   }
@@ -104,17 +107,17 @@ int httpCode(const http::HandlerFunc& handler, std::string_view method, std::str
 
 bool HTTPSuccess(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
                  std::string_view url, const http::Values& values) {
-  return statusIn(kSuccess, t, handler, method, url, values);
+  return counted(t, statusIn(kSuccess, t, handler, method, url, values));
 }
 
 bool HTTPRedirect(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
                   std::string_view url, const http::Values& values) {
-  return statusIn(kRedirect, t, handler, method, url, values);
+  return counted(t, statusIn(kRedirect, t, handler, method, url, values));
 }
 
 bool HTTPError(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
                std::string_view url, const http::Values& values) {
-  return statusIn(kError, t, handler, method, url, values);
+  return counted(t, statusIn(kError, t, handler, method, url, values));
 }
 
 std::string HTTPBody(const http::HandlerFunc& handler, std::string_view method,
@@ -130,7 +133,7 @@ bool HTTPBodyContains(TestingT& t, const http::HandlerFunc& handler, std::string
     fail(t, dyn::Sprintf("Expected response body for \"%s\" to contain \"%s\" but found \"%s\"",
                          x.target, str, x.w.Body()));
   }
-  return contains;
+  return counted(t, contains);
 }
 
 bool HTTPBodyNotContains(TestingT& t, const http::HandlerFunc& handler, std::string_view method,
@@ -141,7 +144,7 @@ bool HTTPBodyNotContains(TestingT& t, const http::HandlerFunc& handler, std::str
     fail(t, dyn::Sprintf("Expected response body for %s to NOT contain \"%s\" but found \"%s\"",
                          x.target, str, x.w.Body()));
   }
-  return !contains && !panicked;
+  return counted(t, !contains && !panicked);
 }
 
 // The object form ----------------------------------------------------------------------------

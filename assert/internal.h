@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assert/assertions.h"
 #include "assert/http_assertions.h"
+#include "callstack/callstack.h"
 #include "dyn/source_location.h"
+#include "dyn/thrown.h"
 
 namespace assert {
 
@@ -32,6 +36,34 @@ std::string getWhitespaceString(dyn::SourceLocation where = dyn::SourceLocation:
 // Whether `name` is a check, benchmark or example name for `prefix` ("Test", "TestEqual",
 // "Test_isEmpty"; not "Testing").
 bool isTest(std::string_view name, std::string_view prefix);
+
+// Whether a frame belongs to the package, its siblings or the platform beneath it (the stack
+// reader, values and formatting, the harness, the toolchain's headers): the frames a call-site
+// trace leaves out.
+bool isPackageOrPlatformFrame(const callstack::Frame& f);
+// The last element of a path, as the call-site trace names files.
+std::string_view fileName(std::string_view path);
+
+// What a function under test ended with.
+struct Caught {
+  bool threw = false;
+  std::exception_ptr exception;  // what it threw; null when it returned
+  callstack::Stack site;         // where it was thrown; empty when unknown
+};
+// Runs `f` and catches what escapes it, except a stop (dyn::Stop), which goes on. With `locate`,
+// the throw site of what escapes is read (callstack/throw_site.h).
+Caught runCatching(const PanicTestFunc& f, bool locate);
+// The lines a report adds for a throw site: "\n\r\tThrown at:\t" and the frames from the throw
+// point out to the function under test, each its function and then its file:line, without the
+// package's and the platform's own frames; "" when the site is unknown.
+std::string throwSiteText(const callstack::Stack& site);
+// What a report shows of an exception a function should not have thrown: its value (a panic's,
+// a std::exception's what(), a thrown scalar's or text's), none for an object of a class that is
+// no std::exception.
+std::optional<std::string> unexpectedValueText(const dyn::Thrown& thrown);
+// The lines a report adds after that value: "\n\r\tThrown:\t\t" and the C++ type (not for a
+// dyn::Panic, which is the platform's own kind of exception), then throwSiteText.
+std::string unexpectedTypeAndSiteText(const Caught& caught, const dyn::Thrown& thrown);
 
 struct PanicResult {
   bool didPanic;

@@ -3,7 +3,8 @@
 
     python3 bench/results.py --build build [--reps 5] [--compile-reps 3] [--out bench/RESULTS.md]
 
-`make bench` builds what this needs and runs it. A peer that is not installed, or a measurement
+`make bench` builds what this needs and runs it; the one-check programs build the package's
+libraries once more per build variant, under <build>/bench/binary (minutes on a first run). A peer that is not installed, or a measurement
 that fails, is reported in the file; only a file that cannot be written fails the run.
 """
 
@@ -18,7 +19,9 @@ import traceback
 # The runner's modules live in the source tree; no byte-code caches are left there.
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, "side"), os.path.join(HERE, "compile")]
+sys.path[:0] = [os.path.join(HERE, "side"), os.path.join(HERE, "compile"),
+                os.path.join(HERE, "binary")]
+import binary_bench  # noqa: E402
 import compile_bench  # noqa: E402
 import side_bench  # noqa: E402
 
@@ -203,10 +206,13 @@ def summary_rows(s, c):
         runtime_row("the same, 100,000-element vectors", fail100, fmt_time, "dumping both",
                     base=dump100, goal="≤ 15x the 10,000-element report", judge=judge_growth,
                     cause=growth_cause),
+        json_row(times.get("json_eq_1MB", {}), instr.get("json_eq_1MB", {})),
         first_report_row(s.get("first_report", {})),
         whole_run_row(s.get("whole_run_s", {})),
     ]
     figures = c.get("figures", {})
+    rows += suite_files_rows(c.get("suite_files", {}))
+    rows += binary_rows(c.get("binary", {}))
     for kind, level, figure in (
         ("header", "O0g", '`#include "assert/assert.h"` alone, -O0 -g'),
         ("suite", "O0g", "1,000 assertions in one translation unit, -O0 -g"),
@@ -216,15 +222,39 @@ def summary_rows(s, c):
     return rows
 
 
+def json_row(times, instr):
+    by_instructions = ratio(value(instr, "ours"), value(instr, "baseline"))
+
+    def judge(ours):
+        text, met = at_most(1.3, ratio(ours, value(times, "baseline")), "nlohmann-json's")
+        if by_instructions is not None:
+            text += f"; by instructions {fmt_ratio(by_instructions)} (callgrind)"
+        return text, met
+
+    return runtime_row("`JSONEq`, two equivalent 1 MB documents (members in opposite orders)",
+                       times, fmt_time, "nlohmann-json parsing both and comparing",
+                       goal="≤ 1.3x nlohmann-json's parse-and-compare", judge=judge,
+                       cause="Both parse with nlohmann-json's lexer; ours then builds dynamic "
+                       "values (a reference-counted block per text, map and slice) and compares "
+                       "them, looking each member up by hash where nlohmann-json walks two sorted "
+                       "trees side by side.")
+
+
 def first_report_row(first):
     first_us, later_us = value(first, "first_us"), value(first, "later_us")
     if first_us is None:
-        return Row("first failure report of a process", "not measured", goal="≤ 5 ms")
+        return Row("first failure report of a process", "not measured", goal="≤ 1 ms")
+    judged = fmt_time(first_us * 1e3)
+    first_i, later_i = value(first, "first_instructions"), value(first, "later_instructions")
+    if first_i is not None:
+        judged += f"; {fmt_count(first_i)} instructions (callgrind)"
+        if later_i is not None:
+            judged += f", a later report {fmt_count(later_i)}"
     return Row("first failure report of a process (its first stack walk included)",
                fmt_time(first_us * 1e3),
                baseline=f"a later report {fmt_time(later_us * 1e3)}",
-               base_ratio=ratio(first_us, later_us), goal="≤ 5 ms",
-               judged=fmt_time(first_us * 1e3), met=first_us <= 5000)
+               base_ratio=ratio(first_us, later_us), goal="≤ 1 ms",
+               judged=judged, met=first_us <= 1000)
 
 
 def whole_run_row(runs):
@@ -233,6 +263,10 @@ def whole_run_row(runs):
     status = runs.get("self_check", {}).get("status")
     r = ratio(own, empty)
     judged = f"{fmt_ratio(r)} the empty run, {checks if checks is not None else '?'} checks"
+    by_instructions = ratio(runs.get("self_check", {}).get("instructions"),
+                            runs.get("empty_gtest", {}).get("instructions"))
+    if by_instructions is not None:
+        judged += f"; by instructions {fmt_ratio(by_instructions)} (callgrind)"
     if status not in (0, None):
         judged += f", exit status {status}"
     slowest = runs.get("self_check", {}).get("slowest") or []
@@ -286,6 +320,121 @@ def compile_row(figure, figures, kind, level):
                      "of the design), so their headers are the floor; below it lies only a "
                      "header that declares the assertions over forward-declared types.")
     return row
+
+
+def suite_files_rows(sf):
+    """The multi-file suite without and with a precompiled header: ours beside the fastest peer
+    in the same form, against our own suite without one."""
+    figures = sf.get("figures", {})
+    if not figures:
+        return []
+
+    def get(lib, form):
+        fig = figures.get(f"{lib}/{form}")
+        return fig if fig and "cpu_s" in fig else None
+
+    def cell(fig):
+        return f"{fig['cpu_s']:.1f} s CPU, {fig['peak_mb']:.0f} MB peak"
+
+    n = sf.get("files", "?")
+    rows = []
+    plain = get("ours", "plain")
+    for form, label in (("plain", "without a precompiled header"),
+                        ("pch", "with `assert_precompile_headers` (its header's compile included)")):
+        ours = get("ours", form)
+        peers = [(get(p, form)["cpu_s"], p) for p in PEER_NAMES if get(p, form)]
+        best = min(peers)[1] if peers else None
+        row = Row(f"a {n}-file suite of checks, -O0 -g, {label}",
+                  cell(ours) if ours else "not measured",
+                  f"{PEER_NAMES[best]} {cell(get(best, form))}" if best else "—",
+                  ratio(ours["cpu_s"], get(best, form)["cpu_s"]) if ours and best else None,
+                  f"ours without {cell(plain)}" if form == "pch" and plain else "—",
+                  ratio(ours["cpu_s"], plain["cpu_s"]) if form == "pch" and ours and plain
+                  else None, goal="measured beside doctest and GoogleTest")
+        rows.append(row)
+    return rows
+
+
+def suite_files_details(sf):
+    figures = sf.get("figures", {})
+    if not figures:
+        return []
+    head = ["library", "without a precompiled header", "with one", "of which the header's compile"]
+    rows = []
+    for lib in ("ours", *PEER_NAMES):
+        cells = []
+        for form in ("plain", "pch"):
+            fig = figures.get(f"{lib}/{form}")
+            if not fig:
+                cells.append("—")
+            elif "error" in fig:
+                cells.append(f"failed: {fig['error'][:80]}")
+            else:
+                cells.append(f"{fig['cpu_s']:.1f} s CPU, {fig['wall_s']:.1f} s wall, "
+                             f"{fig['peak_mb']:.0f} MB")
+        pch = figures.get(f"{lib}/pch") or {}
+        cells.append(f"{pch['pch_cpu_s']:.2f} s CPU" if "pch_cpu_s" in pch else "—")
+        rows.append([PEER_NAMES.get(lib, "ours"), *cells])
+    return ["", f"A suite of {sf.get('files')} files of {sf.get('checks_per_file')} checks each "
+            "(the checks above), each file compiled alone at -O0 -g, without and with a "
+            "precompiled header of the includes the files open with; CPU and wall time of all "
+            "the compiles, the largest peak memory of one:", "", *table(head, rows)]
+
+
+BINARY_LABELS = {
+    "static": "static libraries (the default)",
+    "compressed": "static libraries, debug sections compressed by the linker",
+    "split-dwarf": "static libraries built with `-gsplit-dwarf`",
+    "shared": "`ASSERT_SHARED=ON` (shared libraries)",
+}
+# What the figures show each variant's cost to be. The goal is judged on the default and on the
+# way chosen to meet it (shared libraries); the other two are the ways measured beside them.
+BINARY_CAUSES = {
+    "static": "The static libraries' debug information is linked into every program; "
+    "`ASSERT_SHARED=ON` leaves it in the shared libraries.",
+    "compressed": "Compressing the debug information costs the link its time, and the first "
+    "report of a process its decompression.",
+    "split-dwarf": "The call-site reader does not read `.dwo` files, so the trace loses its line.",
+    "shared": "",
+}
+JUDGED_BINARIES = ("static", "shared")
+
+
+def binary_rows(b):
+    """The program of one check in each build variant against GoogleTest's: size and link time,
+    each at most 2x, with the trace still naming the check's file and line."""
+    figures = b.get("figures", {})
+    if not figures:
+        return []
+    gtest = figures.get("gtest", {})
+    rows = []
+    for name, label in BINARY_LABELS.items():
+        fig = figures.get(name, {})
+        figure = f"a test program of one check, RelWithDebInfo, {label}: size and link time"
+        if "size_bytes" not in fig:
+            ours = f"failed: {fig['error'][:80]}" if "error" in fig else "not measured"
+            rows.append(Row(figure, ours,
+                            goal="≤ 2x GoogleTest's, traces with file and line"))
+            continue
+        size_r = ratio(fig["size_bytes"], gtest.get("size_bytes"))
+        link_r = ratio(fig["link_s"], gtest.get("link_s"))
+        ours = f"{fig['size_bytes'] / 1e6:.2f} MB, {fmt_time(fig['link_s'] * 1e9)}"
+        if "dwo_bytes" in fig:
+            ours += f" (+{fig['dwo_bytes'] / 1e6:.1f} MB of .dwo files)"
+        peer = (f"GoogleTest {gtest['size_bytes'] / 1e6:.2f} MB, {fmt_time(gtest['link_s'] * 1e9)}"
+                if "size_bytes" in gtest else "—")
+        met = None
+        judged = "not judged: no GoogleTest figure"
+        if size_r is not None and link_r is not None:
+            judged = (f"size {fmt_ratio(size_r)}, link {fmt_ratio(link_r)} GoogleTest's; trace "
+                      + ("with file and line" if fig.get("traced") else "**without** the line"))
+            met = size_r <= 2 and link_r <= 2 and bool(fig.get("traced"))
+        if name not in JUDGED_BINARIES:
+            met = None
+        rows.append(Row(figure, ours, peer, size_r, goal="≤ 2x GoogleTest's in size and link "
+                        "time, traces with file and line", judged=judged, met=met,
+                        cause=BINARY_CAUSES[name]))
+    return rows
 
 
 def table(header, rows):
@@ -440,6 +589,13 @@ NOTES = """\
   of the repetitions; peak memory is the compiler's largest resident set (wait4's rusage).
 - The self-check's whole run and the empty GoogleTest binary: whole processes, wall time, taking
   turns.
+- The 50-file suites: `bench/compile/generate.py` writes them, each file compiled alone at -O0 -g,
+  without and then with a precompiled header of the includes its files open with (g++'s
+  `-include` of a header compiled beside it, as `assert_precompile_headers` and CMake do).
+- The one-check programs: `bench/binary/binary_bench.py` builds a small CMake project over the
+  source tree once per variant (under `<build>/bench/binary/`), reruns CMake's link command of the
+  program and takes the median, and runs the program to see that its trace names the check's file
+  and line.
 
 ## What the failure rows compare
 
@@ -493,7 +649,8 @@ def write_results(out, s, c, p, load_before):
     if missed:
         lines += ["### Goals missed", "", *missed, ""]
     lines += ["## All variants", "", *runtime_details(s), "", "### Compile time", "",
-              *compile_details(c), "", NOTES.rstrip(), "",
+              *compile_details(c), *suite_files_details(c.get("suite_files", {})), "",
+              NOTES.rstrip(), "",
               "## The package's own benchmarks", "",
               "One run of `build/bench/assert_bench` (the benchmarks in `bench/*.cpp`), "
               "as Google Benchmark prints it:", "", "```",
@@ -525,12 +682,19 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--reps", type=int, default=5)
     parser.add_argument("--compile-reps", type=int, default=3)
+    parser.add_argument("--suite-reps", type=int, default=1,
+                        help="repetitions of the multi-file suites (minutes each)")
     parser.add_argument("--out", default=os.path.join(HERE, "RESULTS.md"))
     parser.add_argument("--json", help="also write the raw figures here")
     args = parser.parse_args()
     load_before = os.getloadavg()
     s = guarded("side-by-side", lambda: side_bench.measure(args.build, args.reps, log=log))
     c = guarded("compile", lambda: compile_bench.measure(args.build, args.compile_reps, log=log))
+    if "error" not in c:
+        c["binary"] = guarded("the one-check programs", lambda: binary_bench.measure(
+            args.build, args.reps, log=log))
+        c["suite_files"] = guarded("the multi-file suites", lambda: compile_bench.measure_suite_files(
+            args.build, args.suite_reps, log=log))
     log("the package's own benchmarks")
     p = guarded("the package's own benchmarks", lambda: package_benchmarks(args.build))
     if args.json:

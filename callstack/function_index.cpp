@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "callstack/internal/die_skimmer.h"
+
 namespace callstack {
 namespace {
 
@@ -72,30 +74,40 @@ std::vector<Dwarf_Die> searchUnit(Dwarf_Die* unit, Dwarf_Addr address) {
 }  // namespace
 
 FunctionIndex::FunctionIndex(Dwarf_Die* unit) : unit_(*unit) {
-  Dwarf_Die first;
-  if (dwarf_child(unit, &first) == 0) toRead_.push_back({first, false});
+  readable_ = skimmer_.Open(unit);
+  if (readable_ && skimmer_.FirstChild() != 0) toRead_.push_back({skimmer_.FirstChild(), false});
 }
 
 Dwarf_Off FunctionIndex::functionAt(Dwarf_Addr address) {
   if (const Dwarf_Off found = foundFunctionAt(address)) return found;
-  while (!toRead_.empty()) {
-    Dwarf_Die& child = toRead_.front().die;
-    const bool inFunction = toRead_.front().inFunction;
+  Dwarf* dwarf = dwarf_cu_getdwarf(unit_.cu);
+  while (readable_ && !toRead_.empty()) {
+    ReadPosition& position = toRead_.front();
+    DieSkimmer::Entry child;
+    if (!skimmer_.Read(position.next, child)) {
+      readable_ = !skimmer_.Failed();
+      toRead_.pop_front();
+      continue;
+    }
     bool readChildren = false;
-    bool childrenInFunction = inFunction;
+    bool childrenInFunction = position.inFunction;
     bool holds = false;
-    switch (dwarf_tag(&child)) {
-      case DW_TAG_subprogram:
-        forEachCodeRange(&child, [&](Dwarf_Addr low, Dwarf_Addr high) {
-          auto at = std::upper_bound(
-              functions_.begin(), functions_.end(), low,
-              [](Dwarf_Addr a, const FunctionRange& other) { return a < other.low; });
-          functions_.insert(at, FunctionRange{low, high, dwarf_dieoffset(&child)});
-          holds = holds || (address >= low && address < high);
-        });
-        readChildren = !dwarf_hasattr(&child, DW_AT_declaration);
+    switch (child.tag) {
+      case DW_TAG_subprogram: {
+        Dwarf_Die function;
+        if (child.codeRange && dwarf_offdie(dwarf, child.offset, &function) != nullptr) {
+          forEachCodeRange(&function, [&](Dwarf_Addr low, Dwarf_Addr high) {
+            auto at = std::upper_bound(
+                functions_.begin(), functions_.end(), low,
+                [](Dwarf_Addr a, const FunctionRange& other) { return a < other.low; });
+            functions_.insert(at, FunctionRange{low, high, child.offset});
+            holds = holds || (address >= low && address < high);
+          });
+        }
+        readChildren = !child.declaration;
         childrenInFunction = true;
         break;
+      }
       case DW_TAG_namespace:
         readChildren = true;
         break;
@@ -103,15 +115,25 @@ Dwarf_Off FunctionIndex::functionAt(Dwarf_Addr address) {
       case DW_TAG_class_type:
       case DW_TAG_structure_type:
       case DW_TAG_union_type:
-        readChildren = inFunction;
+        readChildren = position.inFunction;
         break;
       default:
         break;
     }
-    Dwarf_Die first;
-    if (readChildren && dwarf_child(&child, &first) == 0)
-      toRead_.push_back({first, childrenInFunction});
-    if (dwarf_siblingof(&child, &child) != 0) toRead_.pop_front();
+    const Dwarf_Off next = skimmer_.NextSibling(child);
+    if (next == 0) {
+      readable_ = false;
+      break;
+    }
+    position.next = next;
+    if (readChildren && child.hasChildren) {
+      const Dwarf_Off children = skimmer_.Children(child);
+      if (children == 0) {
+        readable_ = false;
+        break;
+      }
+      toRead_.push_back({children, childrenInFunction});
+    }
     if (holds) return foundFunctionAt(address);
   }
   return 0;

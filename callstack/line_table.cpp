@@ -14,100 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "callstack/internal/dwarf_bytes.h"
+
 namespace callstack {
 namespace {
-
-// The bytes of one section of the file the debug info was read from; libdw has already
-// decompressed a compressed one in place when it opened the file.
-std::string_view sectionBytes(Dwarf* dwarf, std::string_view wanted) {
-  Elf* elf = dwarf_getelf(dwarf);
-  size_t names = 0;
-  if (elf == nullptr || elf_getshdrstrndx(elf, &names) != 0) return {};
-  for (Elf_Scn* scn = elf_nextscn(elf, nullptr); scn != nullptr; scn = elf_nextscn(elf, scn)) {
-    GElf_Shdr header;
-    if (gelf_getshdr(scn, &header) == nullptr) continue;
-    const char* name = elf_strptr(elf, names, header.sh_name);
-    if (name == nullptr || wanted != name) continue;
-    if ((header.sh_flags & SHF_COMPRESSED) != 0) return {};
-    Elf_Data* data = elf_getdata(scn, nullptr);
-    if (data == nullptr || data->d_buf == nullptr) return {};
-    return {static_cast<const char*>(data->d_buf), data->d_size};
-  }
-  return {};
-}
-
-// A cursor over little-endian DWARF data; any read past the end marks it failed and yields 0.
-class Cursor {
- public:
-  explicit Cursor(std::string_view bytes, size_t at = 0) : bytes_(bytes), at_(at) {
-    if (at > bytes.size()) failed_ = true;
-  }
-  bool Failed() const { return failed_; }
-  size_t At() const { return at_; }
-  bool AtEnd() const { return at_ >= bytes_.size(); }
-
-  uint64_t Fixed(size_t size) {
-    if (size > 8 || bytes_.size() - at_ < size) return fail();
-    uint64_t value = 0;
-    for (size_t i = 0; i < size; i++)
-      value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
-    at_ += size;
-    return value;
-  }
-  uint8_t Byte() {
-    if (at_ >= bytes_.size()) return static_cast<uint8_t>(fail());
-    return static_cast<uint8_t>(bytes_[at_++]);
-  }
-  uint64_t Uleb() {
-    if (at_ < bytes_.size() && (static_cast<unsigned char>(bytes_[at_]) & 0x80) == 0)
-      return static_cast<unsigned char>(bytes_[at_++]);
-    uint64_t value = 0;
-    for (int shift = 0; at_ < bytes_.size(); shift += 7) {
-      const auto byte = static_cast<unsigned char>(bytes_[at_++]);
-      if (shift < 64) value |= static_cast<uint64_t>(byte & 0x7f) << shift;
-      if ((byte & 0x80) == 0) return value;
-    }
-    return fail();
-  }
-  int64_t Sleb() {
-    uint64_t value = 0;
-    int shift = 0;
-    while (at_ < bytes_.size()) {
-      const auto byte = static_cast<unsigned char>(bytes_[at_++]);
-      if (shift < 64) value |= static_cast<uint64_t>(byte & 0x7f) << shift;
-      shift += 7;
-      if ((byte & 0x80) == 0) {
-        if (shift < 64 && (byte & 0x40) != 0) value |= ~uint64_t{0} << shift;
-        return static_cast<int64_t>(value);
-      }
-    }
-    return static_cast<int64_t>(fail());
-  }
-  const char* String() {
-    const size_t end = bytes_.find('\0', at_);
-    if (end == std::string_view::npos) return fail(), "";
-    const char* text = bytes_.data() + at_;
-    at_ = end + 1;
-    return text;
-  }
-  void Skip(uint64_t size) {
-    if (bytes_.size() - at_ < size)
-      fail();
-    else
-      at_ += size;
-  }
-
- private:
-  uint64_t fail() {
-    failed_ = true;
-    at_ = bytes_.size();
-    return 0;
-  }
-
-  std::string_view bytes_;
-  size_t at_;
-  bool failed_ = false;
-};
 
 // A string at `offset` of a string section, or nullptr.
 const char* stringAt(std::string_view section, uint64_t offset) {
@@ -154,12 +64,12 @@ std::optional<std::vector<Entry>> readEntries(Cursor& in, const Header& header, 
           text = in.String();
           break;
         case DW_FORM_line_strp:
-          if (lineStrings.empty()) lineStrings = sectionBytes(dwarf, ".debug_line_str");
+          if (lineStrings.empty()) lineStrings = SectionBytes(dwarf, ".debug_line_str");
           text = stringAt(lineStrings, in.Fixed(header.offsetSize));
           if (text == nullptr) return std::nullopt;
           break;
         case DW_FORM_strp:
-          if (strings.empty()) strings = sectionBytes(dwarf, ".debug_str");
+          if (strings.empty()) strings = SectionBytes(dwarf, ".debug_str");
           text = stringAt(strings, in.Fixed(header.offsetSize));
           if (text == nullptr) return std::nullopt;
           break;
@@ -194,21 +104,9 @@ std::optional<std::vector<Entry>> readEntries(Cursor& in, const Header& header, 
   return entries;
 }
 
-// A file's name as libdw gives it: an absolute name as it is, a relative one after its directory
-// and a slash.
-std::string joined(const char* directory, const char* name) {
-  if (name[0] == '/' || directory == nullptr) return name;
-  std::string path = directory;
-  path += '/';
-  path += name;
-  return path;
-}
-
 }  // namespace
 
 bool LineTable::Read(Dwarf_Die* unit) {
-  rows_.clear();
-  sorted_.clear();
   clusters_.clear();
   highest_ = 0;
   files_.clear();
@@ -216,7 +114,7 @@ bool LineTable::Read(Dwarf_Die* unit) {
   Dwarf_Word offset = 0;
   if (dwarf_formudata(dwarf_attr(unit, DW_AT_stmt_list, &attribute), &offset) != 0) return false;
   Dwarf* dwarf = dwarf_cu_getdwarf(unit->cu);
-  const std::string_view section = sectionBytes(dwarf, ".debug_line");
+  const std::string_view section = SectionBytes(dwarf, ".debug_line");
   if (section.empty()) return false;
 
   Cursor in(section, offset);
@@ -255,54 +153,88 @@ bool LineTable::Read(Dwarf_Die* unit) {
     auto files = readEntries(in, header, dwarf);
     if (!files) return false;
     for (const Entry& file : *files) {
-      files_.push_back(joined(
-          file.directory < directories.size() ? directories[file.directory] : nullptr, file.path));
+      files_.emplace_back(
+          file.directory < directories.size() ? directories[file.directory] : nullptr, file.path);
     }
   } else {
     directories.push_back(compDir);
     for (const char* dir = in.String(); *dir != '\0' && !in.Failed(); dir = in.String())
       directories.push_back(dir);
-    files_.emplace_back("???");  // numbering starts at 1 before version 5
+    files_.emplace_back(nullptr, "???");  // numbering starts at 1 before version 5
     for (const char* name = in.String(); *name != '\0' && !in.Failed(); name = in.String()) {
       const uint64_t dir = in.Uleb();
       in.Uleb();  // modification time
       in.Uleb();  // size
-      files_.push_back(joined(dir < directories.size() ? directories[dir] : nullptr, name));
+      files_.emplace_back(dir < directories.size() ? directories[dir] : nullptr, name);
     }
   }
   if (in.Failed() || programStart > header.programEnd) return false;
 
-  // The line program: a state machine whose rows are appended in program order.
-  Cursor program(section.substr(0, header.programEnd), programStart);
+  program_ = section.substr(0, header.programEnd);
+  version_ = header.version;
+  minInstructionLength_ = header.minInstructionLength;
+  opcodeBase_ = header.opcodeBase;
+  opcodeLengths_ = header.opcodeLengths;
+  constAddPc_ =
+      static_cast<uint32_t>((255 - header.opcodeBase) / header.lineRange) * minInstructionLength_;
+  for (int opcode = header.opcodeBase; opcode < 256; opcode++) {
+    const int adjusted = opcode - header.opcodeBase;
+    addressStep_[opcode] =
+        static_cast<uint32_t>(adjusted / header.lineRange) * header.minInstructionLength;
+    lineStep_[opcode] = header.lineBase + adjusted % header.lineRange;
+  }
+
+  // The whole program is run once for where its sequences start and which addresses they cover;
+  // the rows are kept only of the sequences a lookup lands in.
+  std::vector<Sequence> sequences;
+  bool tooLarge = false;  // a row that does not fit
+  bool rising = true;     // every sequence's addresses rise, as the format asks of them
+  Sequence current{programStart, 0, 0, 0};
+  size_t rowsInSequence = 0;
+  Dwarf_Addr previous = 0;
+  const bool ran = run(programStart, &directories,
+                       [&](Dwarf_Addr address, uint64_t file, int64_t line, bool end, size_t next) {
+                         tooLarge = tooLarge || address > UINT32_MAX || line < 0 ||
+                                    line > kMaxLine || file >= kMaxFiles;
+                         if (rowsInSequence++ == 0) current.low = address;
+                         rising = rising && (rowsInSequence == 1 || address >= previous);
+                         previous = address;
+                         highest_ = std::max<Dwarf_Addr>(highest_, address);
+                         if (end) {
+                           current.high = address;
+                           current.rows = rowsInSequence;
+                           sequences.push_back(current);
+                           current = Sequence{next, 0, 0, 0};
+                           rowsInSequence = 0;
+                         }
+                         return true;
+                       });
+  if (rowsInSequence != 0) {  // rows after the last end of sequence
+    current.high = previous;
+    current.rows = rowsInSequence;
+    sequences.push_back(current);
+  }
+  if (!ran || tooLarge) return false;
+  indexSequences(std::move(sequences), rising);
+  return true;
+}
+
+// Runs the line program from `from`, a sequence's start, handing each row to `emit` with the
+// offset of the opcode after it, until `emit` returns false or the program ends. Files the program
+// defines are added when `directories` is given. False on a program that cannot be read.
+template <class Emit>
+bool LineTable::run(size_t from, const std::vector<const char*>* directories,
+                    const Emit& emit) const {
+  Cursor program(program_, from);
   Dwarf_Addr address = 0;
   uint64_t file = 1;
   int64_t line = 1;
-  // A row takes four or five bytes of program as compilers write them: room for twice as many,
-  // so that the rows are written once, not copied as they grow (capacity never written costs no
-  // memory).
-  rows_.reserve((header.programEnd - programStart) / 2 + 16);
-  bool tooLarge = false;  // a row that does not fit
-  auto emit = [&](bool end) {
-    tooLarge = tooLarge || address > UINT32_MAX || line < 0 || line > kMaxLine || file >= kMaxFiles;
-    rows_.push_back(Row{static_cast<uint32_t>(address), static_cast<uint32_t>(line) & kMaxLine,
-                        static_cast<uint32_t>(file) & (kMaxFiles - 1), end ? 1u : 0u});
-  };
-  const uint8_t specialRange = header.lineRange;
-  // What each special opcode adds to the address and the line, worked out once.
-  std::array<uint32_t, 256> addressStep{};
-  std::array<int32_t, 256> lineStep{};
-  for (int opcode = header.opcodeBase; opcode < 256; opcode++) {
-    const int adjusted = opcode - header.opcodeBase;
-    addressStep[opcode] =
-        static_cast<uint32_t>(adjusted / specialRange) * header.minInstructionLength;
-    lineStep[opcode] = header.lineBase + adjusted % specialRange;
-  }
   while (!program.AtEnd()) {
     const uint8_t opcode = program.Byte();
-    if (opcode >= header.opcodeBase) {
-      address += addressStep[opcode];
-      line += lineStep[opcode];
-      emit(false);
+    if (opcode >= opcodeBase_) {
+      address += addressStep_[opcode];
+      line += lineStep_[opcode];
+      if (!emit(address, file, line, false, program.At())) return true;
       continue;
     }
     switch (opcode) {
@@ -312,26 +244,27 @@ bool LineTable::Read(Dwarf_Die* unit) {
         if (size == 0) break;
         const auto extended = program.Fixed(1);
         if (extended == DW_LNE_end_sequence) {
-          emit(true);
+          if (next > program_.size()) return false;
+          if (!emit(address, file, line, true, next)) return true;
           address = 0;
           file = 1;
           line = 1;
         } else if (extended == DW_LNE_set_address) {
           address = program.Fixed(size - 1);
-        } else if (extended == DW_LNE_define_file && header.version < 5) {
+        } else if (extended == DW_LNE_define_file && version_ < 5 && directories != nullptr) {
           const char* name = program.String();
           const uint64_t dir = program.Uleb();
-          files_.push_back(joined(dir < directories.size() ? directories[dir] : nullptr, name));
+          files_.emplace_back(dir < directories->size() ? (*directories)[dir] : nullptr, name);
         }
-        program = Cursor(section.substr(0, header.programEnd), next);
+        program = Cursor(program_, next);
         if (program.Failed()) return false;
         break;
       }
       case DW_LNS_copy:
-        emit(false);
+        if (!emit(address, file, line, false, program.At())) return true;
         break;
       case DW_LNS_advance_pc:
-        address += program.Uleb() * header.minInstructionLength;
+        address += program.Uleb() * minInstructionLength_;
         break;
       case DW_LNS_advance_line:
         line += program.Sleb();
@@ -340,84 +273,75 @@ bool LineTable::Read(Dwarf_Die* unit) {
         file = program.Uleb();
         break;
       case DW_LNS_const_add_pc:
-        address += static_cast<Dwarf_Addr>((255 - header.opcodeBase) / specialRange) *
-                   header.minInstructionLength;
+        address += constAddPc_;
         break;
       case DW_LNS_fixed_advance_pc:
         address += program.Fixed(2);
         break;
       default:  // an opcode whose operands are only skipped
-        for (int i = 0; i < header.opcodeLengths[opcode - 1]; i++) program.Uleb();
+        for (int i = 0; i < opcodeLengths_[opcode - 1]; i++) program.Uleb();
         break;
     }
   }
-  if (program.Failed() || tooLarge) return false;
-  indexRows();
-  return true;
+  return !program.Failed();
 }
 
 // libdw's table holds the rows in address order (at one address an end of sequence first, otherwise
 // in the program's order) and ends with an end of sequence at its highest address; the row for an
 // address is the last one at or below it. Most of that order is there already: a sequence's rows
-// rise, and most sequences overlap no other. So the rows stay in the program's order, and an index
-// of "clusters" (a sequence alone, or sequences that overlap or touch one another) sorted by
-// start address says where to look; only the rows of a cluster of several sequences are copied
-// and sorted.
-void LineTable::indexRows() {
-  struct Sequence {
-    size_t first, end;  // rows, in the program's order
-  };
-  std::vector<Sequence> sequences;
-  for (size_t first = 0, i = 0; i < rows_.size(); i++) {
-    if (!rows_[i].endsSequence && i + 1 < rows_.size()) continue;
-    sequences.push_back({first, i + 1});
-    first = i + 1;
-  }
-  auto before = [](const Row& a, const Row& b) {
-    return a.address != b.address ? a.address < b.address : a.endsSequence > b.endsSequence;
-  };
-  auto low = [this](const Sequence& s) -> Dwarf_Addr { return rows_[s.first].address; };
-  auto high = [this](const Sequence& s) -> Dwarf_Addr { return rows_[s.end - 1].address; };
-  bool rising = true;  // every sequence's addresses rise, as the format asks of them
-  for (const Sequence& s : sequences) {
-    for (size_t i = s.first + 1; i < s.end && rising; i++)
-      rising = rows_[i].address >= rows_[i - 1].address;
-  }
+// rise, and most sequences overlap no other. So an index of "clusters" (a sequence alone, or
+// sequences that overlap or touch one another) sorted by start address says where to look; only
+// the rows of a cluster of several sequences are sorted.
+void LineTable::indexSequences(std::vector<Sequence> sequences, bool rising) {
+  if (sequences.empty()) return;
   if (!rising) {
     // Anything else is sorted whole, as one cluster.
-    std::stable_sort(rows_.begin(), rows_.end(), before);
-    sorted_ = std::move(rows_);
-    rows_.clear();
-    if (!sorted_.empty()) clusters_.push_back({sorted_.front().address, 0, sorted_.size(), true});
+    const Dwarf_Addr low = sequences.front().low;
+    clusters_.emplace_back(low, std::move(sequences), true);
+    return;
   }
-  std::vector<Sequence> byStart = sequences;
+  std::vector<Sequence> byStart = std::move(sequences);
   std::stable_sort(byStart.begin(), byStart.end(),
-                   [&](const Sequence& a, const Sequence& b) { return low(a) < low(b); });
-  for (size_t i = 0; i < byStart.size() && rising;) {
+                   [](const Sequence& a, const Sequence& b) { return a.low < b.low; });
+  for (size_t i = 0; i < byStart.size();) {
     size_t next = i + 1;
-    Dwarf_Addr reach = high(byStart[i]);
-    while (next < byStart.size() && low(byStart[next]) <= reach) {
-      reach = std::max(reach, high(byStart[next]));
+    Dwarf_Addr reach = byStart[i].high;
+    while (next < byStart.size() && byStart[next].low <= reach) {
+      reach = std::max(reach, byStart[next].high);
       next++;
     }
-    if (next == i + 1) {
-      clusters_.push_back({low(byStart[i]), byStart[i].first, byStart[i].end, false});
-    } else {
-      // Their rows in the program's order, then sorted.
-      std::sort(byStart.begin() + static_cast<ptrdiff_t>(i),
-                byStart.begin() + static_cast<ptrdiff_t>(next),
-                [](const Sequence& a, const Sequence& b) { return a.first < b.first; });
-      const size_t from = sorted_.size();
-      for (size_t k = i; k < next; k++)
-        sorted_.insert(sorted_.end(), rows_.begin() + static_cast<ptrdiff_t>(byStart[k].first),
-                       rows_.begin() + static_cast<ptrdiff_t>(byStart[k].end));
-      std::stable_sort(sorted_.begin() + static_cast<ptrdiff_t>(from), sorted_.end(), before);
-      clusters_.push_back({sorted_[from].address, from, sorted_.size(), true});
-    }
+    std::vector<Sequence> parts(byStart.begin() + static_cast<ptrdiff_t>(i),
+                                byStart.begin() + static_cast<ptrdiff_t>(next));
+    // Their rows are taken in the program's order.
+    std::sort(parts.begin(), parts.end(),
+              [](const Sequence& a, const Sequence& b) { return a.start < b.start; });
+    clusters_.emplace_back(byStart[i].low, std::move(parts), next > i + 1);
     i = next;
   }
-  for (const Row& row : rows_) highest_ = std::max<Dwarf_Addr>(highest_, row.address);
-  for (const Row& row : sorted_) highest_ = std::max<Dwarf_Addr>(highest_, row.address);
+}
+
+const std::vector<LineTable::Row>& LineTable::rowsOf(const Cluster& cluster) const {
+  if (cluster.loaded) return cluster.rows;
+  cluster.loaded = true;
+  size_t count = 0;
+  for (const Sequence& sequence : cluster.sequences) count += sequence.rows;
+  cluster.rows.reserve(count);
+  for (const Sequence& sequence : cluster.sequences) {
+    size_t left = sequence.rows;
+    run(sequence.start, nullptr,
+        [&](Dwarf_Addr address, uint64_t file, int64_t line, bool end, size_t) {
+          cluster.rows.push_back(Row{static_cast<uint32_t>(address),
+                                     static_cast<uint32_t>(line) & kMaxLine,
+                                     static_cast<uint32_t>(file) & (kMaxFiles - 1), end ? 1u : 0u});
+          return --left > 0;
+        });
+  }
+  if (cluster.sorted) {
+    std::stable_sort(cluster.rows.begin(), cluster.rows.end(), [](const Row& a, const Row& b) {
+      return a.address != b.address ? a.address < b.address : a.endsSequence > b.endsSequence;
+    });
+  }
+  return cluster.rows;
 }
 
 const LineTable::Row* LineTable::At(Dwarf_Addr address) const {
@@ -427,11 +351,13 @@ const LineTable::Row* LineTable::At(Dwarf_Addr address) const {
                                   [](Dwarf_Addr a, const Cluster& c) { return a < c.low; });
   if (cluster == clusters_.begin()) return nullptr;
   --cluster;
-  const Row* first = (cluster->sorted ? sorted_.data() : rows_.data()) + cluster->first;
-  const Row* end = (cluster->sorted ? sorted_.data() : rows_.data()) + cluster->end;
-  const Row* row = std::upper_bound(first, end, address,
+  const std::vector<Row>& rows = rowsOf(*cluster);
+  if (rows.empty()) return nullptr;
+  const Row* first = rows.data();
+  const Row* row = std::upper_bound(first, first + rows.size(), address,
                                     [](Dwarf_Addr a, const Row& r) { return a < r.address; }) -
                    1;
+  if (row < first) return nullptr;
   if (!cluster->sorted && row->endsSequence) {
     // A sequence alone, in the program's order: rows at its end's address come after the end in
     // address order, and the last of them is the one that holds the address.
@@ -439,6 +365,18 @@ const LineTable::Row* LineTable::At(Dwarf_Addr address) const {
     return nullptr;
   }
   return row->endsSequence ? nullptr : row;
+}
+
+const char* LineTable::File(uint64_t index) const {
+  if (index >= files_.size()) return nullptr;
+  FileName& file = files_[index];
+  if (file.name[0] == '/' || file.directory == nullptr) return file.name;
+  if (file.joined.empty()) {
+    file.joined = file.directory;
+    file.joined += '/';
+    file.joined += file.name;
+  }
+  return file.joined.c_str();
 }
 
 }  // namespace callstack

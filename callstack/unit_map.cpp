@@ -2,54 +2,99 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "callstack/internal/dwarf_bytes.h"
 
 namespace callstack {
 namespace {
 
-// An address range that a unit claims, in the module's file addresses.
-struct Claim {
-  Dwarf_Addr low, high;
-  Dwarf_Off unit;
+// The offsets of a unit's header and of its DIE.
+struct UnitOffsets {
+  Dwarf_Off header, die;
 };
+
+// Hands the claims of .debug_aranges to `claim` and marks in `listed` the units it lists (by their
+// index in `units`, sorted by offset). A unit is listed by any range of its set, even one of
+// discarded code. Section data this reader does not take (a malformed set, a unit that does not
+// exist, segmented addresses) lists no unit at all, so that every unit's own ranges count.
+template <class Claim>
+void readAddressRanges(Dwarf* dwarf, const std::vector<UnitOffsets>& units,
+                       std::vector<bool>& listed, const Claim& claim) {
+  const std::string_view section = SectionBytes(dwarf, ".debug_aranges");
+  struct Range {
+    Dwarf_Addr low, length;
+    size_t unit;
+  };
+  std::vector<Range> ranges;
+  ranges.reserve(section.size() / 16);
+  for (Cursor in(section); !in.AtEnd();) {
+    const size_t setStart = in.At();
+    size_t offsetSize = 4;
+    uint64_t length = in.Fixed(4);
+    if (length == 0xffffffff) {
+      offsetSize = 8;
+      length = in.Fixed(8);
+    }
+    const size_t setEnd = in.At() + length;
+    if (in.Failed() || length > section.size() - in.At() || in.Fixed(2) != 2) return;
+    const Dwarf_Off header = in.Fixed(offsetSize);
+    const size_t addressSize = in.Fixed(1);
+    if (in.Fixed(1) != 0 || (addressSize != 4 && addressSize != 8)) return;
+    auto unit = std::lower_bound(units.begin(), units.end(), header,
+                                 [](const UnitOffsets& u, Dwarf_Off h) { return u.header < h; });
+    if (unit == units.end() || unit->header != header) return;
+    const size_t tuple = 2 * addressSize;
+    Cursor tuples(section.substr(0, setEnd),
+                  in.At() + (tuple - (in.At() - setStart) % tuple) % tuple);
+    while (!tuples.AtEnd()) {
+      const Dwarf_Addr low = tuples.Fixed(addressSize), rangeLength = tuples.Fixed(addressSize);
+      if (tuples.Failed()) return;
+      if (low == 0 && rangeLength == 0) break;
+      ranges.push_back({low, rangeLength, static_cast<size_t>(unit - units.begin())});
+    }
+    in = Cursor(section, setEnd);
+  }
+  for (const Range& range : ranges) {
+    listed[range.unit] = true;
+    claim(range.low, range.low + range.length, units[range.unit].die);
+  }
+}
 
 }  // namespace
 
 UnitMap::UnitMap(Dwfl_Module* module) {
   dwarf_ = dwfl_module_getdwarf(module, &bias_);
   if (dwarf_ == nullptr) return;
-  std::vector<Claim> claims;
-  auto claim = [&claims](Dwarf_Addr low, Dwarf_Addr high, Dwarf_Off unit) {
-    if (low != 0 && high > low) claims.push_back({low, high, unit});  // else code discarded
+  auto claim = [this](Dwarf_Addr low, Dwarf_Addr high, Dwarf_Off unit) {
+    if (low != 0 && high > low) claims_.push_back({low, high, unit});  // else code discarded
   };
-  std::vector<Dwarf_Off> listed;
-  Dwarf_Aranges* aranges = nullptr;
-  size_t count = 0;
-  if (dwarf_getaranges(dwarf_, &aranges, &count) == 0) {
-    for (size_t i = 0; i < count; i++) {
-      Dwarf_Addr start = 0;
-      Dwarf_Word length = 0;
-      Dwarf_Off unit = 0;
-      if (dwarf_getarangeinfo(dwarf_onearange(aranges, i), &start, &length, &unit) != 0) continue;
-      claim(start, start + length, unit);
-      if (listed.empty() || listed.back() != unit) listed.push_back(unit);
-    }
-  }
-  std::sort(listed.begin(), listed.end());
+  // The units, which the address-range sets name by the offsets of their headers.
+  std::vector<UnitOffsets> units;
   Dwarf_Off offset = 0, next = 0;
   size_t headerSize = 0;
   for (; dwarf_nextcu(dwarf_, offset, &next, &headerSize, nullptr, nullptr, nullptr) == 0;
-       offset = next) {
-    const Dwarf_Off unitOffset = offset + headerSize;
+       offset = next)
+    units.push_back({offset, offset + headerSize});
+  std::vector<bool> listed(units.size(), false);
+  readAddressRanges(dwarf_, units, listed, claim);
+  for (size_t i = 0; i < units.size(); i++) {
     Dwarf_Die unit;
-    if (std::binary_search(listed.begin(), listed.end(), unitOffset) ||
-        dwarf_offdie(dwarf_, unitOffset, &unit) == nullptr)
-      continue;
+    if (listed[i] || dwarf_offdie(dwarf_, units[i].die, &unit) == nullptr) continue;
     Dwarf_Addr base = 0, low = 0, high = 0;
     for (ptrdiff_t at = 0; (at = dwarf_ranges(&unit, at, &base, &low, &high)) > 0;)
-      claim(low, high, unitOffset);
+      claim(low, high, units[i].die);
   }
+}
 
-  // libdw gives the aranges in address order; the claims of units not listed there come after.
+void UnitMap::buildStretches() {
+  std::vector<Claim> claims = std::move(claims_);
+  claims_.clear();
+  // The address-range sets come in address order as compilers write them; the claims of units not
+  // listed there come after.
   auto byLow = [](const Claim& a, const Claim& b) { return a.low < b.low; };
   if (!std::is_sorted(claims.begin(), claims.end(), byLow))
     std::sort(claims.begin(), claims.end(), byLow);
@@ -94,13 +139,35 @@ UnitMap::UnitMap(Dwfl_Module* module) {
   }
 }
 
-bool UnitMap::At(Dwarf_Addr pc, Dwarf_Die& unit, Dwarf_Addr& bias) const {
-  auto next =
-      std::upper_bound(stretches_.begin(), stretches_.end(), pc,
-                       [](Dwarf_Addr a, const Stretch& stretch) { return a < stretch.low; });
-  if (next == stretches_.begin() || pc >= std::prev(next)->high) return false;
+bool UnitMap::At(Dwarf_Addr pc, Dwarf_Die& unit, Dwarf_Addr& bias) {
+  if (!built_ && ++lookups_ > kLookupsBeforeBuilding) {
+    buildStretches();
+    built_ = true;
+  }
+  Dwarf_Off found = 0;
+  if (built_) {
+    auto next =
+        std::upper_bound(stretches_.begin(), stretches_.end(), pc,
+                         [](Dwarf_Addr a, const Stretch& stretch) { return a < stretch.low; });
+    if (next == stretches_.begin() || pc >= std::prev(next)->high) return false;
+    found = std::prev(next)->unit;
+  } else {
+    // The claims that hold the address: one unit's alone is its stretch's unit whatever the
+    // stretches around it; where several units claim it, the stretches decide.
+    const Dwarf_Addr address = pc - bias_;
+    for (const Claim& claim : claims_) {
+      if (address < claim.low || address >= claim.high || claim.unit == found) continue;
+      if (found != 0) {
+        buildStretches();
+        built_ = true;
+        return At(pc, unit, bias);
+      }
+      found = claim.unit;
+    }
+    if (found == 0) return false;
+  }
   bias = bias_;
-  return dwarf_offdie(dwarf_, std::prev(next)->unit, &unit) != nullptr;
+  return dwarf_offdie(dwarf_, found, &unit) != nullptr;
 }
 
 }  // namespace callstack

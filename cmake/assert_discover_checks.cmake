@@ -1,12 +1,15 @@
 # assert_discover_checks(<target> [LABELS label...] [TIMEOUT seconds] [EXTRA_ARGS arg...]
 #                        [TEST_PREFIX prefix])
 #
-# Adds one CTest test per check of the check executable <target>: after each build of <target>, a
-# step runs `<target> -test.list .` and writes the tests into a file that CTest includes, so the
-# list follows the checks without a reconfigure. Each test runs
-# `<target> -test.run ^<name>$ <EXTRA_ARGS...>` in the binary directory of the caller's
-# CMakeLists.txt, is named <prefix><name>, and gets the LABELS and TIMEOUT given. A listing that
-# fails fails the build.
+# Adds one CTest test per entry of the check executable <target> (check, example or benchmark):
+# after each build of <target>, a step runs `<target> -test.list .` and writes the tests into a
+# file that CTest includes, so the list follows the checks without a reconfigure. Each test runs
+# `<target> -test.run ^<name>$ -test.bench ^<name>$ <EXTRA_ARGS...>` in the binary directory of
+# the caller's CMakeLists.txt: the entry of that name, whichever kind it is (a benchmark runs
+# once). It is named <prefix><name>, the prefix being "<target>." unless TEST_PREFIX gives another
+# (TEST_PREFIX "" for the bare names), so that two executables with a check of one name make two
+# tests; each gets the LABELS and TIMEOUT given, and a check that skips (its "--- SKIP: <name>"
+# line) shows as skipped. A listing that fails fails the build.
 #
 # Shipped with the package: included by its top level and by its installed config
 # (assertConfig.cmake). Single-configuration generators only.
@@ -23,6 +26,13 @@ function(assert_discover_checks target)
   if(DEFINED arg_TIMEOUT AND NOT arg_TIMEOUT MATCHES "^[0-9]+(\\.[0-9]+)?$")
     message(FATAL_ERROR "assert_discover_checks: TIMEOUT must be a number of seconds, not "
                         "\"${arg_TIMEOUT}\"")
+  endif()
+
+  # The test that stands for the checks until the target is built.
+  set(not_built "${arg_TEST_PREFIX}${target}_NOT_BUILT")
+  if(NOT DEFINED arg_TEST_PREFIX AND NOT "TEST_PREFIX" IN_LIST arg_KEYWORDS_MISSING_VALUES)
+    set(arg_TEST_PREFIX "${target}.")
+    set(not_built "${target}.NOT_BUILT")
   endif()
 
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
@@ -50,7 +60,7 @@ function(assert_discover_checks target)
        "if(EXISTS [==[${tests_file}]==])\n"
        "  include([==[${tests_file}]==])\n"
        "else()\n"
-       "  add_test([==[${arg_TEST_PREFIX}${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\n"
+       "  add_test([==[${not_built}]==] [==[${target}_NOT_BUILT]==])\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

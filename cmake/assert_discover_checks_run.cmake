@@ -51,11 +51,17 @@ foreach(name IN LISTS names)
   if(name STREQUAL "")
     continue()
   endif()
-  # -test.run takes a pattern: the name's own metacharacters match themselves.
+  # -test.run and -test.bench take a pattern: the name's own metacharacters match themselves. The
+  # listing does not say which kind an entry is: -test.run selects it if it is a check or an
+  # example, -test.bench if it is a benchmark, which -test.run never selects.
   string(REGEX REPLACE "([][\\\\.+*?(){}|^$])" "\\\\\\1" pattern "${name}")
   quote(test "${ASSERT_TEST_PREFIX}${name}")
+  # A check that skipped prints its result line; a failing one's skipped subtests are indented.
+  quote(skipped "(^|\n)--- SKIP: ${pattern} [(]")
   quote(pattern "^${pattern}$")
-  string(APPEND script "add_test(${test} ${executable} -test.run ${pattern}${arguments})\n"
-                       "set_tests_properties(${test} PROPERTIES${properties})\n")
+  string(APPEND script
+         "add_test(${test} ${executable} -test.run ${pattern} -test.bench ${pattern}${arguments})\n"
+         "set_tests_properties(${test} PROPERTIES${properties}"
+         " SKIP_REGULAR_EXPRESSION ${skipped})\n")
 endforeach()
 file(WRITE "${ASSERT_TESTS_FILE}" "${script}")

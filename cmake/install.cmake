@@ -13,12 +13,12 @@ set(core ${libraries})
 foreach(adapter IN LISTS adapters)
   list(REMOVE_ITEM core assert_${adapter})
   install(TARGETS assert_${adapter} EXPORT assert_${adapter}_targets
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(EXPORT assert_${adapter}_targets NAMESPACE assert:: DESTINATION ${ASSERT_CMAKE_DIR}
           FILE assert_${adapter}Targets.cmake)
 endforeach()
 install(TARGETS ${core} assert_testing_t assert_require EXPORT assert_targets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT assert_targets NAMESPACE assert:: DESTINATION ${ASSERT_CMAKE_DIR}
         FILE assertTargets.cmake)
 
@@ -37,11 +37,22 @@ install(FILES ${PROJECT_BINARY_DIR}/assertConfig.cmake
               ${PROJECT_BINARY_DIR}/assertConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/assert_discover_checks.cmake
               ${PROJECT_SOURCE_DIR}/cmake/assert_discover_checks_run.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/assert_precompile_headers.cmake
         DESTINATION ${ASSERT_CMAKE_DIR})
 
 # The .pc files find the prefix from their own place, so an install with --prefix is right too.
 file(RELATIVE_PATH ASSERT_PC_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 string(REGEX REPLACE "/$" "" ASSERT_PC_PREFIX "${ASSERT_PC_PREFIX}")
+# The dependencies are named by their libraries rather than as pkg-config modules: only the
+# package's own sources include their headers, so a user's code gets none of their compile flags
+# (libutf8proc's -DUTF8PROC_EXPORTS, for one).
+set(ASSERT_PC_DEPENDENCY_LIBS ${ASSERT_RE2_LDFLAGS} ${ASSERT_UTF8PROC_LDFLAGS} ${ASSERT_LIBDW_LDFLAGS})
+list(REMOVE_DUPLICATES ASSERT_PC_DEPENDENCY_LIBS)
+list(REMOVE_ITEM ASSERT_PC_DEPENDENCY_LIBS -pthread)
+foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES)
+  list(REMOVE_ITEM ASSERT_PC_DEPENDENCY_LIBS -L${dir})
+endforeach()
+list(JOIN ASSERT_PC_DEPENDENCY_LIBS " " ASSERT_PC_DEPENDENCY_LIBS)
 foreach(pc assert assert_main)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -37,8 +37,9 @@ struct ChronoDuration<std::chrono::duration<Rep, Period>> {
       if (x <= -0x1p63L) return lo;
       return static_cast<int64_t>(x);
     } else {
-      __int128 x = 0;
-      if (__builtin_mul_overflow(static_cast<__int128>(d.count()), toNano::num, &x)) {
+      __extension__ typedef __int128 Wide;  // GCC's and clang's, which -Wpedantic names
+      Wide x = 0;
+      if (__builtin_mul_overflow(static_cast<Wide>(d.count()), toNano::num, &x)) {
         return d.count() < 0 ? lo : hi;
       }
       x /= toNano::den;

@@ -11,10 +11,10 @@
 #include <functional>
 #include <initializer_list>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "dyn/internal/hash_index.h"
 #include "dyn/internal/shared.h"
 
 namespace dyn {
@@ -33,12 +33,13 @@ struct Kept {
 template <>
 struct Kept<Value> {
   static Value Of(const Value& v);  // value.cpp
+  static Value Of(Value&& v);       // the same, taking an owning value over
 };
 
 // The elements that a slice and its sub-slices share: `n` value-initialised elements.
 template <class T>
 struct SliceElements {
-  explicit SliceElements(int64_t n) : data(new T[n]()) {}
+  explicit SliceElements(int64_t n) : data(new T[static_cast<size_t>(n)]()) {}
   ~SliceElements() { delete[] data; }
   SliceElements(const SliceElements&) = delete;
   SliceElements& operator=(const SliceElements&) = delete;
@@ -145,21 +146,18 @@ class Map {
   int64_t Len() const { return impl_ ? static_cast<int64_t>(impl_->entries.size()) : 0; }
   const V* Find(const K& key) const {
     if (!impl_) return nullptr;
-    auto [lo, hi] = impl_->index.equal_range(ops().hash(&key));
-    for (auto it = lo; it != hi; ++it)
-      if (ops().equal(&impl_->entries[it->second].first, &key))
-        return &impl_->entries[it->second].second;
-    return nullptr;
+    int64_t at = find(ops().hash(&key), key);
+    return at < 0 ? nullptr : &impl_->entries[static_cast<size_t>(at)].second;
   }
-  void Set(const K& key, const V& value) {
+  void Set(const K& key, const V& value) { set(key, value); }
+  // The same, taking the key and the value over where they can be moved.
+  void Set(K&& key, V&& value) { set(std::move(key), std::move(value)); }
+  // Makes room for `n` entries in all, so that adding up to that many allocates nothing more.
+  void Reserve(int64_t n) {
     if (!impl_) RuntimePanic("assignment to entry in nil map");
-    if (auto* v = Find(key)) {
-      *const_cast<V*>(v) = detail::Kept<V>::Of(value);
-      return;
-    }
-    uint64_t hash = ops().hash(&key);
-    impl_->entries.emplace_back(detail::Kept<K>::Of(key), detail::Kept<V>::Of(value));
-    impl_->index.emplace(hash, impl_->entries.size() - 1);
+    if (n <= 0) return;
+    impl_->entries.reserve(static_cast<size_t>(n));
+    impl_->index.Reserve(static_cast<size_t>(n));
   }
   const std::vector<std::pair<K, V>>& Entries() const {
     static const std::vector<std::pair<K, V>> none;
@@ -169,9 +167,36 @@ class Map {
 
  private:
   static const detail::KeyOps& ops() { return detail::KeyOpsOf<K>(); }
+  int64_t find(uint64_t hash, const K& key) const {
+    return impl_->index.Find(hash, [&](int64_t at) {
+      return ops().equal(&impl_->entries[static_cast<size_t>(at)].first, &key);
+    });
+  }
+  template <class KA, class VA>
+  void set(KA&& key, VA&& value) {
+    if (!impl_) RuntimePanic("assignment to entry in nil map");
+    uint64_t hash = ops().hash(&key);
+    if (int64_t at = find(hash, key); at >= 0) {
+      impl_->entries[static_cast<size_t>(at)].second = kept<V>(std::forward<VA>(value));
+      return;
+    }
+    impl_->entries.emplace_back(kept<K>(std::forward<KA>(key)), kept<V>(std::forward<VA>(value)));
+    impl_->index.Add(hash, impl_->entries.size() - 1);
+  }
+  // What the map keeps of an argument (detail::Kept), taken over where it was moved.
+  template <class T, class A>
+  static decltype(auto) kept(A&& x) {
+    if constexpr (!std::is_rvalue_reference_v<A&&>) {
+      return detail::Kept<T>::Of(x);
+    } else if constexpr (std::is_same_v<T, Value>) {
+      return detail::Kept<T>::Of(std::move(x));
+    } else {
+      return std::move(x);
+    }
+  }
   struct Impl {
     std::vector<std::pair<K, V>> entries;
-    std::unordered_multimap<uint64_t, size_t> index;
+    detail::HashIndex index;
   };
   using Storage = detail::Shared<Impl>;
   Storage impl_;

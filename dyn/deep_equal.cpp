@@ -94,13 +94,14 @@ Verdict scalarElements(const Value& a, const Value& b, int64_t n) {
   return Verdict::Equal;
 }
 
-bool hasTarget(const Value& pointer) {
-  return pointer.Rep()->elem && pointer.Rep()->elem() != nullptr;
-}
-
 // Key kinds whose == is plain value equality, so two std::map of one C++ type that hold equal keys
 // list them in the same order.
 bool zippableKey(Kind k) { return k == Kind::Bool || IsInteger(k) || k == Kind::String; }
+
+// Whether values of interface type `t` in rep `r` are dyn::Value slots (not std::optional or
+// std::variant slots).
+bool isValueSlot(const Type* t, const Rep* r) { return t->Kind() == Kind::Interface && !r->held; }
+const Value& slotContent(const Value& slot) { return *static_cast<const Value*>(slot.Data()); }
 
 // A pair of storage locations (or of referenced storage, for slices and maps) under comparison.
 struct Visit {
@@ -199,15 +200,11 @@ class Comparison {
       return true;
     }
     switch (k) {
-      case Kind::Interface: {
-        Value contentA = a.Content(), contentB = b.Content();
-        // Recorded because a cycle may pass through nothing else (a dynamic value that holds a
-        // pointer to itself); a slot holding a scalar cannot lead back.
-        if (contentA.IsValid() && !IsBasic(contentA.Kind()) && a.CanAddr() && b.CanAddr() &&
-            seen(a.Data(), b.Data(), t))
-          return true;
-        return equal(contentA, contentB, depth + 1);
-      }
+      case Kind::Interface:
+        // A dyn::Value slot is compared through what it holds, without copying that.
+        if (isValueSlot(t, a.Rep()) && isValueSlot(t, b.Rep()))
+          return interfaces(a, b, slotContent(a), slotContent(b), depth);
+        return interfaces(a, b, a.Content(), b.Content(), depth);
       case Kind::Pointer:
         return pointers(a, b, depth);
       case Kind::Array:
@@ -223,12 +220,22 @@ class Comparison {
     }
   }
 
+  bool interfaces(const Value& a, const Value& b, const Value& contentA, const Value& contentB,
+                  int depth) {
+    // Recorded because a cycle may pass through nothing else (a dynamic value that holds a
+    // pointer to itself); a slot holding a scalar cannot lead back.
+    if (contentA.IsValid() && !IsBasic(contentA.Kind()) && a.CanAddr() && b.CanAddr() &&
+        seen(a.Data(), b.Data(), a.Type()))
+      return true;
+    return equal(contentA, contentB, depth + 1);
+  }
+
   bool pointers(const Value& a, const Value& b, int depth) {
     uintptr_t pa = a.Pointer(), pb = b.Pointer();
     if (pa == pb) return true;
     if (!pa || !pb) return false;
     // A C++ object behind a pointer to an interface class has no dynamic value to compare.
-    if (!hasTarget(a) || !hasTarget(b)) return false;
+    if (!a.HasVisibleTarget() || !b.HasVisibleTarget()) return false;
     // Not recorded: a pointer target is addressable storage, recorded by its own kind below.
     return equal(a.Elem(), b.Elem(), depth + 1);
   }
@@ -242,8 +249,7 @@ class Comparison {
     if (a.Type()->Kind() == Kind::Array && a.CanAddr() && b.CanAddr() &&
         seen(a.Data(), b.Data(), a.Type()))
       return true;
-    if (a.Rep() == b.Rep() && a.Rep()->nativeEqual)
-      return a.Rep()->nativeEqual(a.Data(), b.Data());
+    if (a.Rep() == b.Rep() && a.Rep()->nativeEqual) return a.Rep()->nativeEqual(a.Data(), b.Data());
     Elements ea(a), eb(b);
     for (int64_t i = 0; i < n; i++)
       if (!equal(ea[i], eb[i], depth + 1)) return false;
@@ -255,8 +261,7 @@ class Comparison {
   // anything, so pairing each element with the first unpaired equal one decides. Scalars are
   // sorted first and compared in order, which is the same for them and costs n log n.
   bool unorderedElements(const Value& a, const Value& b, int64_t n, int depth) {
-    if (a.Rep() == b.Rep() && a.Rep()->nativeEqual)
-      return a.Rep()->nativeEqual(a.Data(), b.Data());
+    if (a.Rep() == b.Rep() && a.Rep()->nativeEqual) return a.Rep()->nativeEqual(a.Data(), b.Data());
     bool scalars = IsBasic(a.Type()->Elem()->Kind());
     std::vector<Value> xs = detail::SortedElements(a, scalars);
     std::vector<Value> ys = detail::SortedElements(b, scalars);
@@ -294,8 +299,7 @@ class Comparison {
     bool addressable = a.CanAddr() && b.CanAddr();
     if (addressable && a.Data() == b.Data()) return true;
     // A class known by its own == (the types are identical, so the C++ classes are).
-    if (a.Rep()->nativeEqual && a.Rep() == b.Rep())
-      return a.Rep()->nativeEqual(a.Data(), b.Data());
+    if (a.Rep()->nativeEqual && a.Rep() == b.Rep()) return a.Rep()->nativeEqual(a.Data(), b.Data());
     const Type* t = a.Type();
     auto fa = a.Rep()->fields(), fb = b.Rep()->fields();
     int n = t->NumField();
@@ -335,6 +339,8 @@ class Comparison {
       Verdict v = zipMaps(a, b, n, depth);
       if (v != Verdict::Unknown) return v == Verdict::Equal;
     }
+    if (r == b.Rep() && r->elem && r->find && isValueSlot(t->Elem(), r->elem()))
+      return mapsOfSlots(a, b, depth);
     bool same = true;
     a.MapRange([&](const Value& key, const Value& value) {
       Value other = b.MapIndex(key);
@@ -342,6 +348,35 @@ class Comparison {
       return same;
     });
     return same;
+  }
+
+  // Two maps of one C++ type whose values are dyn::Value slots (the maps of JSON objects): each
+  // entry of `a` looked up in `b` over the maps' own storage. The views made here are of storage
+  // that `a` and `b` keep alive, and are what MapRange and MapIndex would give but for the
+  // reference they hold: a slot's comparison reads no more of them than its address and content.
+  bool mapsOfSlots(const Value& a, const Value& b, int depth) {
+    struct Walk {
+      Comparison* self;
+      const Value* b;
+      const Type* keyType;
+      const Rep* keyRep;
+      const Type* slotType;
+      const Rep* slotRep;
+      int depth;
+      bool same;
+    } walk{this,  &b,  a.Type()->Key(), a.Rep()->key(), a.Type()->Elem(), a.Rep()->elem(),
+           depth, true};
+    a.Rep()->forEach(a.Data(), &walk, [](void* c, const void* key, const void* slot) {
+      auto& w = *static_cast<Walk*>(c);
+      Value keyView = Value::FromStorage(w.keyType, w.keyRep, key, nullptr, false);
+      const void* other = w.b->Rep()->find(w.b->Data(), keyView);
+      w.same =
+          other && w.self->equal(Value::FromStorage(w.slotType, w.slotRep, slot, nullptr, false),
+                                 Value::FromStorage(w.slotType, w.slotRep, other, nullptr, false),
+                                 w.depth + 1);
+      return w.same;
+    });
+    return walk.same;
   }
 
   // Two maps of one ordered C++ type walk their keys in the same order: pair them up entry by

@@ -28,12 +28,6 @@ Value contentOf(Value v) {
   return c.IsValid() ? c : v;
 }
 
-// Whether the target of a pointer is a dynamic value; a C++ object behind a pointer to an
-// interface class is not.
-bool hasTarget(const Value& pointer) {
-  return pointer.Rep()->elem && pointer.Rep()->elem() != nullptr;
-}
-
 }  // namespace
 
 DumpSettings ProcessDumpSettings() {
@@ -179,7 +173,7 @@ bool Dumper::pointerForm(const Value& p, int depth, After after) {
       break;
     }
     shown_.Add(a, depth);
-    if (!hasTarget(x)) {
+    if (!x.HasVisibleTarget()) {
       end = End::Opaque;
       shownType = x.Type()->Elem();
       break;

@@ -124,7 +124,7 @@ void Printer::printValue(const Value& v, char32_t verb, int depth, bool hidden) 
       return;
     case Kind::Pointer:
       // Only an argument itself shows what it points to: deeper, an address cannot loop.
-      if (depth == 0 && v.Pointer() != 0) {
+      if (depth == 0 && v.Pointer() != 0 && v.HasVisibleTarget()) {
         Kind target = v.Type()->Elem()->Kind();
         if (target == Kind::Array || target == Kind::Slice || target == Kind::Struct ||
             target == Kind::Map) {

@@ -19,7 +19,9 @@ using Object = Map<std::string, Value>;
 using Array = Slice<Value>;
 
 // Builds the value from the parser's events. Open containers wait on a stack of their own (the
-// parser is not recursive either), so the depth of a text costs heap, not stack.
+// parser is not recursive either), so the depth of a text costs heap, not stack. The members and
+// items of every open container wait on two stacks shared by all of them, whose storage serves the
+// whole text; a container is made once it is complete, at its exact size.
 class Builder final : public nlohmann::json_sax<nlohmann::json> {
  public:
   explicit Builder(std::string_view text) : text_(text) {}
@@ -32,33 +34,31 @@ class Builder final : public nlohmann::json_sax<nlohmann::json> {
   bool number_float(number_float_t x, const string_t&) override {
     return put(Value(static_cast<double>(x)));
   }
-  bool string(string_t& s) override { return put(Value(s)); }
+  bool string(string_t& s) override { return put(Value::TakeText(std::move(s))); }
   bool binary(binary_t&) override { return fail("binary values are not JSON"); }
 
-  bool start_object(std::size_t) override {
-    if (!deeper()) return false;
-    open_.push_back(Open{Object::Make(), {}, {}});
-    return true;
-  }
+  bool start_object(std::size_t) override { return open(true); }
   bool key(string_t& k) override {
-    open_.back().key = std::move(k);
+    members_.emplace_back(std::move(k), Value());
     return true;
   }
   bool end_object() override {
-    Object object = std::move(open_.back().object);
+    size_t start = open_.back().start;
     open_.pop_back();
+    Object object = Object::Make();
+    object.Reserve(static_cast<int64_t>(members_.size() - start));
+    for (size_t i = start; i < members_.size(); i++)
+      object.Set(std::move(members_[i].first), std::move(members_[i].second));
+    members_.resize(start);
     return put(Value(object));
   }
-  bool start_array(std::size_t) override {
-    if (!deeper()) return false;
-    open_.push_back(Open{{}, {}, {}});
-    return true;
-  }
+  bool start_array(std::size_t) override { return open(false); }
   bool end_array() override {
-    std::vector<Value> items = std::move(open_.back().items);
+    size_t start = open_.back().start;
     open_.pop_back();
-    Array array = Array::Make(static_cast<int64_t>(items.size()));
-    std::move(items.begin(), items.end(), array.begin());
+    Array array = Array::Make(static_cast<int64_t>(items_.size() - start));
+    std::move(items_.begin() + static_cast<std::ptrdiff_t>(start), items_.end(), array.begin());
+    items_.resize(start);
     return put(Value(array));
   }
 
@@ -72,22 +72,26 @@ class Builder final : public nlohmann::json_sax<nlohmann::json> {
 
  private:
   struct Open {
-    Object object;  // nil for an array
-    std::string key;
-    std::vector<Value> items;
+    bool object;
+    size_t start;  // where its members (or items) begin on their stack
   };
 
+  bool open(bool object) {
+    if (open_.size() >= kMaxJSONDepth) return fail("exceeded max depth");
+    open_.push_back(Open{object, object ? members_.size() : items_.size()});
+    return true;
+  }
+  // A member's value follows its key, which is the last member on the stack.
   bool put(Value v) {
     if (open_.empty()) {
       result_ = std::move(v);
-    } else if (Open& o = open_.back(); !o.object.IsNil()) {
-      o.object.Set(o.key, v);
+    } else if (open_.back().object) {
+      members_.back().second = std::move(v);
     } else {
-      o.items.push_back(std::move(v));
+      items_.push_back(std::move(v));
     }
     return true;
   }
-  bool deeper() { return open_.size() < kMaxJSONDepth || fail("exceeded max depth"); }
   bool fail(std::string description) {
     if (error_.empty()) error_ = std::move(description);
     return false;
@@ -95,6 +99,8 @@ class Builder final : public nlohmann::json_sax<nlohmann::json> {
 
   std::string_view text_;
   std::vector<Open> open_;
+  std::vector<std::pair<std::string, Value>> members_;
+  std::vector<Value> items_;
   Value result_;
   std::string error_;
 };

@@ -9,8 +9,14 @@
 //   double DYN_INTERFACE(Shape, "geo", Area);          // interface type from an abstract class
 //
 // The macros go in the namespace of the type (they define functions found by argument-dependent
-// lookup). DYN_STRUCT lists fields in declaration order; to list private fields, put DYN_FRIEND(T)
-// inside the class. A type whose class has `std::string Error() const` or `std::string String()
+// lookup). A class one cannot register there (of a library, nested in another class, or with
+// private members) is registered by accessors instead, at file scope next to the checks:
+//
+//   DYN_CLASS(parser::KeyValue, "parser", DYN_GET(Key, &parser::KeyValue::key),
+//             DYN_GET(Line, [](const parser::KeyValue& kv) { return kv.line(); }));
+//
+// (internal/register_accessors.h says what it does.) DYN_STRUCT lists fields in declaration
+// order; to list private fields, put DYN_FRIEND(T) inside the class. A type whose class has `std::string Error() const` or `std::string String()
 // const` gets that method (value receiver) without listing it. A DYN_NAMED type must have exactly
 // the layout of its underlying C++ type. Method arguments and results must be mapped types.
 #pragma once
@@ -249,6 +255,15 @@ constexpr bool RegisteredInItsNamespace() {
 
 }  // namespace dyn::detail
 
+// The stand-ins that name this header where it is missing (internal/register_fallback.h).
+#undef DYN_STRUCT
+#undef DYN_NAMED
+#undef DYN_INTERFACE
+#undef DYN_VALUE_METHODS
+#undef DYN_POINTER_METHODS
+#undef DYN_FRIEND
+#undef DYN_CLASS
+
 // Macro plumbing: apply a macro to every argument.
 #define DYN_DETAIL_PARENS ()
 #define DYN_DETAIL_EXPAND(...) \
@@ -318,3 +333,6 @@ constexpr bool RegisteredInItsNamespace() {
     return {pkg, #T, {DYN_DETAIL_FOR_EACH(DYN_DETAIL_IFACE_METHOD, T, __VA_ARGS__)}}; \
   }                                                                                   \
   static_assert(::dyn::detail::RegisteredInItsNamespace<T, ::dyn::detail::HasInterface<T>>())
+
+// DYN_CLASS and DYN_GET: registration by accessors, outside the class's namespace.
+#include "dyn/internal/register_accessors.h"

@@ -62,13 +62,13 @@ class Type {
   dyn::ChanDir ChanDir() const { return dir_; }
 
   int NumField() const { return static_cast<int>(fields_.size()); }
-  const dyn::Field& Field(int i) const { return fields_.at(i); }
+  const dyn::Field& Field(int i) const { return fields_.at(static_cast<size_t>(i)); }
   const std::vector<dyn::Field>& Fields() const { return fields_; }
 
   int NumIn() const { return static_cast<int>(in_.size()); }
-  const Type* In(int i) const { return in_.at(i); }
+  const Type* In(int i) const { return in_.at(static_cast<size_t>(i)); }
   int NumOut() const { return static_cast<int>(out_.size()); }
-  const Type* Out(int i) const { return out_.at(i); }
+  const Type* Out(int i) const { return out_.at(static_cast<size_t>(i)); }
 
   // The method set: for an interface type its declared methods; for *T the methods of T with either
   // receiver; for any other type its value-receiver methods. Sorted by name.

@@ -27,6 +27,10 @@ const Type* OpaqueType(const void* key, const char* pkg, const char* name, Metho
   return RegisterOpaque(key, pkg, name, std::move(methods), rep);
 }
 
+const Type* UnseenType(const void* key, const char* pkg, const char* name, const Rep* rep) {
+  return RegisterOpaque(key, pkg, name, {}, rep);
+}
+
 const Type* EnumType(const void* key, const char* pkg, const char* name, const Rep* (*underlying)(),
                      const Rep* rep) {
   return RegisterNamed(key, NamedDesc{pkg, name, underlying}, {}, rep);

@@ -99,6 +99,11 @@ Value Kept<Value>::Of(const Value& v) {
   return content.Owned();
 }
 
+Value Kept<Value>::Of(Value&& v) {
+  if (!v.IsValid() || (v.Kind() != Kind::Interface && !v.IsBorrowed())) return std::move(v);
+  return Of(static_cast<const Value&>(v));
+}
+
 void AssignStruct(void* at, const Value& from, std::span<const FieldRep> fields) {
   if (!from.IsValid() || from.Kind() != Kind::Struct ||
       from.NumField() != static_cast<int>(fields.size()))
@@ -379,14 +384,17 @@ Value Value::Field(int i) const {
               addressable_);
 }
 
+bool Value::HasVisibleTarget() const { return rep_ && rep_->elem && rep_->elem() != nullptr; }
+
 Value Value::Elem() const {
   switch (Kind()) {
     case dyn::Kind::Pointer: {
       const void* target = rep_->address(Data());
       if (!target) return Value();
-      if (!rep_->elem || !rep_->elem())
+      if (!HasVisibleTarget())
         Panic(RuntimeError("dyn: the object behind " + type_->String() +
-                           " is a C++ object of an interface class and has no dynamic value"));
+                           " is a C++ object the platform cannot see into and has no dynamic "
+                           "value"));
       return FromStorage(type_->Elem(), rep_->elem(), target, owner_, true);
     }
     case dyn::Kind::Interface:

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "dyn/internal/atomic_word.h"
+#include "dyn/internal/register_fallback.h"
 #include "dyn/internal/rep.h"
 #include "dyn/kind.h"
 #include "dyn/type.h"
@@ -151,6 +152,10 @@ class Value {
   // Pointer target (the absent value for a nil pointer), or what an interface value holds (the
   // object a std::optional or std::variant slot holds, viewed in place).
   Value Elem() const;
+  // Pointer: whether its target has a dynamic value at all; false for a C++ object the platform
+  // cannot see into (of an interface class, or of a class without a row), which only has an
+  // address.
+  bool HasVisibleTarget() const;
   // What an interface value holds; any other value itself. Elements of []interface {} and fields
   // of interface type are interface values: this is the value "with its own dynamic type".
   Value Content() const;

@@ -8,8 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "assert/runner_frames.h"
+#include "dyn/thrown.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/throw_site.h"
+#include "harness/own_frame.h"
 
 namespace harness {
 
@@ -25,7 +28,10 @@ std::string PanicText() {
   } catch (const std::exception& x) {
     return x.what();
   } catch (...) {
-    return "unknown exception";
+    dyn::Thrown thrown = dyn::DescribeThrown(std::current_exception());
+    if (thrown.type.empty()) return "unknown exception";
+    if (thrown.value) return *thrown.value + " (exception of type " + thrown.type + ")";
+    return "exception of type " + thrown.type;
   }
 }
 
@@ -52,26 +58,49 @@ CheckLife::~CheckLife() {
 }
 
 void CheckLife::RunStoppable(T& t, const std::function<void()>& body, const char* what) {
-  int before = t.state_->stopsThrown;
-  int arrived = 0;
+  const int failsBefore = t.state_->stopsThrown, skipsBefore = t.state_->skipsThrown;
+  int failsArrived = 0, skipsArrived = 0;
   auto audit = [&] {
-    int swallowed = t.state_->stopsThrown - before - arrived;
-    if (swallowed <= 0) return;
-    std::string text = std::string("FailNow did not end the ") + what +
-                       ": the dyn::Stop it throws was caught and not rethrown, so the code after "
-                       "it ran on";
-    if (swallowed > 1) text += " (" + std::to_string(swallowed) + " times)";
-    t.record(dyn::SourceLocation::current(), text + "\n");
+    const struct {
+      const char* call;
+      int swallowed;
+    } stops[] = {{"FailNow", t.state_->stopsThrown - failsBefore - failsArrived},
+                 {"SkipNow", t.state_->skipsThrown - skipsBefore - skipsArrived}};
+    for (const auto& stop : stops) {
+      if (stop.swallowed <= 0) continue;
+      std::string text = std::string(stop.call) + " did not end the " + what +
+                         ": the dyn::Stop it throws was caught and not rethrown, so the code after "
+                         "it ran on";
+      if (stop.swallowed > 1) text += " (" + std::to_string(stop.swallowed) + " times)";
+      t.record(dyn::SourceLocation::current(), text + "\n");
+    }
   };
+  // Any other exception passes through with the audit made on its way, by a destructor rather than
+  // a catch (...): a handler here would be where the exception's throw site is recorded
+  // (callstack::RunLocatingThrows around the check), in place of the point that threw it.
+  struct AuditWhenUnwinding {
+    decltype(audit)& auditNow;
+    int exceptionsBefore = std::uncaught_exceptions();
+    ~AuditWhenUnwinding() {
+      if (std::uncaught_exceptions() > exceptionsBefore) auditNow();
+    }
+  } auditWhenUnwinding{audit};
   try {
     body();
-  } catch (const FailNowStop&) {
-    arrived = 1;
+  } catch (const FailNowStop& stop) {
+    if (stop.owner != &t) {
+      audit();
+      throw;  // an enclosing check's: it ends that one
+    }
+    failsArrived = 1;
+  } catch (const SkipNowStop& stop) {
+    if (stop.owner != &t) {
+      audit();
+      throw;
+    }
+    skipsArrived = 1;
   } catch (const dyn::Stop&) {
     // Another stop: it ends the code as well, and says nothing about failure.
-  } catch (...) {
-    audit();
-    throw;
   }
   audit();
 }
@@ -129,8 +158,12 @@ std::span<const AssertionSpan> CheckLife::LockedAssertions(const T& t) {
 
 }  // namespace detail
 
-T::T() : state_(new State) {}
-T::T(std::string name) : name_(std::move(name)), state_(new State) {}
+T::T() : T(std::string()) {}
+// Every check starts with its handle: the assertions learn here which frames are the harness's.
+T::T(std::string name) : name_(std::move(name)), state_(new State) {
+  state_->element = name_;
+  assert::RegisterRunnerFrames(&IsOwnFrame);
+}
 
 T::~T() {
   detail::CheckLife::RunCleanups(*this);
@@ -148,29 +181,39 @@ void T::Cleanup(std::function<void()> f, dyn::SourceLocation where) {
   record(where, "Cleanup called after the check had ended: the function will never run\n");
 }
 
-void T::FailNowFrom(const char* file, unsigned line) {
+void T::FailNowFrom(const char* file, unsigned line) { stopFrom(file, line, false); }
+
+void T::SkipNow(dyn::SourceLocation where) { stopFrom(where.file_name(), where.line(), true); }
+
+void T::stopFrom(const char* file, unsigned line, bool skip) {
+  const char* call = skip ? "SkipNow" : "FailNow";
   std::thread::id checkThread;
   bool ended = false;
   {
     std::lock_guard<std::mutex> lock(state_->mu);
-    state_->failed = true;
+    (skip ? state_->skipped : state_->failed) = true;
     checkThread = state_->checkThread;
     ended = state_->ended;
   }
   if (ended) {
-    detail::AddLateReport(*this, "\tFailNow called after the check had ended\n");
+    detail::AddLateReport(*this, std::string("\t") + call + " called after the check had ended\n");
     return;
   }
   if (checkThread == std::thread::id()) return;  // no running check to end
   if (checkThread != std::this_thread::get_id()) {
     // Throwing here would end a thread of the user's, or the process; neither is the check.
     record(file, line,
-           "FailNow was called on a thread other than the check's own, where it cannot end the "
-           "check: the check is marked failed and that thread goes on\n");
+           std::string(call) +
+               " was called on a thread other than the check's own, where it cannot end the "
+               "check: the check is marked failed and that thread goes on\n");
     return;
   }
+  if (skip) {
+    state_->skipsThrown++;
+    throw detail::SkipNowStop(this);
+  }
   state_->stopsThrown++;
-  throw detail::FailNowStop();
+  throw detail::FailNowStop(this);
 }
 
 }  // namespace harness

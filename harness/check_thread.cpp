@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "callstack/callstack.h"
+#include "callstack/throw_site.h"
 #include "dyn/format.h"
 #include "dyn/panic.h"
 #include "harness/internal/check_life.h"
@@ -59,10 +60,10 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
   auto start = std::find_if(stack.rbegin(), stack.rend(), harness::IsOwnFrame);
   if (start == stack.rend()) return stack;  // not started here: keep everything
   std::vector<callstack::Frame> out(stack.begin(), start.base() - 1);
-  // Between the check's function and that start lie the harness's own runner (stops, cleanups)
-  // and the toolchain's std::function plumbing.
-  while (!out.empty() &&
-         (callstack::IsToolchainFrame(out.back()) || harness::IsOwnFrame(out.back())))
+  // Between the check's function and that start lie the harness's own runner (stops, cleanups),
+  // the stack reader's frames that record a throw site and the toolchain's std::function plumbing.
+  while (!out.empty() && (callstack::IsToolchainFrame(out.back()) ||
+                          harness::IsOwnFrame(out.back()) || callstack::IsOwnFrame(out.back())))
     out.pop_back();
   return out;
 }
@@ -79,8 +80,11 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
   CheckLife life(t);
   try {
     // Bound rather than wrapped in a lambda: a lambda inlined here is known only as
-    // "operator()", which the panic report could not tell from the check's own code.
-    CheckLife::RunStoppable(t, std::bind(std::cref(fn), std::ref(t)), "check");
+    // "operator()", which the panic report could not tell from the check's own code. The check
+    // runs where the site of an exception escaping it is recorded, for the panic report.
+    const std::function<void()> check = std::bind(std::cref(fn), std::ref(t));
+    callstack::RunLocatingThrows(
+        std::bind(&CheckLife::RunStoppable, std::ref(t), std::cref(check), "check"));
   } catch (...) {
     if (ThreadExiting()) {
       // The thread is exiting (pthread_exit) with the entry unfinished, and that unwinding must

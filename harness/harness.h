@@ -10,9 +10,17 @@
 // register themselves, so that a file of checks needs neither a table nor a main.
 //
 // What a run prints. Standard output: with -test.v, "=== RUN   <name>" before each selected check
-// and "--- PASS: <name> (0.00s)" after a passing one; "--- FAIL: <name> (0.00s)" after a failing
-// one in any mode, followed by the check's decorated reports (t.h); then the verdict "PASS" or
-// "FAIL". Standard output is flushed after every check.
+// and subtest, and "--- PASS: <name> (0.00s)" after a passing check; "--- FAIL: <name> (0.00s)"
+// after a failing one and "--- SKIP: <name> (0.00s)" after a skipped one in any mode, followed
+// by the check's decorated reports and logs (t.h), among which the results of its subtests are
+// nested where they ended, each indented by four blanks per level (failed and skipped ones
+// always, passing ones with -test.v); then the verdict "PASS" or "FAIL". Standard output is
+// flushed after every check. With -test.summary (Options::summary), a run with failures ends
+// with "<n> of <m> checks failed: <names>" on standard error, naming the failed checks or, where
+// their subtests failed, those ("TestB/hex"), and a -test.run that selects no check or example
+// says so there. With -test.sourcelines, a failure report shows the source statement of its
+// call site under its trace (source_lines.h). Both are off unless the program turns them on
+// (harness::Main does).
 //
 // Exit statuses. Run returns 0 when every selected check passed (also when none was selected) and
 // 1 when one failed. It ends the process itself in these cases:
@@ -97,7 +105,7 @@ struct Example {
 };
 
 // Whether the selection pattern `pat` selects the name `str`, or why `pat` is no pattern. The
-// harness calls it from one thread only.
+// harness calls it from one thread at a time (subtests are selected on their check's thread).
 using MatchString =
     std::function<std::pair<bool, dyn::Error>(std::string_view pat, std::string_view str)>;
 
@@ -113,6 +121,16 @@ class M {
     continueOnPanicDefault_ = on;
     return *this;
   }
+  // The same for -test.sourcelines and -test.summary (both off unless set; harness::Main turns
+  // them on).
+  M& SetSourceLinesDefault(bool on) {
+    sourceLinesDefault_ = on;
+    return *this;
+  }
+  M& SetSummaryDefault(bool on) {
+    summaryDefault_ = on;
+    return *this;
+  }
 
  private:
   friend M MainStart(MatchString matchString, std::vector<Check> tests,
@@ -120,6 +138,8 @@ class M {
   M() = default;
 
   bool continueOnPanicDefault_ = false;
+  bool sourceLinesDefault_ = false;
+  bool summaryDefault_ = false;
   MatchString match_;
   std::vector<Check> tests_;
   std::vector<Benchmark> benchmarks_;

@@ -8,6 +8,7 @@
 
 #include "harness/internal/file_form.h"
 #include "harness/internal/signal_safe.h"
+#include "harness/internal/subtests.h"
 #include "text/utf8.h"
 
 namespace harness::detail {
@@ -137,16 +138,18 @@ class JSONEvents final : public Report {
 
   void CheckEnded(const CheckEnd& end) override {
     // As in the text lines, a check that timed out has no result line: it never ended.
+    // A subtest's lines are indented as the text lines nest them.
     std::string text;
     if (!end.abnormal || end.abnormal->kind != AbnormalEnd::Kind::kTimeout)
-      text = ResultLine(end.failed ? "FAIL" : "PASS", end.name, end.seconds,
-                        FileForm(end.output, end.assertions));
+      text = IndentLines(
+          ResultLine(ResultWord(end), end.name, end.seconds, FileForm(end.output, end.assertions)),
+          end.depth);
     if (end.abnormal) text += end.abnormal->report;
     std::string events;
     StringSink sink(events);
     std::string_view test = end.name;
     appendOutputEvents(sink, &test, text);
-    appendEvent(sink, end.failed ? "fail" : "pass", &test, end.seconds);
+    appendEvent(sink, end.failed ? "fail" : end.skipped ? "skip" : "pass", &test, end.seconds);
     write(events);
     seconds_[end.handle] = end.seconds;
   }

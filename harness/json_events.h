@@ -9,6 +9,12 @@
 //   {"Time":"...","Action":"output","Output":"FAIL\n"}
 //   {"Time":"...","Action":"fail","Elapsed":0.002}
 //
+// A subtest (T::Run) has its own "run" event and output events when it starts, and its result
+// line and reports, indented by four blanks per level as the text lines nest them, then its
+// "pass", "fail" or "skip", when it ends, before its parent's; a skipped check ends with "skip".
+// Joining the outputs of a run with subtests gives the lines of a verbose run in the order the
+// subtests ended, rather than nested after their parent's result line.
+//
 // "Time" is UTC in RFC 3339 form, "Elapsed" seconds. The output events carry the lines of a
 // verbose run one by one (-test.v makes no difference here), so joining their texts gives that
 // run's standard output, but for the assertions' reports, which come in file form

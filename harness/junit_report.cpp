@@ -264,6 +264,10 @@ class JUnitReport final : public Report {
       c.type = std::move(summary.type);
       c.message = std::move(summary.message);
       c.text = FileForm(end.output, end.assertions);
+    } else if (end.skipped) {
+      c.element = "skipped";
+      c.message = "skipped";
+      c.text = FileForm(end.output, end.assertions);
     }
     caseOf_[end.handle] = cases_.size();
     cases_.push_back(std::move(c));

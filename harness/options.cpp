@@ -69,7 +69,7 @@ struct Flag {
   bool (*set)(Options& o, std::string_view value);
 };
 
-const std::array<Flag, 13> kFlags = {{
+const std::array<Flag, 15> kFlags = {{
     {"test.bench", "regexp", "run only benchmarks matching regexp", nullptr,
      [](Options& o, std::string_view v) {
        o.bench = v;
@@ -110,6 +110,15 @@ const std::array<Flag, 13> kFlags = {{
     {"test.shuffle", "seed",
      "run the checks in random order: off, on (a seed from the clock) or a seed number",
      [](const Options&) { return std::string("\"off\""); }, parseShuffle},
+    {"test.sourcelines", nullptr,
+     "show the source line of the failing call under each failure report",
+     [](const Options& d) { return std::string(d.sourceLines ? "true" : ""); },
+     [](Options& o, std::string_view v) { return parseBool(v, o.sourceLines); }},
+    {"test.summary", nullptr,
+     "end a run that had failures with a list of them on standard error, and warn when "
+     "-test.run selects nothing",
+     [](const Options& d) { return std::string(d.summary ? "true" : ""); },
+     [](Options& o, std::string_view v) { return parseBool(v, o.summary); }},
     {"test.timeout", "d", "if positive, sets an aggregate time limit for all tests", nullptr,
      [](Options& o, std::string_view v) { return ParseDuration(v, o.timeout); }},
     {"test.v", nullptr, "verbose: print additional output", nullptr,
@@ -192,6 +201,35 @@ std::string Usage(std::string_view program, const Options& defaults) {
     out += '\n';
   }
   return out;
+}
+
+std::vector<std::string> RunLevels(std::string_view pattern) {
+  std::vector<std::string> levels;
+  if (pattern.empty()) return levels;
+  levels.emplace_back();
+  int brackets = 0, parens = 0;
+  for (size_t i = 0; i < pattern.size(); i++) {
+    const char c = pattern[i];
+    if (c == '\\' && i + 1 < pattern.size()) {
+      levels.back() += pattern.substr(i, 2);
+      i++;
+      continue;
+    }
+    if (brackets > 0) {
+      if (c == ']') brackets--;
+    } else if (c == '[') {
+      brackets++;
+    } else if (c == '(') {
+      parens++;
+    } else if (c == ')' && parens > 0) {
+      parens--;
+    } else if (c == '/' && parens == 0) {
+      levels.emplace_back();
+      continue;
+    }
+    levels.back() += c;
+  }
+  return levels;
 }
 
 bool ParseDuration(std::string_view text, dyn::Duration& out) {

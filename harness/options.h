@@ -18,7 +18,11 @@
 namespace harness {
 
 struct Options {
-  std::string run;    // -test.run: selects checks and examples by name; empty selects all
+  // -test.run: selects checks and examples by name; empty selects all. One pattern per level of
+  // subtests, separated by '/' outside brackets and parentheses: "TestParse/hex" runs the checks
+  // matching TestParse and, in them, the subtests matching hex (a level with no pattern selects
+  // every subtest).
+  std::string run;
   std::string list;   // -test.list: list matching names instead of running anything
   std::string bench;  // -test.bench: selects benchmarks; empty runs none
   bool verbose = false;
@@ -38,6 +42,13 @@ struct Options {
   // -test.continueonpanic: a panic escaping a check fails that check only, and the run goes on
   // (harness.h). Off unless the program turns it on (harness::Main does).
   bool continueOnPanic = false;
+  // -test.sourcelines: each failure report shows the source statement of its call site
+  // (source_lines.h). Off unless the program turns it on (harness::Main does).
+  bool sourceLines = false;
+  // -test.summary: a run with failures ends with "<n> of <m> checks failed: <names>" on standard
+  // error, and a -test.run that selects nothing says so there. Off unless the program turns it on
+  // (harness::Main does).
+  bool summary = false;
 };
 
 struct ParsedOptions {
@@ -56,6 +67,11 @@ ParsedOptions ParseOptions(std::span<const std::string> args, const Options& def
 // "  -test.run regexp\n    \tregular expression to select tests and examples to run\n". A
 // boolean option on in `defaults` says "(default true)".
 std::string Usage(std::string_view program, const Options& defaults = {});
+
+// -test.run's pattern split into its levels at each '/' that is not inside brackets or
+// parentheses and not escaped by a backslash: "TestParse/hex" gives {"TestParse", "hex"}, and
+// "Test[/]x" stays one level. An empty pattern has no levels.
+std::vector<std::string> RunLevels(std::string_view pattern);
 
 // A duration such as "300ms", "1.5h" or "2h45m" (units ns, us, µs, ms, s, m, h; an optional sign;
 // "0" needs no unit). Returns false for anything else or a value beyond the range of Duration.

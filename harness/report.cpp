@@ -21,10 +21,11 @@ class TextReport final : public Report {
   }
 
   void CheckEnded(const CheckEnd& end) override {
-    // A check that timed out has no result line: it never ended.
+    // A subtest's result shows nested in its parent's. A check that timed out has no result
+    // line: it never ended.
     bool timedOut = end.abnormal && end.abnormal->kind == AbnormalEnd::Kind::kTimeout;
-    if (!timedOut && (end.failed || verbose_))
-      write(ResultLine(end.failed ? "FAIL" : "PASS", end.name, end.seconds, end.output));
+    if (end.depth == 0 && !timedOut && (end.failed || end.skipped || verbose_))
+      write(ResultLine(ResultWord(end), end.name, end.seconds, end.shown));
     std::fflush(stdout);
   }
 
@@ -58,6 +59,10 @@ class TextReport final : public Report {
 
 std::unique_ptr<Report> NewTextReport(bool verbose) {
   return std::make_unique<TextReport>(verbose);
+}
+
+const char* ResultWord(const CheckEnd& end) {
+  return end.failed ? "FAIL" : end.skipped ? "SKIP" : "PASS";
 }
 
 std::string LateText(const LateReports& late) {

@@ -34,7 +34,14 @@ struct CheckEnd {
   // Set when this entry ended the run (a panic, the time-out, an exit), which ends right after,
   // or when a panic ended this entry only and the run goes on (Options::continueOnPanic).
   const AbnormalEnd* abnormal = nullptr;
-  const T* handle = nullptr;              // the entry's handle, which its late reports name
+  const T* handle = nullptr;  // the entry's handle, which its late reports name
+  bool skipped = false;       // it called SkipNow (a failure still decides: `failed`)
+  // 0 for an entry; a subtest's level (1 for an entry's own, ...). A subtest's CheckEnded comes
+  // when it has ended, before its parent's.
+  int depth = 0;
+  // For the text lines: the output with the subtests' results nested in it
+  // (Subtests::NestedOutput), and whatever `output` has beyond the reports.
+  std::string shown;
   std::vector<AssertionSpan> assertions;  // the assertions' reports in `output`
 };
 
@@ -89,8 +96,13 @@ class Report {
   virtual void Signaled(const SignalEnd& end) noexcept = 0;
 };
 
-// The lines harness.h describes, on standard output, flushed after every entry.
+// The lines harness.h describes, on standard output, flushed after every entry. A check's result
+// line is printed when it failed or skipped, and for every check under -test.v; the results of
+// its subtests come nested under it (CheckEnd::shown).
 std::unique_ptr<Report> NewTextReport(bool verbose);
+
+// The word of the entry's result line: "FAIL", "SKIP" or "PASS".
+const char* ResultWord(const CheckEnd& end);
 
 // Late reports as the lines show them: "--- LATE: <name>: reported after the check had ended\n"
 // and the reports.

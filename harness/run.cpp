@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "harness/internal/check_life.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/signal_end.h"
+#include "harness/internal/subtests.h"
 #include "harness/json_events.h"
 #include "harness/junit_report.h"
 #include "harness/options.h"
@@ -115,9 +117,10 @@ class Reports final : public detail::SignalReports {
 };
 
 // One run: the options and the matcher, the reports, and what every table entry goes through.
-class Runner {
+class Runner final : private detail::SubtestHost {
  public:
-  Runner(const Options& options, const MatchString& match) : options_(options), match_(match) {
+  Runner(const Options& options, const MatchString& match)
+      : options_(options), match_(match), levels_(RunLevels(options.run)) {
     // An earlier run's reports are done with.
     detail::SetSignalReports(nullptr);
     detail::SetLateReportsAtEnd(nullptr);
@@ -143,7 +146,21 @@ class Runner {
     return matched;
   }
 
+  // Whether -test.run's first level selects the entry `name`.
+  bool selectsEntry(const std::string& name) const {
+    return levels_.empty() || selects("test.run", levels_[0], name);
+  }
+
   void addReport(std::unique_ptr<detail::Report> report) { reports_->add(std::move(report)); }
+
+  // "<n> of <m> checks failed: <names>" for a run with failures (Options::summary), else "".
+  std::string summary() const {
+    if (failedChecks_ == 0) return "";
+    std::string line = std::to_string(failedChecks_) + " of " + std::to_string(checksRun_) +
+                       (checksRun_ == 1 ? " check" : " checks") + " failed:";
+    for (size_t i = 0; i < failedNames_.size(); i++) line += (i ? ", " : " ") + failedNames_[i];
+    return line + "\n";
+  }
 
   void line(const std::string& text) { reports_->line(text); }
 
@@ -184,6 +201,7 @@ class Runner {
   bool entry(const Check& c) {
     reports_->checkStarted(c.name);
     T& t = detail::KeptHandle(c.name);  // threads the check leaves behind may still report
+    detail::Subtests::Configure(t, this, options_.sourceLines);
     detail::EntryEnd end =
         detail::RunOnThread(t, c.fn, deadline_, abnormalEnd(), options_.continueOnPanic);
     // Reports that came in late for earlier checks show before this check's result; this check's
@@ -191,8 +209,23 @@ class Runner {
     flushLateReports(&t);
     const detail::AbnormalEnd* panic = end.panic ? &*end.panic : nullptr;
     auto assertions = detail::CheckLife::Assertions(t);  // before the output (file_form.h)
-    detail::CheckEnd result{c.name, t.Failed(), end.seconds, t.Output(), panic, &t, assertions};
+    detail::CheckEnd result{c.name,
+                            t.Failed(),
+                            end.seconds,
+                            t.Output(),
+                            panic,
+                            &t,
+                            t.Skipped(),
+                            0,
+                            detail::Subtests::NestedOutput(t, options_.verbose),
+                            std::move(assertions)};
     reports_->checkEnded(result);
+    checksRun_++;
+    if (result.failed) {
+      failedChecks_++;
+      for (std::string& name : detail::Subtests::FailedLeaves(t))
+        failedNames_.push_back(std::move(name));
+    }
     if (panic) {
       panicked_ = true;
       std::fflush(stdout);
@@ -219,9 +252,17 @@ class Runner {
     return [this](T& t, double seconds, const detail::AbnormalEnd& how) {
       const bool exited = how.kind == detail::AbnormalEnd::Kind::kExit;
       auto assertions = detail::CheckLife::Assertions(t);  // before the output (file_form.h)
-      std::string output = t.Output();
-      if (exited) output += "\t" + how.reason + "\n";
-      detail::CheckEnd result{t.Name(), true, seconds, std::move(output), &how, &t, assertions};
+      const std::string reason = exited ? "\t" + how.reason + "\n" : "";
+      detail::CheckEnd result{t.Name(),
+                              true,
+                              seconds,
+                              t.Output() + reason,
+                              &how,
+                              &t,
+                              t.Skipped(),
+                              0,
+                              detail::Subtests::NestedOutput(t, options_.verbose) + reason,
+                              std::move(assertions)};
       reports_->checkEnded(result);
       flushLateReports(nullptr);
       reports_->end({false, reports_->elapsed(), !exited || how.exitStatus != 0, notRun()});
@@ -245,8 +286,32 @@ class Runner {
     return names;
   }
 
+  // The subtests of the entries: selected by -test.run's further levels, told to the reports like
+  // entries. Run may be called on several threads at once.
+  bool Selects(const std::vector<std::string>& path) override {
+    std::lock_guard<std::mutex> lock(subtestsMu_);
+    for (size_t level = 1; level < path.size() && level < levels_.size(); level++)
+      if (!selects("test.run", levels_[level], path[level])) return false;
+    return true;
+  }
+  void Started(T& sub) override {
+    std::lock_guard<std::mutex> lock(subtestsMu_);
+    reports_->checkStarted(sub.Name());
+  }
+  void Ended(T& sub) override {
+    std::lock_guard<std::mutex> lock(subtestsMu_);
+    auto assertions = detail::CheckLife::Assertions(sub);  // before the output (file_form.h)
+    reports_->checkEnded({sub.Name(), sub.Failed(), detail::Subtests::Seconds(sub), sub.Output(),
+                          nullptr, &sub, sub.Skipped(), detail::Subtests::Depth(sub), "",
+                          std::move(assertions)});
+  }
+
   const Options& options_;
   const MatchString& match_;
+  const std::vector<std::string> levels_;  // -test.run's, one per level
+  std::mutex subtestsMu_;
+  size_t checksRun_ = 0, failedChecks_ = 0;
+  std::vector<std::string> failedNames_;  // the failed checks and subtests, for the summary
   std::optional<detail::Deadline> deadline_;
   std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();
   const std::vector<Check>* entries_ = nullptr;
@@ -256,15 +321,13 @@ class Runner {
 };
 
 // The checks and examples that -test.run selects, in table order.
-std::vector<Check> selectedEntries(const Runner& run, const std::string& pattern,
-                                   const std::vector<Check>& tests,
+std::vector<Check> selectedEntries(const Runner& run, const std::vector<Check>& tests,
                                    const std::vector<Example>& examples) {
   std::vector<Check> entries;
   for (const Check& c : tests)
-    if (run.selects("test.run", pattern, c.name)) entries.push_back(c);
+    if (run.selectsEntry(c.name)) entries.push_back(c);
   for (const Example& e : examples)
-    if (run.selects("test.run", pattern, e.name))
-      entries.push_back({e.name, [fn = e.fn](T&) { fn(); }});
+    if (run.selectsEntry(e.name)) entries.push_back({e.name, [fn = e.fn](T&) { fn(); }});
   return entries;
 }
 
@@ -308,6 +371,8 @@ int M::Run() {
   std::string program = args.empty() ? "test" : args[0];
   Options defaults;
   defaults.continueOnPanic = continueOnPanicDefault_;
+  defaults.sourceLines = sourceLinesDefault_;
+  defaults.summary = summaryDefault_;
   ParsedOptions parsed =
       ParseOptions(std::span<const std::string>(args).subspan(args.empty() ? 0 : 1), defaults);
   if (parsed.status != ParsedOptions::Status::Ok) {
@@ -336,7 +401,12 @@ int M::Run() {
   }
   detail::Shard shard;
   if (std::string complaint = detail::ReadShard(shard); !complaint.empty()) badInput(complaint);
-  std::vector<Check> entries = selectedEntries(run, options.run, tests_, examples_);
+  std::vector<Check> entries = selectedEntries(run, tests_, examples_);
+  if (options.summary && entries.empty() && !options.run.empty() &&
+      !(tests_.empty() && examples_.empty())) {
+    write(stderr, "testing: warning: -test.run " + options.run + " selected no check or example\n");
+    std::fflush(stderr);
+  }
   if (std::string complaint = detail::TouchShardStatusFile(); !complaint.empty())
     badInput(complaint);
   addReports(run, options, program);
@@ -348,6 +418,10 @@ int M::Run() {
     detail::Shuffle(entries, seed);
   }
   bool passed = run.run(entries, benchmarks_);
+  if (options.summary) {
+    write(stderr, run.summary());
+    std::fflush(stderr);
+  }
   return run.panicked() ? 2 : passed ? 0 : 1;
 }
 

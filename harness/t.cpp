@@ -9,8 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "harness/internal/caller_source.h"
 #include "harness/internal/check_life.h"
 #include "harness/internal/run_state.h"
+#include "harness/internal/subtests.h"
 #include "text/bytes.h"
 
 namespace harness {
@@ -87,6 +89,16 @@ void T::AssertionFailed(std::string_view assertion, const dyn::Format& format,
 
 void T::errorf(const dyn::Format& format, std::span<const dyn::Value> args,
                const std::string_view* assertion) {
+  std::string text = this->format(format, args);
+  if (state_->showSource) text = detail::WithSourceOfCaller(text);
+  record(format.where, std::move(text), true, assertion);
+}
+
+void T::Logf(const dyn::Format& format, std::span<const dyn::Value> args) {
+  record(format.where, this->format(format, args), false);
+}
+
+std::string T::format(const dyn::Format& format, std::span<const dyn::Value> args) const {
   // Formatting runs outside the lock (a String method may itself report to this handle), and
   // before Errorf returns, so the arguments need no copies of their own. The text is formatted
   // into room for its decoration as well, reckoned from the texts among the arguments, which
@@ -101,7 +113,7 @@ void T::errorf(const dyn::Format& format, std::span<const dyn::Value> args,
   std::string text;
   text.reserve(size + decorationSize(format.where, breaks));
   dyn::AppendSprintf(text, format.text, args);
-  record(format.where, std::move(text), assertion);
+  return text;
 }
 
 void T::Error(dyn::SourceLocation where) { errorAt(where, {}); }
@@ -110,12 +122,18 @@ void T::errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>&
   record(where, dyn::SprintSpaced(args) + "\n");
 }
 
-void T::record(const dyn::SourceLocation& where, std::string text,
-               const std::string_view* assertion) {
-  record(where.file_name(), where.line(), std::move(text), assertion);
+void T::Log(dyn::SourceLocation where) { logAt(where, {}); }
+
+void T::logAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args) {
+  record(where, dyn::SprintSpaced(args) + "\n", false);
 }
 
-void T::record(const char* file, unsigned line, std::string text,
+void T::record(const dyn::SourceLocation& where, std::string text, bool fails,
+               const std::string_view* assertion) {
+  record(where.file_name(), where.line(), std::move(text), fails, assertion);
+}
+
+void T::record(const char* file, unsigned line, std::string text, bool fails,
                const std::string_view* assertion) {
   std::string decorated = decorate(prefixOf(file, line), std::move(text));
   {
@@ -127,13 +145,13 @@ void T::record(const char* file, unsigned line, std::string text,
       } else {
         state_->output += decorated;
       }
-      if (assertion)
+      if (fails && assertion)
         state_->assertions.push_back({begin, state_->output.size(), std::string(*assertion)});
-      state_->failed = true;
+      if (fails) state_->failed = true;
       return;
     }
   }
-  detail::AddLateReport(*this, std::move(decorated), assertion);
+  detail::AddLateReport(*this, std::move(decorated), fails ? assertion : nullptr);
 }
 
 void T::Fail() {
@@ -150,6 +168,11 @@ void T::Fail() {
 bool T::Failed() const {
   std::lock_guard<std::mutex> lock(state_->mu);
   return state_->failed;
+}
+
+bool T::Skipped() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->skipped;
 }
 
 std::string T::Output() const {

@@ -30,11 +30,31 @@
 // as "Cleanup called after the check had ended: the function will never run", late (below) when
 // the check has ended.
 //
+// Skipping: SkipNow marks the check skipped and ends it the way FailNow does (the same stop, the
+// same rules for other threads and detached handles), without failing it. Skip and Skipf log
+// their text first (as Log and Logf) and then call SkipNow; the logged text is the reason the
+// result shows. A skip does not undo a failure: a check that failed before it skipped (or fails
+// in a cleanup after it) stays failed, and its result is FAIL. SkipNow on a thread other than the
+// check's own cannot end the check: it reports that misuse, which fails the check.
+//
+// Logs: Log and Logf record text as reports do (decorated with the caller's position, in order
+// among the reports) without failing the check. The harness prints them with the check's result,
+// which it shows for a failed or skipped check, and for every check under -test.v.
+//
+// Subtests: Run(name, f) runs f on a handle of its own, the subtest "<parent>/<name>", on the
+// calling thread, and returns when f has returned and the subtest's cleanups have run: whether the
+// subtest passed (a skipped one passed; one the run's -test.run leaves out is not run and counts
+// as passed). Blanks in `name` become '_'; an empty name is "#00", and a name given twice in one
+// parent gets "#01", "#02", ... appended, so every subtest has a name of its own. FailNow,
+// SkipNow, Cleanup and what require does act on the subtest's handle; a failing subtest fails its
+// parent (which goes on). A panic escaping f fails the subtest, runs its cleanups and goes on
+// through the parent. A Run called once the check has ended runs nothing: a late report.
+//
 // After the check: the handle the harness gives a check lives until the process ends, so a thread
-// the check left running may still report through it. Such a report (and Fail or FailNow then) is
-// late: the harness prints it under the check's name, as "--- LATE: <name>: reported after the
-// check had ended" and the decorated report, before the next result line or the verdict, and the
-// run fails.
+// the check left running may still report through it. Such a report (and Log, Fail, FailNow,
+// SkipNow or Run then) is late: the harness prints it under the check's name, as "--- LATE: <name>:
+// reported after the check had ended" and the decorated report, before the next result line or the
+// verdict, and the run fails.
 #pragma once
 
 #include <array>
@@ -43,21 +63,23 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "assert/stopping_t.h"
 #include "dyn/format.h"
 #include "dyn/source_location.h"
 #include "dyn/value.h"
-#include "require/testing_t.h"
 
 namespace harness {
 
 namespace detail {
 class CheckLife;
+class Subtests;
 
-// require::TestingT's FailNow() for T, whose own FailNow takes the position of its caller: a call
+// assert::StoppingT's FailNow() for T, whose own FailNow takes the position of its caller: a call
 // through the interface, which knows no position, is FailNowFrom of the unknown one.
-class FailNowThroughInterface : public require::TestingT {
+class FailNowThroughInterface : public assert::StoppingT {
  public:
 // T's FailNow hides this one on purpose (compilers warn about it at both declarations).
 #pragma GCC diagnostic push
@@ -136,24 +158,69 @@ class T final : public detail::FailNowThroughInterface, public assert::Assertion
   // Registers `f` to run when the check has ended (see above).
   void Cleanup(std::function<void()> f, dyn::SourceLocation where = dyn::SourceLocation::current());
 
+  // Records the arguments' default forms joined by one blank, as Error does, without failing.
+  void Log(dyn::SourceLocation where = dyn::SourceLocation::current());
+  template <class... A>
+  void Log(Located first, const A&... rest) {
+    logAt(first.where, std::vector<dyn::Value>{first.value, dyn::Value::Borrow(rest)...});
+  }
+  // Formats as Errorf does and records the text without failing.
+  void Logf(const dyn::Format& format, std::span<const dyn::Value> args);
+  template <class... A>
+  void Logf(const dyn::Format& format, A&&... args) {
+    const std::array<dyn::Value, sizeof...(A)> values{dyn::Value::Borrow(args)...};
+    Logf(format, std::span<const dyn::Value>(values));
+  }
+
+  // Marks the check skipped and ends it (see above).
+  void SkipNow(dyn::SourceLocation where = dyn::SourceLocation::current());
+  // Log(args...), then SkipNow.
+  void Skip(dyn::SourceLocation where = dyn::SourceLocation::current()) { SkipNow(where); }
+  template <class... A>
+  void Skip(Located first, const A&... rest) {
+    logAt(first.where, std::vector<dyn::Value>{first.value, dyn::Value::Borrow(rest)...});
+    SkipNow(first.where);
+  }
+  // Logf(format, args...), then SkipNow.
+  template <class... A>
+  void Skipf(const dyn::Format& format, A&&... args) {
+    Logf(format, std::forward<A>(args)...);
+    SkipNow(format.where);
+  }
+
+  // Runs f as the subtest `name` (see above); whether it passed.
+  bool Run(std::string_view name, const std::function<void(T&)>& f);
+
   bool Failed() const;
-  // The decorated reports recorded so far, in the order they arrived.
+  // Whether SkipNow was called (the check may also have failed: Failed() decides its result).
+  bool Skipped() const;
+  // The decorated reports and logs recorded so far, in the order they arrived.
   std::string Output() const;
-  // The check's name; empty for a detached handle.
+  // The check's name ("<parent>/<name>" for a subtest); empty for a detached handle.
   const std::string& Name() const { return name_; }
 
  private:
+  // The subtest `element` of `parent`.
+  T(T& parent, std::string element);
+
   void errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
+  void logAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
   // Errorf's report; `assertion`, when not null, names the assertion whose report it is.
   void errorf(const dyn::Format& format, std::span<const dyn::Value> args,
               const std::string_view* assertion);
-  void record(const dyn::SourceLocation& where, std::string text,
+  std::string format(const dyn::Format& format, std::span<const dyn::Value> args) const;
+  // `text` decorated with the position and appended to the output; `fails` marks the check failed.
+  // `assertion`, when not null and `fails`, names the assertion whose report it is.
+  void record(const dyn::SourceLocation& where, std::string text, bool fails = true,
               const std::string_view* assertion = nullptr);
   // `text` decorated with `file`:`line` ("" and 0 where unknown).
-  void record(const char* file, unsigned line, std::string text,
+  void record(const char* file, unsigned line, std::string text, bool fails = true,
               const std::string_view* assertion = nullptr);
+  // The stop of FailNow or SkipNow called at `file`:`line`; `what` names it in a misuse report.
+  void stopFrom(const char* file, unsigned line, bool skip);
 
   friend class detail::CheckLife;
+  friend class detail::Subtests;
   // The lock and what it guards, the cleanups and the check's thread among it (check_life.h):
   // kept out of this header, which every check's file includes, with <mutex> and <thread>.
   struct State;

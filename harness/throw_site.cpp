@@ -1,8 +1,13 @@
 #include "harness/internal/throw_site.h"
 
+#include "callstack/throw_site.h"
+
 namespace harness::detail {
 
-// Nothing records the frames of a throw yet: every exception reports none.
-std::vector<callstack::Frame> ThrowSiteFrames(const std::exception_ptr&) { return {}; }
+std::vector<callstack::Frame> ThrowSiteFrames(const std::exception_ptr& e) {
+  std::vector<callstack::Frame> frames = callstack::ThrowSite(e);
+  callstack::ForgetThrowSite();
+  return frames;
+}
 
 }  // namespace harness::detail

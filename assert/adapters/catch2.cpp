@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "assert/adapters/hooks.h"
+#include "assert/adapters/internal/fatal_failures.h"
 
 namespace assert::catch2 {
 
@@ -26,24 +27,39 @@ bool isTestCase(const callstack::Frame& frame) {
   return RunsTestCase(frame, {kTestCaseFunctions, kTestCaseFixtures, "test"});
 }
 
-// What FAIL_CHECK expands to, at the call site of the report. Catch2's reporting is not safe from
-// several threads at once.
-void addFailedCheck(const FrameworkReport& report) {
-  static std::mutex reporting;
+// What FAIL_CHECK (FAIL, for a failure that ends the test case) and SUCCEED expand to, at the
+// call site of the assertion. The failure that ends the test case is recorded as one that lets it
+// go on: FailNow, not the report, ends it. Catch2's reporting is not safe from several threads at
+// once.
+std::mutex reporting;
+
+void addResult(const char* macro, Catch::ResultWas::OfType result, const char* file, unsigned line,
+               Catch::StringRef message) {
   std::lock_guard<std::mutex> lock(reporting);
-  Catch::AssertionHandler handler("FAIL_CHECK"_catch_sr,
-                                  Catch::SourceLineInfo(report.file, report.line),
-                                  Catch::StringRef(), Catch::ResultDisposition::ContinueOnFailure);
-  handler.handleMessage(Catch::ResultWas::ExplicitFailure, report.text);
+  Catch::AssertionHandler handler(macro, Catch::SourceLineInfo(file, line), Catch::StringRef(),
+                                  Catch::ResultDisposition::ContinueOnFailure);
+  handler.handleMessage(result, message);
   handler.complete();
 }
 
 }  // namespace
 
-T::T() { RegisterCheckFunction(&isTestCase); }
+T::T() : madeOn_(std::this_thread::get_id()) { RegisterCheckFunction(&isTestCase); }
 
 void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
-  addFailedCheck(ReportForFramework(format, args));
+  const char* macro = adapters::ReportIsFatal() ? "FAIL" : "FAIL_CHECK";
+  const FrameworkReport report = ReportForFramework(format, args);
+  addResult(macro, Catch::ResultWas::ExplicitFailure, report.file,
+            static_cast<unsigned>(report.line), report.text);
+}
+
+void T::FailNow() {
+  if (!adapters::FailNowMayEndTheTest(*this, madeOn_)) return;
+  throw Catch::TestFailureException();
+}
+
+void T::CountPass(const char* file, unsigned line) {
+  addResult("SUCCEED", Catch::ResultWas::Ok, file, line, Catch::StringRef());
 }
 
 }  // namespace assert::catch2

@@ -1,33 +1,25 @@
-// The registry of check-function predicates, the call site Fail publishes while it reports, and
-// the report in the form a framework shows it.
+// The registry of check-function predicates, the counting of passing assertions, the call site
+// Fail publishes while it reports, and the report in the form a framework shows it.
 #include "assert/adapters/hooks.h"
 
-#include <atomic>
 #include <mutex>
 #include <set>
 #include <string_view>
+
+#include "assert/handle.h"
+#include "assert/runner_frames.h"
+#include "text/source_lines.h"
 
 namespace assert {
 
 namespace {
 
-// The predicates, newest first. The walk reads the list on every failure without a lock; nodes are
-// only ever added, and live as long as the process.
-struct Registered {
-  CheckFunction isCheck;
-  const Registered* next;
-};
-std::atomic<const Registered*> registered{nullptr};
-std::mutex registering;
-
-bool isRegistered(CheckFunction isCheck, const Registered* head) {
-  for (const Registered* r = head; r != nullptr; r = r->next) {
-    if (r->isCheck == isCheck) return true;
-  }
-  return false;
-}
+// Constant-initialised: adapters may register from static initialisers of their own.
+constinit detail::FramePredicates checkFunctions;
 
 thread_local const detail::CallSite* reportingSite = nullptr;
+
+std::atomic<bool> sourceLinesShown{true};
 
 // Source paths handed to frameworks, kept for the life of the process: a framework may keep the
 // pointer until it writes its reports at the end of a run.
@@ -68,24 +60,21 @@ bool isGenerated(std::string_view part, std::span<const GeneratedName> names) {
 
 }  // namespace
 
-void RegisterCheckFunction(CheckFunction isCheck) {
-  // Every adapter handle registers its predicate when it is made: once it is in the list, that
-  // costs a walk of a few nodes and no lock.
-  if (isCheck == nullptr || isRegistered(isCheck, registered.load(std::memory_order_acquire)))
-    return;
-  std::lock_guard<std::mutex> lock(registering);
-  const Registered* head = registered.load(std::memory_order_acquire);
-  if (isRegistered(isCheck, head)) return;
-  registered.store(new Registered{isCheck, head}, std::memory_order_release);
-}
+namespace detail {
+bool passesCounted = false;
 
-bool IsCheckFunction(const callstack::Frame& frame) {
-  for (const Registered* r = registered.load(std::memory_order_acquire); r != nullptr;
-       r = r->next) {
-    if (r->isCheck(frame)) return true;
-  }
-  return false;
+void CountPass(TestingT& t, const char* file, unsigned line) {
+  if (auto* counter = dynamic_cast<PassCounter*>(&t)) counter->CountPass(file, line);
 }
+}  // namespace detail
+
+PassCounter::PassCounter() { __atomic_store_n(&detail::passesCounted, true, __ATOMIC_RELAXED); }
+
+// Every adapter handle registers its predicate when it is made: once it is in the list, that
+// costs a walk of a few nodes and no lock.
+void RegisterCheckFunction(CheckFunction isCheck) { checkFunctions.Add(isCheck); }
+
+bool IsCheckFunction(const callstack::Frame& frame) { return checkFunctions.AnyAccepts(frame); }
 
 bool RunsTestCase(const callstack::Frame& frame, const TestCaseNames& names) {
   if (frame.function.empty()) return false;
@@ -106,6 +95,8 @@ FrameworkReport ReportForFramework(const dyn::Format& format, const std::vector<
   report.text = site != nullptr ? withoutPrefixOverwrite(text) : std::move(text);
   if (report.text.ends_with('\n')) report.text.pop_back();
   if (site != nullptr && !site->file.empty()) {
+    if (sourceLinesShown.load(std::memory_order_relaxed))
+      report.text = text::WithSourceLines(report.text, site->file);
     report.file = internedPath(site->file);
     report.line = site->line;
   } else {
@@ -114,6 +105,8 @@ FrameworkReport ReportForFramework(const dyn::Format& format, const std::vector<
   }
   return report;
 }
+
+void ShowSourceLines(bool on) { sourceLinesShown.store(on, std::memory_order_relaxed); }
 
 namespace detail {
 

@@ -60,6 +60,23 @@ struct TestCaseNames {
 // (a fixture's test case). Template arguments are no part of a name here.
 bool RunsTestCase(const callstack::Frame& frame, const TestCaseNames& names);
 
+// A handle whose framework counts passing assertions derives from PassCounter as well as from
+// TestingT: every assertion that holds calls CountPass with the position of its call (the
+// package's own position for the object form's methods, "" and 0 for the HTTP assertions). The
+// first PassCounter made turns the counting on for the process; until then an assertion that
+// holds asks nobody. CountPass is called on the thread that made the assertion, and must not
+// throw or report a failure.
+class PassCounter {
+ public:
+  virtual void CountPass(const char* file, unsigned line) = 0;
+
+ protected:
+  PassCounter();
+  ~PassCounter() = default;
+  PassCounter(const PassCounter&) = default;
+  PassCounter& operator=(const PassCounter&) = default;
+};
+
 // One failure as a framework other than the harness shows it.
 struct FrameworkReport {
   // The formatted report without a final line break (the framework ends the line itself). A
@@ -80,8 +97,14 @@ struct FrameworkReport {
   int line = 0;
 };
 
-// The report that `format` and `args`, handed to a handle's Errorf, stand for.
+// The report that `format` and `args`, handed to a handle's Errorf, stand for. A report of Fail's
+// shows, under its call-site trace, the source statement of the call (harness/source_lines.h),
+// read from the call site's file, unless ShowSourceLines(false) turned that off.
 FrameworkReport ReportForFramework(const dyn::Format& format, const std::vector<dyn::Value>& args);
+
+// Whether the reports handed to frameworks show the source statement of their call (on unless
+// turned off); for the whole process, safe from any thread.
+void ShowSourceLines(bool on);
 
 namespace detail {
 // Fail's side: while it calls Errorf, the innermost call site of its trace is known on its thread.

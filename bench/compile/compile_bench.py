@@ -77,6 +77,20 @@ def available(compiler, flags, path):
     return done.returncode == 0, done.stderr.strip()[:300]
 
 
+def median_figures(samples, errors, names):
+    """Per key, the median of each measured column (named by `names`, in the order the samples
+    hold them) over its runs, or the first error of a key that has no run."""
+    figures = {}
+    for key in set(samples) | set(errors):
+        runs = samples.get(key, [])
+        if not runs:
+            figures[key] = {"error": errors[key][0]}
+            continue
+        figures[key] = {name: statistics.median(r[i] for r in runs) for i, name in enumerate(names)}
+        figures[key]["runs"] = len(runs)
+    return figures
+
+
 def measure(build, reps=3, log=lambda _: None):
     compiler, flags = project_flags(build)
     with tempfile.TemporaryDirectory() as tmp:
@@ -110,18 +124,7 @@ def measure(build, reps=3, log=lambda _: None):
                         samples.setdefault(key, []).append(compile_once(argv))
                     except (OSError, RuntimeError, subprocess.SubprocessError) as e:
                         errors.setdefault(key, []).append(str(e))
-    figures = {}
-    for key in set(samples) | set(errors):
-        runs = samples.get(key, [])
-        if not runs:
-            figures[key] = {"error": errors[key][0]}
-            continue
-        figures[key] = {
-            "wall_s": statistics.median(r[0] for r in runs),
-            "cpu_s": statistics.median(r[1] for r in runs),
-            "peak_mb": statistics.median(r[2] for r in runs),
-            "runs": len(runs),
-        }
+    figures = median_figures(samples, errors, ("wall_s", "cpu_s", "peak_mb"))
     return {
         "compiler": compiler,
         "flags": flags,
@@ -131,12 +134,60 @@ def measure(build, reps=3, log=lambda _: None):
     }
 
 
+def measure_suite_files(build, reps=1, log=lambda _: None):
+    """The multi-file suite of each library at -O0 -g, compiled file by file, without and with a
+    precompiled header of the includes its files open with (g++'s `-include` of a header whose
+    .gch lies beside it, as CMake's target_precompile_headers does). Per variant: the CPU and wall
+    seconds of all its compiles (the header's own compile included), and the largest peak memory
+    of one. Figures are medians of the repetitions."""
+    compiler, flags = project_flags(build)
+    level = LEVELS["O0g"]
+    samples, errors = {}, {}
+    with tempfile.TemporaryDirectory() as tmp:
+        suites = {}
+        for lib in generate.LIBS:
+            header, files = generate.write_suite_files(tmp, lib)
+            if available(compiler, flags, header)[0]:
+                suites[lib] = (header, files)
+        for rep in range(reps):
+            log(f"compile: the {generate.SUITE_FILES}-file suites, repetition {rep + 1} of {reps}")
+            for lib, (header, files) in suites.items():
+                for pch in (False, True):
+                    key = f"{lib}/{'pch' if pch else 'plain'}"
+                    try:
+                        runs, pch_run = [], None
+                        if pch:
+                            pch_run = compile_once([compiler, *flags, *level, "-x", "c++-header",
+                                                    header, "-o", header + ".gch"])
+                            runs.append(pch_run)
+                        extra = ["-Winvalid-pch", "-include", header] if pch else []
+                        for path in files:
+                            runs.append(compile_once([compiler, *flags, *level, *extra, "-c", path,
+                                                      "-o", os.devnull]))
+                        samples.setdefault(key, []).append((
+                            sum(r[0] for r in runs), sum(r[1] for r in runs),
+                            max(r[2] for r in runs), pch_run[1] if pch_run else 0.0))
+                    except (OSError, RuntimeError, subprocess.SubprocessError) as e:
+                        errors.setdefault(key, []).append(str(e))
+                    finally:
+                        if os.path.exists(header + ".gch"):
+                            os.remove(header + ".gch")
+    figures = median_figures(samples, errors, ("wall_s", "cpu_s", "peak_mb", "pch_cpu_s"))
+    return {"files": generate.SUITE_FILES, "checks_per_file": generate.SUITE_FILE_CHECKS,
+            "figures": figures}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--reps", type=int, default=3)
+    parser.add_argument("--suite-files", action="store_true",
+                        help="measure only the multi-file suites, with and without a precompiled "
+                        "header")
     args = parser.parse_args()
-    print(json.dumps(measure(args.build, args.reps, lambda t: print(t, file=sys.stderr)), indent=1))
+    log = lambda t: print(t, file=sys.stderr)  # noqa: E731
+    run = measure_suite_files if args.suite_files else measure
+    print(json.dumps(run(args.build, args.reps, log), indent=1))
 
 
 if __name__ == "__main__":

@@ -13,6 +13,10 @@ For each library: a file that only includes its assertion header, and a suite of
 Beside them, the yardstick of the header figures: `#include <string>` alone, which any check of
 texts includes anyway.
 
+And for the precompiled-header figures, a suite of SUITE_FILES files of SUITE_FILE_CHECKS checks
+each per library (the same checks, in files of their own), and the header those files would
+precompile: the includes they open with.
+
     python3 bench/compile/generate.py OUTDIR   # writes <lib>_header.cpp and <lib>_suite.cpp
 """
 
@@ -20,6 +24,8 @@ import os
 import sys
 
 CHECKS = 100
+SUITE_FILES = 50
+SUITE_FILE_CHECKS = 10
 
 LIBS = ("ours", "gtest", "catch2", "doctest")
 HEADERS = {
@@ -69,15 +75,29 @@ def header_only(headers):
     return "\n".join(includes(headers)) + "\n"
 
 
-def suite(lib):
-    lines = ["#include <string>", *includes(SUITE_HEADERS[lib]), ""]
-    names = [f"TestGenerated{i:03d}" for i in range(CHECKS)]
-    for i, name in enumerate(names):
-        lines.append(check_opening(lib, name))
+def suite_includes(lib):
+    return ["#include <string>", *includes(SUITE_HEADERS[lib])]
+
+
+def suite(lib, first=0, count=CHECKS):
+    lines = [*suite_includes(lib), ""]
+    for i in range(first, first + count):
+        lines.append(check_opening(lib, f"TestGenerated{i:03d}"))
         lines.extend(check_body(lib, i))
         lines.append("}")
         lines.append("")
     return "\n".join(lines) + "\n"
+
+
+def write_suite_files(outdir, lib):
+    """Writes the multi-file suite of `lib` and its precompiled header's source; returns
+    (header path, [file paths])."""
+    folder = os.path.join(outdir, f"{lib}_files")
+    os.makedirs(folder, exist_ok=True)
+    header = write(folder, "pch.h", "\n".join(suite_includes(lib)) + "\n")
+    files = [write(folder, f"file{f:02d}.cpp", suite(lib, f * SUITE_FILE_CHECKS, SUITE_FILE_CHECKS))
+             for f in range(SUITE_FILES)]
+    return header, files
 
 
 def write(outdir, name, text):

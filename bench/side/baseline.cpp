@@ -1,6 +1,9 @@
-// The raw baseline of the side-by-side cases: the operands' own == and std::find, no assertion
-// library at all.
+// The raw baseline of the side-by-side cases: the operands' own == and std::find, and for two JSON
+// texts nlohmann-json parsing both into its own documents and comparing them; no assertion library
+// at all.
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "bench/side/side.h"
@@ -15,6 +18,9 @@ struct Baseline {
   }
   [[gnu::always_inline]] static void Contains(const std::vector<int>& v, int x) {
     benchmark::DoNotOptimize(std::find(v.begin(), v.end(), x) != v.end());
+  }
+  [[gnu::always_inline]] static void JSONEq(const std::string& a, const std::string& b) {
+    benchmark::DoNotOptimize(nlohmann::json::parse(a) == nlohmann::json::parse(b));
   }
 };
 

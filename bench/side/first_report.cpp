@@ -17,9 +17,13 @@ double reportMicros(harness::T& t, int expected, int actual) {
   return std::chrono::duration<double, std::micro>(end - start).count();
 }
 
-[[gnu::noinline]] void TestFirstReport(harness::T& t) {
-  double first = reportMicros(t, 1, 2);
-  double later = reportMicros(t, 3, 4);
+// Apart, so that callgrind can count each (--toggle-collect=*FirstReport* or *LaterReport*).
+[[gnu::noinline]] double FirstReport(harness::T& t) { return reportMicros(t, 1, 2); }
+[[gnu::noinline]] double LaterReport(harness::T& t) { return reportMicros(t, 3, 4); }
+
+[[gnu::noinline]] void TestReports(harness::T& t) {
+  double first = FirstReport(t);
+  double later = LaterReport(t);
   std::printf("{\"first_us\": %.1f, \"later_us\": %.1f}\n", first, later);
 }
 
@@ -27,6 +31,6 @@ double reportMicros(harness::T& t, int expected, int actual) {
 
 int main() {
   harness::T t;
-  TestFirstReport(t);
+  TestReports(t);
   return t.Failed() ? 0 : 1;
 }

@@ -29,6 +29,9 @@ struct Ours {
   [[gnu::always_inline]] static void Contains(const std::vector<int>& v, int x) {
     assert::Contains(handle, v, x);
   }
+  [[gnu::always_inline]] static void JSONEq(const std::string& a, const std::string& b) {
+    assert::JSONEq(handle, a, b);
+  }
 };
 
 // The pieces of a failure report of Equal on two vectors, each alone on the same operands, for the

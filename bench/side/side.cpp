@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -29,6 +30,30 @@ std::map<std::string, int> makeKeyed(long n) {
   std::map<std::string, int> m;
   for (long i = 0; i < n; i++) m.emplace("key" + std::to_string(i), static_cast<int>(i));
   return m;
+}
+
+std::string makeJSONDocument(bool reversed) {
+  std::vector<std::string> records;
+  size_t size = 0;
+  for (int i = 0; size < (1 << 20); i++) {
+    std::vector<std::string> members = {
+        "\"name\": \"record number " + std::to_string(i) + "\"",
+        "\"id\": " + std::to_string(i * 7919),
+        "\"ratio\": " + std::to_string(i) + ".25",
+        "\"active\": " + std::string(i % 2 ? "true" : "false"),
+        "\"parent\": null",
+        "\"tags\": [\"alpha\", \"beta\", " + std::to_string(i % 13) + ", {\"depth\": 2, \"x\": 1}]",
+    };
+    if (reversed) std::reverse(members.begin(), members.end());
+    std::string record = "\"key" + std::to_string(i) + "\": {";
+    for (size_t m = 0; m < members.size(); m++) record += (m ? ", " : "") + members[m];
+    records.push_back(record + "}");
+    size += records.back().size() + 2;
+  }
+  if (reversed) std::reverse(records.begin(), records.end());
+  std::string out = "{";
+  for (size_t r = 0; r < records.size(); r++) out += (r ? ",\n" : "") + records[r];
+  return out + "}";
 }
 
 // The case and the iteration count of `--count=CASE:N`; false for any other argument.
@@ -65,6 +90,12 @@ const std::vector<int>& TenChanged(long n) {
 const std::map<std::string, int>& Keyed(long n, bool copy) {
   if (!copy) return cached(n, [](long k) { return makeKeyed(k); });
   return cached(n, [](long k) { return std::map<std::string, int>(Keyed(k, false)); });
+}
+
+const std::string& JSONDocument(bool reversed) {
+  static const std::string forward = makeJSONDocument(false);
+  static const std::string backward = makeJSONDocument(true);
+  return reversed ? backward : forward;
 }
 
 long MinorFaults() {

@@ -7,6 +7,7 @@
 //
 //   template <class A, class B> static void Equal(const A& a, const B& b);   // every variant
 //   static void Contains(const std::vector<int>& v, int x);                   // optional
+//   static void JSONEq(const std::string& a, const std::string& b);            // optional
 //   static constexpr bool kReportsFailures;    // whether the failing cases apply to it
 //
 // A case is a struct whose members are the operands and whose Test() is one iteration. Test() is
@@ -39,6 +40,11 @@ const std::vector<int>& TenChanged(long n);
 const std::vector<int>& SequenceCopy(long n);
 // Entries "key0" -> 0 ... "key<n-1>" -> n-1; `copy` selects the second instance.
 const std::map<std::string, int>& Keyed(long n, bool copy);
+
+// A JSON document of about 1 MB: records with texts, numbers, booleans, nulls and nested arrays.
+// With `reversed` every object lists its members in the opposite order, the outermost one
+// included, so the two documents are equivalent but not equal as texts.
+const std::string& JSONDocument(bool reversed);
 
 // The minor page faults of the process so far.
 long MinorFaults();
@@ -73,6 +79,14 @@ struct ContainsLast {
     benchmark::DoNotOptimize(x);
     Lib::Contains(v, x);
   }
+};
+
+// Two equivalent 1 MB JSON documents judged equal.
+template <class Lib>
+struct JSONEqDocuments {
+  const std::string& a = JSONDocument(false);
+  const std::string& b = JSONDocument(true);
+  void Test() { Lib::JSONEq(a, b); }
 };
 
 struct EqualInts {
@@ -150,6 +164,9 @@ Counters Register() {
   Add<EqInputs<Lib, EqualMaps<100000>>>(counters, "eq_map_100K");
   if constexpr (requires(const std::vector<int>& v) { Lib::Contains(v, 0); }) {
     Add<ContainsLast<Lib>>(counters, "contains_vector_1M");
+  }
+  if constexpr (requires(const std::string& s) { Lib::JSONEq(s, s); }) {
+    Add<JSONEqDocuments<Lib>>(counters, "json_eq_1MB");
   }
   if constexpr (Lib::kReportsFailures) {
     Add<EqInputs<Lib, UnequalVectors<10000>>>(counters, "fail_vector_10K");

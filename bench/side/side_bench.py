@@ -50,6 +50,7 @@ TIMED_CASES = (
     "dump_vectors_100K",
     "format_vectors_10K",
     "diff_dumps_10K",
+    "json_eq_1MB",
 )
 # Cases counted under callgrind: iterations per run, what one iteration is divided by, and the
 # variants counted (None: all that have the case).
@@ -61,6 +62,8 @@ COUNTED_CASES = {
     "fail_vector_10K": (1, 1, ("ours",)),
     "fail_vector_100K": (1, 1, ("ours",)),
     "dump_vectors_10K": (1, 1, ("ours",)),
+    # JSONEq beside nlohmann-json parsing both texts and comparing its documents (the baseline).
+    "json_eq_1MB": (1, 1, ("ours", "baseline")),
 }
 
 PROCESS_TIMEOUT = 300
@@ -116,16 +119,21 @@ def time_case(path, case, min_time):
 
 def count_instructions(path, case, iterations):
     """Instructions callgrind counts inside CountLoop for `iterations` runs of one case."""
+    return callgrind_total([path, f"--count={case}:{iterations}"], "*CountLoop*")
+
+
+def callgrind_total(argv, toggle=None):
+    """Instructions callgrind counts in a run of `argv`: inside functions matching `toggle`, or
+    the whole process."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "callgrind.out")
         subprocess.run(
             [
                 "valgrind",
                 "--tool=callgrind",
-                "--toggle-collect=*CountLoop*",
+                *([f"--toggle-collect={toggle}"] if toggle else []),
                 f"--callgrind-out-file={out}",
-                path,
-                f"--count={case}:{iterations}",
+                *argv,
             ],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
@@ -219,7 +227,15 @@ def first_report(build, reps):
             later.append(row["later_us"])
         except (subprocess.SubprocessError, OSError, ValueError, LookupError) as e:
             errors.append(f"{type(e).__name__}: {e}")
-    return {"first_us": median_or_error(first, errors), "later_us": median_or_error(later, errors)}
+    result = {"first_us": median_or_error(first, errors), "later_us": median_or_error(later, errors)}
+    if shutil.which("valgrind"):
+        for key, toggle in (("first_instructions", "*FirstReport*"),
+                            ("later_instructions", "*LaterReport*")):
+            try:
+                result[key] = {"median": callgrind_total([path], toggle)}
+            except (subprocess.SubprocessError, OSError, RuntimeError, ValueError) as e:
+                result[key] = {"error": f"{type(e).__name__}: {e}"}
+    return result
 
 
 def whole_runs(build, reps):
@@ -241,6 +257,12 @@ def whole_runs(build, reps):
         name: dict(median_or_error(samples, errors.get(name, [])), status=statuses.get(name))
         for name, (_, samples) in runs.items()
     }
+    if shutil.which("valgrind"):
+        for name, (path, _) in runs.items():
+            try:
+                result[name]["instructions"] = callgrind_total([path])
+            except (subprocess.SubprocessError, OSError, RuntimeError, ValueError):
+                pass
     try:
         listed = subprocess.run(
             [self_check, "-test.list", "."], capture_output=True, text=True, timeout=60

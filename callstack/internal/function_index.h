@@ -9,6 +9,8 @@
 #include <deque>
 #include <vector>
 
+#include "callstack/internal/die_skimmer.h"
+
 namespace callstack {
 
 class FunctionIndex {
@@ -28,7 +30,7 @@ class FunctionIndex {
   // A position among the children of a DIE: of the unit, a namespace, or a scope inside a function
   // (its body, a block, a local class).
   struct ReadPosition {
-    Dwarf_Die die;
+    Dwarf_Off next;  // the DIE to read next
     bool inFunction;
   };
 
@@ -36,6 +38,8 @@ class FunctionIndex {
   Dwarf_Off foundFunctionAt(Dwarf_Addr address) const;
 
   Dwarf_Die unit_;
+  DieSkimmer skimmer_;
+  bool readable_ = false;  // whether skimmer_ reads the unit; the slow way serves otherwise
   std::vector<FunctionRange> functions_;  // found so far, sorted by low
   // Where the reading stopped: a position among the children of the unit, then of each namespace
   // and function met on the way, in that order. The compilers place most concrete functions at

@@ -23,17 +23,31 @@ class UnitMap {
   explicit UnitMap(Dwfl_Module* module);
 
   // The unit whose code holds `pc` (an address of the process) and the module's bias; false when
-  // no unit claims it.
-  bool At(Dwarf_Addr pc, Dwarf_Die& unit, Dwarf_Addr& bias) const;
+  // no unit claims it. The first lookups search the claims as read, which answers an address
+  // that one unit claims; the stretches are built for an address that several units claim, or
+  // once the module is asked about often.
+  bool At(Dwarf_Addr pc, Dwarf_Die& unit, Dwarf_Addr& bias);
 
  private:
+  static constexpr int kLookupsBeforeBuilding = 16;
+
+  // An address range that a unit claims, in the module's file addresses.
+  struct Claim {
+    Dwarf_Addr low, high;
+    Dwarf_Off unit;
+  };
+  void buildStretches();
+
   struct Stretch {
     Dwarf_Addr low, high;  // of the process
     Dwarf_Off unit;        // the offset of its DIE, which orders units as the file does
   };
   Dwarf* dwarf_ = nullptr;
   Dwarf_Addr bias_ = 0;
+  std::vector<Claim> claims_;       // as read, until the stretches are built from them
   std::vector<Stretch> stretches_;  // disjoint, by address
+  bool built_ = false;
+  int lookups_ = 0;
 };
 
 }  // namespace callstack

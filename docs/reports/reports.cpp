@@ -224,4 +224,44 @@ ASSERT_CHECK(TestHTTPSuccess_Panic) { assert::HTTPSuccess(t, Handle, "GET", "/pa
 
 ASSERT_CHECK(TestHTTPSuccess_BadMethod) { assert::HTTPSuccess(t, Handle, "GE T", "/", {}); }
 
+// Exceptions ----------------------------------------------------------------------------------
+
+// docs-begin: shelves (shown on docs/assertions/exceptions.md)
+std::vector<int> shelves = {3, 1};
+// std::vector::at throws std::out_of_range for a shelf that is not there. Not inlined, as a
+// function of another file would not be.
+[[gnu::noinline]] int countOnShelf(size_t shelf) { return shelves.at(shelf); }
+// docs-end
+
+ASSERT_CHECK(TestThrows) {
+  assert::Throws<std::invalid_argument>(t, [] { countOnShelf(4); });
+}
+
+ASSERT_CHECK(TestThrows_Nothing) {
+  assert::Throws<std::out_of_range>(t, [] { countOnShelf(1); });
+}
+
+ASSERT_CHECK(TestThrowsWith) {
+  assert::ThrowsWith<std::out_of_range>(
+      t, [] { countOnShelf(4); }, "which is 3");
+}
+
+ASSERT_CHECK(TestNotPanics_Int) {
+  assert::NotPanics(t, [] { throw 404; });
+}
+
+// Pointer identity ------------------------------------------------------------------------------
+
+ASSERT_CHECK(TestSame) {
+  Item a{"bolt", 1};
+  Item b{"bolt", 1};
+  assert::Same(t, &a, &b);
+}
+
+ASSERT_CHECK(TestNotSame) {
+  Item item{"bolt", 1};
+  Item* alias = &item;
+  assert::NotSame(t, &item, alias);
+}
+
 }  // namespace shop

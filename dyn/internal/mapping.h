@@ -11,15 +11,16 @@
 //   std::map, std::unordered_map, dyn::Map -> map[K]V
 //   dyn::Func, std::function, function pointers, lambdas -> func(A...) R
 //   dyn::Value -> interface {} as an element type; dyn::Error -> error
-//   registered types (register.h) -> their named or unnamed types
+//   registered types (register.h; DYN_CLASS by accessors) -> their named or unnamed types
 //   dyn::Duration, dyn::Time -> time.Duration, time.Time (time.h)
-//   std::unique_ptr<T>, std::shared_ptr<T> -> *T; std::optional<T> -> its content or absent;
+//   std::unique_ptr<T>, std::shared_ptr<T>, std::weak_ptr<T> -> *T, T of any class;
+//     std::optional<T> -> its content or absent;
 //     std::pair, std::tuple -> struct { first A; second B }, struct { _0 A; ... };
 //     std::span<T>, std::initializer_list<T> -> []T (mapping_std.h)
 //   std::deque, std::list, std::set, std::multiset, std::unordered_set, ... -> []T;
 //     std::variant -> the alternative it holds (mapping_std_shapes.h)
-//   enums and classes with operator== that are not registered -> named types after their C++
-//     names (mapping_user.h)
+//   enums and classes with operator== that are not registered, standard classes with operator==
+//     and operator<< -> named types after their C++ names (mapping_user.h)
 //
 // These rows need no header beyond the C++ type's own: they know the types whose standard headers
 // are costly (<memory>, <optional>, <deque>, <list>, <set>, <variant>) by their shape, so the
@@ -32,6 +33,7 @@
 //   std::chrono::duration, std::chrono::system_clock::time_point -> time.Duration, time.Time
 //     (dyn/chrono.h)
 //   dyn::Chan<T>, dyn::RecvChan<T>, dyn::SendChan<T> -> chan T, <-chan T, chan<- T (dyn/chan.h)
+//   nlohmann::json -> the JSON model of json_document.h (dyn/nlohmann_json.h)
 //
 // The table itself, in every file that forms a dynamic value, stays with the standard headers
 // that the assertions' signatures need anyway.
@@ -138,13 +140,15 @@ constexpr bool kTrivial = std::is_trivially_copyable_v<T>&& std::is_trivially_de
 // Whether a T can be copied: std::is_copy_constructible, which standard containers declare
 // whatever their elements, refined by the elements of a container. A value of a type that cannot
 // be copied (a std::unique_ptr, a container of them) is copied into its type's canonical storage.
+// A range whose elements are of its own type (a JSON document, a path) is judged by itself alone.
 template <class T>
 constexpr bool kCopyable = std::is_copy_constructible_v<T>;
 template <class T>
-requires requires(const T& c) {
+concept RangeOfOthers = requires(const T& c) {
   typename T::value_type;
   c.begin();
-}
+} && !std::is_same_v<std::remove_const_t<typename T::value_type>, T>;
+template <RangeOfOthers T>
 constexpr bool kCopyable<T> =
     std::is_copy_constructible_v<T> && kCopyable<std::remove_const_t<typename T::value_type>>;
 
@@ -219,7 +223,9 @@ constexpr Rep BaseRep(const Type* (*type)()) {
 //   static const Rep* rep(): the rep of Stored
 //   static Stored convert(const T&) when Stored is not T
 // A borrowable mapping (Stored == T) lets Value::Borrow view the object in place. A mapping may
-// also have static bool absent(const T&): the C++ values for which it holds are the absent value.
+// also have static bool absent(const T&): the C++ values for which it holds are the absent value;
+// and kModel, with Stored = Value: convert(const T&) gives the value of a dynamic model of T (a
+// JSON document's), which is the value itself at the top level and an interface {} elsewhere.
 template <class T>
 struct FallbackMapping;  // registered types and function objects (register.h)
 template <class T, class Enable>

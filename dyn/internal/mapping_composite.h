@@ -117,14 +117,35 @@ const Type* onceType(Make make) {
 }
 
 // Pointers -----------------------------------------------------------------------------------
+// A class the table has no row for (neither registered nor known by its own ==) is still a
+// pointer's target: the pointer is *T, T a named type after the C++ name with nothing to see
+// inside, and it compares by address (mapping_user.h).
+template <class T>
+concept UnseenClass = std::is_class_v<T> && !Mapped<T>;
+// Any class is a pointer's target: one held elsewhere than in itself (registered by accessors,
+// or converted) has no target the platform can see into either.
+template <class T>
+concept PointerTarget = InPlace<std::remove_const_t<T>> || std::is_class_v<T>;
+template <class T>
+const Type* unseenClassType();  // mapping_user.h
+
 template <class T>
 struct PointerRep {
+  // A class held elsewhere than in itself (a JSON document, a class registered by accessors)
+  // shows as a pointer to its C++ name, as one without a row does.
+  static const Type* targetType() {
+    if constexpr (UnseenClass<T> || (!InPlace<T> && !std::is_abstract_v<T>)) {
+      return unseenClassType<T>();
+    } else {
+      return typeOf<T>();
+    }
+  }
   static const Type* type() {
-    return onceType([] { return types::PointerTo(typeOf<T>(), pointerRepOf<Canonical<T>>()); });
+    return onceType([] { return types::PointerTo(targetType(), pointerRepOf<Canonical<T>>()); });
   }
   static const Rep* elemRep() {
-    if constexpr (std::is_abstract_v<T>) {
-      return nullptr;  // a C++ object behind an interface pointer has no dynamic storage
+    if constexpr (std::is_abstract_v<T> || !InPlace<T>) {
+      return nullptr;  // a C++ object the platform cannot see into has no dynamic storage
     } else {
       return RepOf<T>();
     }
@@ -156,13 +177,15 @@ void PointerRep<T>::assign(void* at, const Value& from) {
 }
 
 template <class T>
-requires(InPlace<T> || std::is_abstract_v<T>) struct Mapping<T*> {
+requires PointerTarget<T>
+struct Mapping<T*> {
   static constexpr bool kMapped = true;
   using Stored = T*;
   static const Rep* rep() { return &PointerRep<T>::value; }
 };
 template <class T>
-requires(InPlace<T> || std::is_abstract_v<T>) struct Mapping<const T*> {
+requires PointerTarget<T>
+struct Mapping<const T*> {
   static constexpr bool kMapped = true;
   static constexpr bool kConvert = true;
   using Stored = T*;

@@ -13,6 +13,13 @@
 
 #include "dyn/internal/mapping_callables.h"
 
+namespace dyn {
+// The registration of a class by accessors (DYN_CLASS, register.h), written outside the class's
+// namespace: an explicit specialization with a static List() of the fields.
+template <class T>
+struct Accessors;
+}  // namespace dyn
+
 namespace dyn::detail {
 
 template <class T>
@@ -28,8 +35,16 @@ concept HasInterface = requires(T* p) {
   dynInterface(p);
 };
 
+// A class registered by accessors (DYN_CLASS, register.h): Accessors<T> is specialized for it.
+template <class T>
+concept HasAccessors = requires {
+  Accessors<T>::List();
+};
+
 template <class T>
 struct StructMapping;  // register.h
+template <class T>
+struct AccessorMapping;  // register.h
 template <class T>
 struct NamedMapping;  // register.h
 template <class T>
@@ -69,9 +84,11 @@ struct FallbackMapping
     : std::conditional_t<
           HasStruct<T>, StructMapping<T>,
           std::conditional_t<
+              HasAccessors<T>, AccessorMapping<T>,
+          std::conditional_t<
               HasNamed<T>, NamedMapping<T>,
               std::conditional_t<HasInterface<T>, InterfaceMapping<T>,
                                  std::conditional_t<MappedFunctionObject<T>, LambdaMapping<T>,
-                                                    UnregisteredMapping<T>>>>> {};
+                                                    UnregisteredMapping<T>>>>>> {};
 
 }  // namespace dyn::detail

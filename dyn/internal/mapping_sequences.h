@@ -31,13 +31,15 @@ struct SeqTraits<std::vector<E>> : SeqFlags {
   using Elem = E;
   static constexpr bool kArray = false;
   static int64_t len(const std::vector<E>& s) { return static_cast<int64_t>(s.size()); }
-  static int64_t cap(const std::vector<E>& s) { return static_cast<int64_t>(s.capacity()); }
+  // Capacity is no part of a std::vector's value: what it reserved is the allocator's business,
+  // and two equal vectors must dump alike.
+  static int64_t cap(const std::vector<E>& s) { return len(s); }
   static E* data(const std::vector<E>& s) { return const_cast<E*>(s.data()); }
   static bool isNil(const std::vector<E>&) { return false; }
   static void make(std::vector<E>& s, int64_t len, int64_t cap) {
     s.clear();
-    s.reserve(cap);
-    s.resize(len);
+    s.reserve(static_cast<size_t>(cap));
+    s.resize(static_cast<size_t>(len));
   }
 };
 template <class E>
@@ -79,9 +81,9 @@ struct SeqRep {
   using E = typename Tr::Elem;
   static constexpr bool kContiguous = requires(const S& s) { Tr::data(s); };
   // Slices of elements without a default constructor cannot be made with n of them, only filled.
-  static constexpr bool kMakeable =
-      requires(S& s) { Tr::make(s, 0, 0); } && std::is_default_constructible_v<E>;
-  static constexpr bool kFillable = requires(S& s, const Value& from) { Tr::fill(s, from); };
+  static constexpr bool kMakeable = requires(S & s) { Tr::make(s, 0, 0); }
+  &&std::is_default_constructible_v<E>;
+  static constexpr bool kFillable = requires(S & s, const Value& from) { Tr::fill(s, from); };
   static const S& self(const void* p) { return *static_cast<const S*>(p); }
   static const E* at(const S& s, int64_t i) {
     if constexpr (kContiguous) {

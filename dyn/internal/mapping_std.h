@@ -2,11 +2,13 @@
 // std::array, std::map and std::unordered_map. The node-based containers and std::variant are in
 // mapping_std_shapes.h.
 //
-//   std::unique_ptr<T>, std::shared_ptr<T>  -> *T, nil when empty: Nil and NotNil hold as for a
-//                                              T*, and equality, the dump and %v see the target.
-//                                              An owning copy of a std::unique_ptr (an error
-//                                              value, an interface slot) is the raw T*; a
-//                                              std::shared_ptr is copied and keeps its target.
+//   std::unique_ptr<T>, std::shared_ptr<T>, -> *T, nil when empty (a std::weak_ptr once
+//   std::weak_ptr<T>                           expired): Nil and NotNil hold as for a T*, and
+//                                              equality, the dump and %v see the target (a T
+//                                              without a row compares by address). An owning
+//                                              copy of a std::unique_ptr (an error value, an
+//                                              interface slot) is the raw T*; a std::shared_ptr
+//                                              or std::weak_ptr is copied and keeps its target.
 //   std::optional<T>                        -> like a dyn::Value: the value itself, and as an
 //                                              element, field or content type interface {}. A
 //                                              full optional is its content and an empty one the
@@ -75,8 +77,6 @@ struct SmartPointerRep {
   }
   static constexpr Rep value = make();
 };
-template <class T>
-concept PointerTarget = InPlace<std::remove_const_t<T>> || std::is_abstract_v<T>;
 // std::unique_ptr<T, D> whose pointer is a T*, std::shared_ptr<T>; not their forms for arrays.
 // The members first: most types fail there, before their name is looked at.
 template <class P>
@@ -94,6 +94,43 @@ requires(SmartPointerShape<P>&& PointerTarget<typename P::element_type>) struct 
 };
 template <class P>
 requires SmartPointerShape<P>
+struct CanonicalOf<P> : CanonicalIs<Canonical<std::remove_const_t<typename P::element_type>>*> {
+};
+
+// std::weak_ptr<T>: *T, nil once its target has expired; it points where lock() points.
+template <class P>
+concept WeakPointerShape = requires(const P& p) {
+  typename P::element_type;
+  p.lock().get();
+  { p.expired() } -> std::same_as<bool>;
+}
+&&CppName<P>::kFull.starts_with("std::weak_ptr<");
+template <class P>
+struct WeakPointerRep {
+  using T = std::remove_const_t<typename P::element_type>;
+  static const P& self(const void* p) { return *static_cast<const P*>(p); }
+  static const Type* type() { return PointerRep<T>::type(); }
+  static constexpr Rep make() {
+    Rep r = BaseRep<P>(&type);
+    r.cppName = "std::weak_ptr";
+    r.pointer = &pointerRepOf<P>;
+    r.elem = &PointerRep<T>::elemRep;
+    r.isNil = [](const void* p) { return self(p).expired(); };
+    r.address = [](const void* p) -> const void* { return self(p).lock().get(); };
+    r.assign = [](void* at, const Value& from) {
+      if (from.Rep() != &value) AssignPanic(from, "a std::weak_ptr");
+      *static_cast<P*>(at) = self(from.Data());
+    };
+    return r;
+  }
+  static constexpr Rep value = make();
+};
+template <class P>
+requires(WeakPointerShape<P>&& PointerTarget<typename P::element_type>) struct Mapping<P>
+    : InPlaceMapping<P, &WeakPointerRep<P>::value> {
+};
+template <class P>
+requires WeakPointerShape<P>
 struct CanonicalOf<P> : CanonicalIs<Canonical<std::remove_const_t<typename P::element_type>>*> {
 };
 
@@ -197,6 +234,17 @@ struct TupleRep {
   static constexpr Rep value = make();
 };
 
+// A member of a composite value as it is stored: itself, or what it converts to.
+template <class X>
+auto storedMember(const X& x) {
+  using M = Mapping<std::remove_cv_t<X>>;
+  if constexpr (std::is_same_v<typename M::Stored, std::remove_cv_t<X>>) {
+    return x;
+  } else {
+    return M::convert(x);
+  }
+}
+
 // A pair or tuple of members held as themselves is held as itself; one with converted members
 // (std::string_view, const char*) is converted to the pair or tuple of what they convert to.
 template <class P, class S>
@@ -206,16 +254,7 @@ struct TupleMapping {
   using Stored = S;
   static const Rep* rep() { return &TupleRep<S>::value; }
   static S convert(const P& p) {
-    return std::apply([](const auto&... xs) { return S(convertMember(xs)...); }, p);
-  }
-  template <class X>
-  static auto convertMember(const X& x) {
-    using M = Mapping<std::remove_cv_t<X>>;
-    if constexpr (std::is_same_v<typename M::Stored, std::remove_cv_t<X>>) {
-      return x;
-    } else {
-      return M::convert(x);
-    }
+    return std::apply([](const auto&... xs) { return S(storedMember(xs)...); }, p);
   }
 };
 template <class P>

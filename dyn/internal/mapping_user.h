@@ -10,11 +10,12 @@
 //                                    "geo.Point{...}" when it has no operator<<
 //
 // The package and name come from the C++ name (type_name.h): namespaces and enclosing classes are
-// the package, anonymous namespaces left out. A registered type is never one of these, and
-// neither are the standard library's own classes, whose == is declared for element types that
-// may not have one: a std::vector<Point> is a sequence of Point, and where Point has no dynamic
-// type, that is the error. A class with neither a registration nor an operator== has no dynamic
-// type (unmapped.h says how to give it one).
+// the package, anonymous namespaces left out. A registered type is never one of these. A class
+// of the standard library is one only when it has an operator<< as well (std::filesystem::path,
+// std::bitset): the standard containers declare their == for element types that may not have
+// one, so a std::vector<Point> is a sequence of Point, and where Point has no dynamic type, that
+// is the error. A class with neither a registration nor an operator== has no dynamic type
+// (unmapped.h says how to give it one); a pointer to it still has one (mapping_composite.h).
 //
 // A class compared by its own == shows nothing but its text: it has no fields for the dump, its
 // == decides equality however its state is laid out, and it prints its text even where a field
@@ -44,10 +45,21 @@ template <class T>
 concept Streamable = requires(std::ostream& os, const T& x) {
   os << x;
 };
-// A user's class known by its own ==.
+// The standard classes whose rows are in headers of their own (dyn/chrono.h, dyn/complex.h): never
+// taken for a class known by its own ==, so that without the header the error names it
+// (unmapped.h).
 template <class T>
-concept OpaqueValue =
-    std::is_class_v<T> && !std::is_abstract_v<T> && !CppName<T>::kStandard && EqualityComparable<T>;
+constexpr bool kChronoType = CppName<T>::kFull.starts_with("std::chrono::");
+template <class T>
+constexpr bool kComplexType = CppName<T>::kFull.starts_with("std::complex<");
+template <class T>
+constexpr bool kRowInHeader = kChronoType<T> || kComplexType<T>;
+// A class known by its own ==. A standard class counts when it also has an operator<<
+// (std::filesystem::path, std::bitset): the standard containers declare their == whatever their
+// elements, and print with no <<, so they stay sequences of their elements.
+template <class T>
+concept OpaqueValue = std::is_class_v<T> && !std::is_abstract_v<T> && EqualityComparable<T> &&
+                      (!CppName<T>::kStandard || (Streamable<T> && !kRowInHeader<T>));
 
 // The text `write` gives an object (through a std::ostringstream), and the types of these rows,
 // made in compiled code (user_types.cpp), which is where the registration machinery is.
@@ -100,6 +112,35 @@ struct OpaqueRep {
 
 template <class T>
 struct OpaqueMapping : InPlaceMapping<T, &OpaqueRep<T>::value> {};
+
+// The type of a class the table has no row for, as a pointer's target: a named struct type after
+// its C++ name, without fields or methods (mapping_composite.h).
+const Type* UnseenType(const void* key, const char* pkg, const char* name, const Rep* rep);
+template <class T>
+struct UnseenRep {
+  static const Type* type() {
+    return onceType(
+        [] { return UnseenType(&value, CppName<T>::Pkg(), CppName<T>::Name(), &value); });
+  }
+  // No object of T is ever made, copied or destroyed through it: its constructors and
+  // destructor may not be accessible.
+  struct NoStorage {};
+  static constexpr Rep make() {
+    Rep r = BaseRep<NoStorage>(&type);
+    r.cppName = CppName<T>::Name();
+    r.size = sizeof(T);
+    r.align = alignof(T);
+    r.construct = nullptr;
+    r.copy = nullptr;
+    r.fields = [] { return std::span<const FieldRep>(); };
+    return r;
+  }
+  static constexpr Rep value = make();
+};
+template <class T>
+const Type* unseenClassType() {
+  return UnseenRep<T>::type();
+}
 
 // An enum that is not registered: a named type over its underlying integer type, with that
 // type's storage.

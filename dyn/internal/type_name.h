@@ -1,8 +1,8 @@
 // The C++ name of a type, known at compile time, and the package and name of the dynamic type a C++
-// type that is not registered takes from it: the enclosing namespaces and classes are the package
-// ("geo" for geo::Point, "app::ui" for app::ui::Mode), the last identifier is the name. Anonymous
-// namespaces are left out, and so is the function a local class is defined in, so that the name
-// reads as the user wrote it: a struct Point in an anonymous namespace of a test is "Point", a
+// type that is not registered takes from it, as its user writes the name (writtenName): the
+// enclosing namespaces and classes are the package ("geo" for geo::Point, "app::ui" for
+// app::ui::Mode), the last identifier is the name. Anonymous namespaces are left out, and so is
+// the function a local class is defined in, so that the name reads as the user wrote it: a struct Point in an anonymous namespace of a test is "Point", a
 // geo::Shape::Kind is "geo::Shape.Kind".
 #pragma once
 
@@ -78,10 +78,115 @@ constexpr NameParts<N> splitCppName(std::string_view full) {
   return out;
 }
 
+// A C++ name as its user writes it, in storage sized for the compiler's spelling of it (which is
+// never shorter): without inline namespaces of a library's ABI version (std::__cxx11,
+// std::chrono::_V2, nlohmann::json_abi_v3_11_2), without the template arguments a user leaves to
+// their defaults (allocators, orders, hashes, character traits, deleters), and with the names a
+// user writes for the standard's texts and integers (std::string, unsigned long).
+template <size_t N>
+struct WrittenName {
+  char text[N + 1] = {};
+  size_t size = 0;
+  constexpr std::string_view view() const { return std::string_view(text, size); }
+  constexpr void append(std::string_view part) {
+    for (char c : part) text[size++] = c;
+  }
+};
+
+constexpr bool identifierChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+// The inline namespaces that name an ABI version: reserved names (__cxx11, __1), _V2, and a
+// library's versioned namespace (json_abi_v3_11_2).
+constexpr bool abiNamespace(std::string_view id) {
+  return id.starts_with("__") ||
+         (id.size() >= 3 && id[0] == '_' && id[1] == 'V' && id[2] >= '0' && id[2] <= '9') ||
+         id.find("_abi_v") != std::string_view::npos;
+}
+// Template arguments a user leaves to their defaults.
+constexpr bool defaultedArgument(std::string_view argument) {
+  constexpr std::string_view kDefaults[] = {
+      "std::allocator<", "std::less<",     "std::equal_to<",     "std::hash<",
+      "std::char_traits<", "std::default_delete<"};
+  for (std::string_view d : kDefaults)
+    if (argument.starts_with(d)) return true;
+  return false;
+}
+// Spellings of the compilers and what a user writes instead.
+constexpr std::string_view kRespellings[][2] = {
+    {"std::basic_string<char>", "std::string"},
+    {"std::basic_string_view<char>", "std::string_view"},
+    {"nlohmann::basic_json<>", "nlohmann::json"},
+    {"long long unsigned int", "unsigned long long"},
+    {"long long int", "long long"},
+    {"long unsigned int", "unsigned long"},
+    {"short unsigned int", "unsigned short"},
+    {"long int", "long"},
+    {"short int", "short"},
+    {" >", ">"}};
+
+template <size_t N>
+constexpr WrittenName<N> writtenName(std::string_view full) {
+  // Inline ABI namespaces out.
+  WrittenName<N> plain;
+  for (size_t i = 0; i < full.size();) {
+    if (identifierChar(full[i]) && (i == 0 || !identifierChar(full[i - 1]))) {
+      size_t end = i;
+      while (end < full.size() && identifierChar(full[end])) ++end;
+      std::string_view id = full.substr(i, end - i);
+      if (abiNamespace(id) && full.substr(end, 2) == "::") {
+        i = end + 2;
+        continue;
+      }
+      plain.append(id);
+      i = end;
+      continue;
+    }
+    plain.text[plain.size++] = full[i++];
+  }
+  // Defaulted template arguments out: ", std::allocator<...>" up to its closing bracket.
+  WrittenName<N> brief;
+  std::string_view text = plain.view();
+  for (size_t i = 0; i < text.size();) {
+    if (text.substr(i, 2) == ", " && defaultedArgument(text.substr(i + 2))) {
+      size_t end = text.find('<', i);
+      for (int depth = 0; end < text.size(); ++end) {
+        if (text[end] == '<') ++depth;
+        if (text[end] == '>' && --depth == 0) break;
+      }
+      i = end + 1;
+      continue;
+    }
+    brief.text[brief.size++] = text[i++];
+  }
+  // Respellings, until none applies.
+  for (bool again = true; again;) {
+    again = false;
+    WrittenName<N> out;
+    text = brief.view();
+    for (size_t i = 0; i < text.size();) {
+      bool replaced = false;
+      for (const auto& r : kRespellings) {
+        bool atStart = i == 0 || !identifierChar(r[0][0]) || !identifierChar(text[i - 1]);
+        if (atStart && text.substr(i).starts_with(r[0])) {
+          out.append(r[1]);
+          i += r[0].size();
+          replaced = again = true;
+          break;
+        }
+      }
+      if (!replaced) out.text[out.size++] = text[i++];
+    }
+    brief = out;
+  }
+  return brief;
+}
+
 template <class T>
 struct CppName {
   static constexpr std::string_view kFull = typeInSignature(signatureNaming<T>());
-  static constexpr NameParts<kFull.size()> kParts = splitCppName<kFull.size()>(kFull);
+  static constexpr WrittenName<kFull.size()> kWritten = writtenName<kFull.size()>(kFull);
+  static constexpr NameParts<kFull.size()> kParts = splitCppName<kFull.size()>(kWritten.view());
   // The package and name of the dynamic type.
   static constexpr const char* Pkg() { return kParts.pkg; }
   static constexpr const char* Name() { return kParts.name; }

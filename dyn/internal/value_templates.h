@@ -31,6 +31,8 @@ requires(!std::is_same_v<std::remove_cvref_t<T>, Value> &&
   }
   if constexpr (detail::kInterfaceObject<D>) {
     *this = detail::InterfaceContent(x);
+  } else if constexpr (requires { M::kModel; }) {
+    *this = M::convert(x);  // the value of the model, not an interface {} holding it
   } else if constexpr (requires { M::kSlot; }) {
     *this = Borrow(x).Owned();
   } else if constexpr (std::is_same_v<S, D>) {
@@ -48,12 +50,7 @@ Value Value::Borrow(const T& x) {
   if constexpr (std::is_same_v<D, std::nullptr_t>) {
     return Value();
   } else if constexpr (!detail::Mapped<D>) {
-    using C = detail::CulpritOf<D>;
-    if constexpr (!HasDynamicType<C>) {
-      static_assert(HasDynamicType<C>, DYN_DETAIL_NO_DYNAMIC_TYPE);
-    } else {
-      static_assert(HeldAsItself<C>, DYN_DETAIL_NOT_HELD_AS_ITSELF);
-    }
+    detail::RequireDynamicType<D>();
     return Value();
   } else {
     if constexpr (requires { M::absent(x); }) {
@@ -61,6 +58,8 @@ Value Value::Borrow(const T& x) {
     }
     if constexpr (detail::kInterfaceObject<D>) {
       return detail::InterfaceContent(x);
+    } else if constexpr (requires { M::kModel; }) {
+      return M::convert(x);
     } else if constexpr (requires { M::kSlot; }) {
       // A std::optional or std::variant is what it holds, viewed in place.
       Value slot = FromStorage(M::rep()->type(), M::rep(), &x, nullptr, false);

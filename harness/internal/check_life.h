@@ -4,7 +4,9 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,13 +19,24 @@
 
 namespace harness {
 
+namespace detail {
+class SubtestHost;
+}
+
 struct T::State {
   struct Registered {
     std::function<void()> fn;
     dyn::SourceLocation where;
   };
+  // A subtest, and where it ended among its parent's output.
+  static constexpr size_t kRunning = static_cast<size_t>(-1);
+  struct Subtest {
+    std::unique_ptr<T> handle;
+    size_t at = kRunning;  // the size of the parent's output when it ended
+  };
   std::mutex mu;
   bool failed = false;
+  bool skipped = false;
   std::string output;
   std::vector<detail::AssertionSpan> assertions;  // the assertions' reports in output
   std::vector<Registered> cleanups;
@@ -31,12 +44,29 @@ struct T::State {
   bool ended = false;           // the check has ended: reports are late (internal/run_state.h)
   bool cleanupsRan = false;     // the check's thread has run its cleanups: no more can register
   int stopsThrown = 0;          // by FailNow; only the check's thread touches it
+  int skipsThrown = 0;          // by SkipNow; likewise
+
+  // Subtests (internal/subtests.h). What the run set applies to the subtests as well.
+  T* parent = nullptr;
+  std::string element;  // the last element of the name
+  detail::SubtestHost* host = nullptr;
+  bool showSource = false;  // failure reports show the source line under the trace
+  double seconds = 0;       // of a subtest, once it has ended
+  std::vector<Subtest> subtests;
+  std::set<std::string> subtestNames;
 };
 
 namespace detail {
 
-// What T::FailNow throws to end the check.
-struct FailNowStop final : dyn::Stop {};
+// What T::FailNow and T::SkipNow throw to end the check `owner`.
+struct FailNowStop final : dyn::Stop {
+  explicit FailNowStop(const T* o) : owner(o) {}
+  const T* owner;
+};
+struct SkipNowStop final : dyn::Stop {
+  explicit SkipNowStop(const T* o) : owner(o) {}
+  const T* owner;
+};
 
 // For the lifetime of this object the calling thread is t's check thread: FailNow ends code on
 // it and is a misuse anywhere else.
@@ -47,9 +77,10 @@ class CheckLife {
   CheckLife(const CheckLife&) = delete;
   CheckLife& operator=(const CheckLife&) = delete;
 
-  // Runs `body`. A stop leaving it ends it like a return; a panic goes on. A FailNow inside body
-  // whose stop was caught on the way and never arrived here is reported to t, as `what` not
-  // ended ("check", "cleanup").
+  // Runs `body`. A stop leaving it ends it like a return, but for t's parent's FailNow or SkipNow,
+  // which goes on to end the parent; a panic goes on. A FailNow or SkipNow inside body whose stop
+  // was caught on the way and never arrived here is reported to t, as `what` not ended ("check",
+  // "cleanup", "subtest").
   static void RunStoppable(T& t, const std::function<void()>& body, const char* what);
 
   // Runs t's cleanups, last registered first, also those registered while they run. A panic in
@@ -83,7 +114,9 @@ class CheckLife {
 bool ThreadExiting();
 
 // The text of the panic being handled: a dyn::Panic's value in its %v form as printed at the panic
-// point, a std::exception's what(), "unknown exception" otherwise. Call only inside a catch block.
+// point, a std::exception's what(), for anything else its value where it can be printed and its
+// type ("42 (exception of type int)", "exception of type widgets::Jam"). Call only inside a catch
+// block.
 std::string PanicText();
 
 // PanicText and the stack at the panic point: a dyn::Panic's own, another exception's throw site

@@ -12,8 +12,9 @@
 namespace harness::detail {
 
 // The frames of the stack where `e` was thrown, from the throw point outwards, as
-// callstack::Current() would have returned them there; empty when they were not recorded. Any
-// thread may call it, as often as it likes, with the exception being handled or a copy of it.
+// callstack::Current() would have returned them there: known on the thread whose check `e` escaped
+// (the check runs inside callstack::RunLocatingThrows), once; empty elsewhere, after the first call
+// and when they were not recorded. The thread's record of the site is dropped by the call.
 std::vector<callstack::Frame> ThrowSiteFrames(const std::exception_ptr& e);
 
 }  // namespace harness::detail

@@ -92,8 +92,10 @@ TEST(ReportForFramework, FailsReportWithoutTheOverwriteAtTheCallSite) {
   assert::Fail(t, "boom\r\nbang\n", "checking %s", "widgets");
   const int line = __LINE__ - 1;
   ASSERT_EQ(t.reports.size(), 1u);
-  EXPECT_EQ(t.reports[0].text, "\tError Trace:\thooks_test.cpp:" + std::to_string(line) +
-                                   "\n\tError:\t\tboom\n\tbang\n\tMessages:\tchecking widgets");
+  EXPECT_EQ(t.reports[0].text,
+            "\tError Trace:\thooks_test.cpp:" + std::to_string(line) +
+                "\n\tCode:\t\tassert::Fail(t, \"boom\\r\\nbang\\n\", \"checking %s\", \"widgets\");"
+                "\n\tError:\t\tboom\n\tbang\n\tMessages:\tchecking widgets");
   EXPECT_STREQ(t.reports[0].file, __FILE__);
   EXPECT_EQ(t.reports[0].line, line);
 }
@@ -109,10 +111,20 @@ TEST(ReportForFramework, AReportFromAThreadKeepsItsTraceAndCallSite) {
     asm volatile("");  // keeps the call above from being the last one, which would leave no frame
   }).join();
   ASSERT_EQ(t.reports.size(), 1u);
-  EXPECT_EQ(t.reports[0].text, "\tError Trace:\thooks_test.cpp:" + std::to_string(line) +
-                                   "\n\tError:\t\tfrom a thread");
+  EXPECT_EQ(t.reports[0].text,
+            "\tError Trace:\thooks_test.cpp:" + std::to_string(line) +
+                "\n\tCode:\t\tassert::Fail(t, \"from a thread\");\n\tError:\t\tfrom a thread");
   EXPECT_STREQ(t.reports[0].file, __FILE__);
   EXPECT_EQ(t.reports[0].line, line);
+}
+
+TEST(ReportForFramework, ShowsNoSourceLineOnceTurnedOff) {
+  assert::ShowSourceLines(false);
+  FrameworkRecorder t;
+  assert::Fail(t, "boom");
+  assert::ShowSourceLines(true);
+  ASSERT_EQ(t.reports.size(), 1u);
+  EXPECT_EQ(t.reports[0].text.find("Code:"), std::string::npos) << t.reports[0].text;
 }
 
 TEST(ReportForFramework, AnErrorfCalledDirectlyKeepsItsTextAndPosition) {

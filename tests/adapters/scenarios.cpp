@@ -3,12 +3,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "assert/adapters/hooks.h"
 #include "assert/assertions.h"
+#include "require/require.h"
+#include "text/source_lines.h"
 
 namespace adaptertest {
 
@@ -16,6 +20,14 @@ bool ExpectSum(assert::TestingT& t, int a, int b) {
   return assert::Equal(t, 5, a + b, "adding %d and %d", a, b);
 }
 const Site kExpectSumSite{__FILE__, __LINE__ - 2};
+
+void RequireSum(require::TestingT& t, int a, int b) {
+  require::Equal(t, 5, a + b, "adding %d and %d", a, b);
+  assert::Fail(t, "the failing require call returned");
+}
+const Site kRequireSumSite{__FILE__, __LINE__ - 3};
+
+[[gnu::noinline]] void ThrowJammed() { throw std::runtime_error("jammed"); }
 
 const std::vector<int> kWantCounts{1, 2, 3};
 const std::vector<int> kGotCounts{1, 5, 3};
@@ -52,6 +64,12 @@ std::vector<Scenario> NamedCaseScenarios(const std::string& templateCase,
          assert::Equal(t, kWantCounts, kGotCounts, "with %s", "templates");
        },
        {{calls.file, calls.templateFails}}},
+      {"require ends the test case",
+       [](assert::TestingT& t) { ExpectSum(t, 2, 2); },
+       {kRequireSumSite, {calls.file, calls.requireFails}}},
+      {"exception fails",
+       [](assert::TestingT& t) { assert::NotPanics(t, ThrowJammed); },
+       {{calls.file, calls.exceptionFails}}},
   };
 }
 
@@ -66,7 +84,10 @@ std::string ExpectedReport(const Scenario& scenario) {
   std::string want = "\tError Trace:\t";
   for (size_t i = 0; i < scenario.trace.size(); i++)
     want += (i ? "\n\t\t\t" : "") + traceEntry(scenario.trace[i]);
-  return want + report.substr(failure);
+  // Under the trace, the source statement at its first entry (the recorder's own call site
+  // differs from the scenario's).
+  return WithoutAddresses(
+      text::WithSourceLines(want + report.substr(failure), scenario.trace.front().path));
 }
 
 ChildRun RunSelf(const std::vector<std::string>& args) {
@@ -103,7 +124,17 @@ ChildRun RunSelf(const std::vector<std::string>& args) {
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  run.output = WithoutAddresses(std::move(run.output));
   return run;
+}
+
+std::string WithoutAddresses(std::string text) {
+  for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2)) {
+    size_t end = at + 2;
+    while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) end++;
+    if (end - at - 2 >= 8) text.replace(at + 2, end - at - 2, "...");
+  }
+  return text;
 }
 
 int Count(std::string_view text, std::string_view what) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assert/testing_t.h"
+#include "require/testing_t.h"
 
 namespace adaptertest {
 
@@ -25,6 +26,15 @@ struct Site {
 // a, b), at kExpectSumSite.
 bool ExpectSum(assert::TestingT& t, int a, int b);
 extern const Site kExpectSumSite;
+
+// The same with require::Equal, at kRequireSumSite; should the call return, a second failure
+// follows.
+void RequireSum(require::TestingT& t, int a, int b);
+extern const Site kRequireSumSite;
+
+// A user's function that throws std::runtime_error("jammed") from a line of its own: a scenario
+// calls NotPanics on it, whose report shows the throw site.
+void ThrowJammed();
 
 // Operands a scenario compares with Equal in the test case itself: two unequal lists, whose report
 // ends with the diff of their dumps.
@@ -42,28 +52,37 @@ struct Scenario {
 
 // The scenarios of the frameworks whose test cases take a name of their own (Catch2, doctest):
 // "helper fails" (ExpectSum from the test case), "fixture body fails" (Equal of the counts in a
-// fixture's test case) and a template test case, `templateCase` as the framework selects it
-// (Equal of the counts "with %s" "templates"). Their test cases make those calls in `file` at
-// the given lines.
+// fixture's test case), a template test case, `templateCase` as the framework selects it
+// (Equal of the counts "with %s" "templates"), "require ends the test case" (RequireSum
+// from the test case, which must end there) and "exception fails" (NotPanics of ThrowJammed,
+// after a Throws of it that holds). Their test cases make those calls in `file` at the given
+// lines.
 struct NamedCaseCalls {
   std::string file;
   int helperFails = 0;
   int bodyFails = 0;
   int templateFails = 0;
+  int requireFails = 0;
+  int exceptionFails = 0;
 };
 std::vector<Scenario> NamedCaseScenarios(const std::string& templateCase,
                                          const NamedCaseCalls& calls);
 
 // What a framework must print for the scenario's failure: the report as the adapters hand it on
-// (ReportForFramework), with the scenario's trace in place of this process's own.
+// (ReportForFramework), with the scenario's trace in place of this process's own. Addresses read
+// "0x...", here and in ChildRun's output.
 std::string ExpectedReport(const Scenario& scenario);
 
 struct ChildRun {
-  std::string output;  // standard output and standard error, interleaved
+  std::string output;  // standard output and standard error, interleaved; addresses read 0x...
   int status = -1;     // exit status, or 128 + the signal that ended the child
 };
 // Runs this program again with `args` (without the program name) and waits for it.
 ChildRun RunSelf(const std::vector<std::string>& args);
+
+// `text` with the hexadecimal digits of every address ("0x" and at least 8 digits) replaced by
+// "...": a function's address in a report differs between this process and its child.
+std::string WithoutAddresses(std::string text);
 
 // How often `what` occurs in `text`.
 int Count(std::string_view text, std::string_view what);

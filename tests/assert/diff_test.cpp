@@ -191,6 +191,18 @@ TEST(Diff, LongDumpsWhoseMethodTextsChangeDiffAsTheirLastDumps) {
                      textdiff::UnifiedDiffOfTexts(dx, dy, "Expected", "", "Actual", "", "", 1));
 }
 
+TEST(Equal, DiffMarksNoLineForWhatAVectorReserved) {
+  std::vector<int> expected{1, 2, 3}, actual{1, 2, 4};
+  expected.reserve(64);
+  ASSERT_NE(expected.capacity(), actual.capacity());
+  RecordingT t;
+  EXPECT_FALSE(assert::Equal(t, expected, actual));
+  EXPECT_TRUE(reportedText(t,
+                           "Not equal: []int{1, 2, 3} (expected)\n        != []int{1, 2, 4} "
+                           "(actual)\n\nDiff:\n--- Expected\n+++ Actual\n@@ -3,3 +3,3 @@\n  (int) "
+                           "2,\n- (int) 3\n+ (int) 4\n }\n"));
+}
+
 TEST(Equal, FailureTextCarriesTheDiff) {
   RecordingT t;
   EXPECT_FALSE(assert::Equal(t, std::vector<int>{1, 2}, std::vector<int>{1, 3}));

@@ -300,28 +300,39 @@ TEST(Implements, BadOperandsAreReportedNotThrown) {
 
 namespace {
 
-TEST(Equal, OperandsThatPrintAlikeAreShownWithTheirTypes) {
+TEST(Equal, OperandsOfDifferentTypesAreShownWithTheirTypes) {
   struct Case {
     const char* name;
     bool (*call)(asserttest::RecordingT&);
     const char* text;
   };
   const Case cases[] = {
+      {"int, uint64", [](RecordingT& t) { return assert::Equal(t, 3, uint64_t{3}); },
+       "Not equal: int(3) (expected)\n        != uint64(0x3) (actual)"},
       {"uint, uint64", [](RecordingT& t) { return assert::Equal(t, 0u, uint64_t{0}); },
        "Not equal: uint(0x0) (expected)\n        != uint64(0x0) (actual)"},
-      {"int, int64", [](RecordingT& t) { return assert::Equal(t, 123, int64_t{123}); },
-       "Not equal: int(123) (expected)\n        != int64(123) (actual)"},
-      {"NaN", [](RecordingT& t) { return assert::Equal(t, std::nan(""), std::nan("")); },
-       "Not equal: float64(NaN) (expected)\n        != float64(NaN) (actual)"},
+      {"int, int64 differing", [](RecordingT& t) { return assert::Equal(t, 1, int64_t{2}); },
+       "Not equal: int(1) (expected)\n        != int64(2) (actual)"},
+      {"text, int", [](RecordingT& t) { return assert::Equal(t, "12", 12); },
+       "Not equal: string(\"12\") (expected)\n        != int(12) (actual)"},
       {"EqualValues", [](RecordingT& t) { return assert::EqualValues(t, NAN, std::nan("")); },
        "Not equal: float32(NaN) (expected)\n        != float64(NaN) (actual)"},
-      {"Exactly", [](RecordingT& t) { return assert::Exactly(t, NAN, NAN); },
-       "Not equal: float32(NaN) (expected)\n        != float32(NaN) (actual)"},
-      // Texts that differ stay as they are, whether or not the types differ.
-      {"int, int64 differing", [](RecordingT& t) { return assert::Equal(t, 1, int64_t{2}); },
-       "Not equal: 1 (expected)\n        != 2 (actual)"},
       {"EqualValues differing", [](RecordingT& t) { return assert::EqualValues(t, 1, 2u); },
-       "Not equal: 1 (expected)\n        != 0x2 (actual)"},
+       "Not equal: int(1) (expected)\n        != uint(0x2) (actual)"},
+      // One type: the literals alone, even where they are alike.
+      {"NaN", [](RecordingT& t) { return assert::Equal(t, std::nan(""), std::nan("")); },
+       "Not equal: NaN (expected)\n        != NaN (actual)"},
+      {"Exactly", [](RecordingT& t) { return assert::Exactly(t, NAN, NAN); },
+       "Not equal: NaN (expected)\n        != NaN (actual)"},
+      {"lists holding NaN",
+       [](RecordingT& t) {
+         return assert::Equal(t, std::vector<double>{std::nan("")},
+                              std::vector<double>{std::nan("")});
+       },
+       "Not equal: []float64{NaN} (expected)\n        != []float64{NaN} (actual)\n\nDiff:\n"},
+      // The absent value has no type to show.
+      {"absent, text", [](RecordingT& t) { return assert::Equal(t, nullptr, "x"); },
+       "Not equal: <nil> (expected)\n        != \"x\" (actual)"},
   };
   for (const Case& c : cases) {
     RecordingT t;

@@ -15,6 +15,7 @@
 namespace {
 
 using asserttest::failureText;
+using asserttest::indented;
 using asserttest::RecordingT;
 using asserttest::reportedText;
 
@@ -160,16 +161,20 @@ TEST(HTTPAssertions, AThrowingHandlerIsAFailureNotAnEscape) {
   http::HandlerFunc panicking = [](http::ResponseWriter&, const http::Request&) {
     dyn::Panic(dyn::Value("no name"));
   };
-  const std::string boom = "Handler panicked on GET \"/?\": boom";
+  // What follows is the throw site (exceptions_test.cpp).
+  const std::string boom =
+      indented("Handler panicked on GET \"/?\": boom\n\r\tThrown:\t\tstd::runtime_error");
   RecordingT t;
   EXPECT_FALSE(assert::HTTPSuccess(t, throwing, "GET", "/", {}));
-  EXPECT_TRUE(reportedText(t, boom));
+  ASSERT_EQ(t.reports.size(), 1u);
+  EXPECT_TRUE(failureText(t.reports[0]).starts_with(boom)) << t.reports[0];
   for (bool contains : {true, false}) {
     RecordingT b;
     bool result = contains ? assert::HTTPBodyContains(b, throwing, "GET", "/", {}, "partial")
                            : assert::HTTPBodyNotContains(b, throwing, "GET", "/", {}, "x");
     EXPECT_FALSE(result);
-    EXPECT_TRUE(reportedText(b, boom));
+    ASSERT_EQ(b.reports.size(), 1u);
+    EXPECT_TRUE(failureText(b.reports[0]).starts_with(boom)) << b.reports[0];
   }
   RecordingT p;
   EXPECT_FALSE(assert::HTTPError(p, panicking, "DELETE", "/item", {}));

@@ -195,8 +195,8 @@ TEST(Values, EveryRowInEveryAssertion) {
             "struct { _0 int; _1 bool }{_0:1, _1:true}"});
   using Number = std::variant<std::monostate, int, std::string>;
   checkRow("variant", Number("12"), Number("12"), Number(12), Number(), "1",
-           {"Not equal: \"12\" (expected)\n        != 12 (actual)", false, true, false, true, 2, 1,
-            "12", "\"12\""});
+           {"Not equal: string(\"12\") (expected)\n        != int(12) (actual)", false, true, false,
+            true, 2, 1, "12", "\"12\""});
   checkRow("enum", vals::Color::Green, vals::Color::Green, vals::Color::Red, vals::Color::Red, 1,
            {"Not equal: 1 (expected)\n        != 0 (actual)", false, false, false, false, -1, -1,
             "1", "1"});
@@ -206,11 +206,11 @@ TEST(Values, EveryRowInEveryAssertion) {
             "Diff:\n--- Expected\n+++ Actual\n@@ -1,2 +1,2 @@\n-(vals.Money) $1.50\n"
             "+(vals.Money) $2.00\n \n",
             false, false, false, false, -1, -1, "$1.50", "$1.50"});
-  // Its own == decides: the cache does not count. Printed alike, the values get their type.
+  // Its own == decides: the cache does not count.
   checkRow("class with == only", vals::Token{7, 1}, vals::Token{7, 2}, vals::Token{8, 1},
            vals::Token{}, 1,
-           {"Not equal: vals.Token(vals.Token{...}) (expected)\n"
-            "        != vals.Token(vals.Token{...}) (actual)\n\nDiff:\n",
+           {"Not equal: vals.Token{...} (expected)\n"
+            "        != vals.Token{...} (actual)",
             false, false, false, false, -1, -1, "vals.Token{...}", "vals.Token{...}"});
 }
 

@@ -192,7 +192,9 @@ TEST(Dump, Slices) {
   expectDumps({
       {"nil", dyn::Slice<int>(), "([]int) <nil>\n"},
       {"empty", dyn::Slice<int>::Make(0), "([]int) {\n}\n"},
-      {"spare capacity", Value::Borrow(reserved), "([]int) (cap=3) {\n}\n"},
+      {"spare capacity", dyn::Slice<int>::Make(0, 3), "([]int) (cap=3) {\n}\n"},
+      // What a std::vector reserved is no part of its value.
+      {"vector's reserve", Value::Borrow(reserved), "([]int) {\n}\n"},
       {"cut", dyn::Slice<int>{1, 2, 3, 4}.Sub(0, 3),
        "([]int) (len=3 cap=4) {\n (int) 1,\n (int) 2,\n (int) 3\n}\n"},
       {"array", four, "([4]int) (len=4 cap=4) {\n (int) 1,\n (int) 2,\n (int) 3,\n (int) 4\n}\n"},

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "dyn/dyn.h"
 
@@ -49,6 +51,55 @@ TEST(MapKeys, NestedKeysCompareElementByElement) {
   m.Set(Value(K{Value(K{1, 2}), Value("a")}), 5);
   EXPECT_EQ(m.Len(), 4);
   EXPECT_EQ(dyn::Sprintf("%v", m), "map[[<nil> z]:4 [[0 9] z]:3 [[1 2] a]:5 [[1 2] b]:1]");
+}
+
+// Thousands of keys through several growths of the index, with and without room made first: every
+// key found, a key set again keeps its first place and takes its last value, and keys that differ
+// only in bits above the index's size stay apart.
+TEST(MapKeys, ManyKeysKeepTheirFirstPlaceAndTheirLastValue) {
+  constexpr int kKeys = 5000;
+  for (bool reserved : {false, true}) {
+    SCOPED_TRACE(reserved ? "reserved" : "grown");
+    auto numbers = dyn::MakeMap<int64_t, int>();
+    auto texts = dyn::MakeMap<std::string, int>();
+    if (reserved) {
+      numbers.Reserve(kKeys);
+      texts.Reserve(kKeys);
+    }
+    for (int i = 0; i < kKeys; i++) {
+      numbers.Set(int64_t{i} << 40, i);
+      texts.Set("key" + std::to_string(i), i);
+    }
+    for (int i = 0; i < kKeys; i += 2) {
+      numbers.Set(int64_t{i} << 40, -i);
+      texts.Set("key" + std::to_string(i), -i);
+    }
+    ASSERT_EQ(numbers.Len(), kKeys);
+    ASSERT_EQ(texts.Len(), kKeys);
+    for (int i = 0; i < kKeys; i++) {
+      const int want = i % 2 ? i : -i;
+      ASSERT_NE(numbers.Find(int64_t{i} << 40), nullptr) << i;
+      EXPECT_EQ(*numbers.Find(int64_t{i} << 40), want);
+      EXPECT_EQ(numbers.Entries()[i].first, int64_t{i} << 40);
+      ASSERT_NE(texts.Find("key" + std::to_string(i)), nullptr) << i;
+      EXPECT_EQ(*texts.Find("key" + std::to_string(i)), want);
+      EXPECT_EQ(texts.Entries()[i].first, "key" + std::to_string(i));
+    }
+    EXPECT_EQ(numbers.Find(int64_t{kKeys} << 40), nullptr);
+    EXPECT_EQ(numbers.Find(1), nullptr);
+    EXPECT_EQ(texts.Find("key"), nullptr);
+  }
+}
+
+// A NaN key equals no key, itself included: every Set adds an entry, and none is found.
+TEST(MapKeys, NaNKeysAreNeverFound) {
+  auto m = dyn::MakeMap<double, int>();
+  for (int i = 0; i < 100; i++) m.Set(std::nan(""), i);
+  m.Set(1.5, 7);
+  EXPECT_EQ(m.Len(), 101);
+  EXPECT_EQ(m.Find(std::nan("")), nullptr);
+  ASSERT_NE(m.Find(1.5), nullptr);
+  EXPECT_EQ(*m.Find(1.5), 7);
 }
 
 TEST(MapKeys, AnUnhashableKeyPanicsWhereverItIsNested) {

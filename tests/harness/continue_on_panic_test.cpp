@@ -127,8 +127,9 @@ TEST(ContinueOnPanic, TheReportsShowTheExceptionAsTheChecksError) {
   EXPECT_EQ(xml.find("<error message=\"panic: boom\" type=\"panic\">"),
             xml.find('\n', throws) + 1 + std::string("      ").size())
       << xml;
-  EXPECT_NE(xml.find("panic: boom\n\ncheck TestThrows:\n</error>", throws), std::string::npos)
-      << xml;
+  // The panic report follows, with the throw site.
+  EXPECT_NE(xml.find("panic: boom\n\ncheck TestThrows:\n", throws), std::string::npos) << xml;
+  EXPECT_NE(xml.find("throwsStd()\n\t", throws), std::string::npos) << xml;
 }
 
 }  // namespace

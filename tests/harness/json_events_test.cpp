@@ -27,7 +27,7 @@ for line in open(sys.argv[1], 'rb').read().decode('utf-8').split('\n')[:-1]:
     e = json.loads(line)
     assert set(e) <= {'Time', 'Action', 'Test', 'Elapsed', 'Output'}, e
     datetime.datetime.fromisoformat(e['Time'].replace('Z', '+00:00'))
-    assert e['Action'] in ('run', 'output', 'pass', 'fail'), e
+    assert e['Action'] in ('run', 'output', 'pass', 'fail', 'skip'), e
     assert ('Output' in e) == (e['Action'] == 'output'), e
     assert isinstance(e.get('Elapsed', 0), (int, float)), e
     summary.append(' '.join([e['Action'], e.get('Test', '-')] + (['E'] if 'Elapsed' in e else [])))
@@ -105,6 +105,28 @@ TEST(JSONEvents, LinesOfTheRunsOwnHaveNoCheck) {
   READ_BACK_OR_SKIP(events, r.out);
   EXPECT_EQ(events->summary.rfind("output -\nrun TestPasses\n", 0), 0u) << events->summary;
   EXPECT_EQ(events->output.rfind("-test.shuffle 5\n=== RUN   TestPasses\n", 0), 0u);
+}
+
+TEST(JSONEvents, SubtestsAndSkipsHaveEventsOfTheirOwn) {
+  auto table = [](harness::T& t) {
+    t.Run("fine", [](harness::T&) {});
+    t.Run("not yet", [](harness::T& t) { t.Skip("later"); });
+  };
+  ChildRun r = RunInChild({"prog", "-test.json"}, {{"TestTable", table}});
+  EXPECT_EQ(r.status, 0);
+  READ_BACK_OR_SKIP(events, r.out);
+  EXPECT_EQ(events->summary,
+            "run TestTable\noutput TestTable\n"
+            "run TestTable/fine\noutput TestTable/fine\noutput TestTable/fine\n"
+            "pass TestTable/fine E\n"
+            "run TestTable/not_yet\noutput TestTable/not_yet\noutput TestTable/not_yet\n"
+            "output TestTable/not_yet\nskip TestTable/not_yet E\n"
+            "output TestTable\npass TestTable E\n"
+            "output -\npass - E\n");
+  // A subtest's result lines are indented as the text lines nest them.
+  EXPECT_NE(WithoutTimes(events->output).find("    --- SKIP: TestTable/not_yet (T)\n    \t"),
+            std::string::npos)
+      << events->output;
 }
 
 }  // namespace

@@ -145,6 +145,36 @@ TEST(ParseOptions, StartsFromTheProgramsDefaults) {
   EXPECT_FALSE(harness::ParseOptions(none).options.continueOnPanic);
 }
 
+TEST(ParseOptions, TurnsOffWhatHarnessMainTurnsOn) {
+  harness::Options on;
+  on.sourceLines = on.summary = true;
+  std::vector<std::string> off = {"-test.sourcelines=false", "-test.summary=false"};
+  harness::Options parsed = harness::ParseOptions(off, on).options;
+  EXPECT_FALSE(parsed.sourceLines);
+  EXPECT_FALSE(parsed.summary);
+  parsed =
+      harness::ParseOptions(std::vector<std::string>{"-test.sourcelines", "-test.summary"}).options;
+  EXPECT_TRUE(parsed.sourceLines);
+  EXPECT_TRUE(parsed.summary);
+}
+
+TEST(RunLevels, SplitsAtSlashesOutsideBracketsParenthesesAndEscapes) {
+  const struct {
+    std::string pattern;
+    std::vector<std::string> levels;
+  } cases[] = {
+      {"", {}},
+      {"TestParse", {"TestParse"}},
+      {"TestParse/hex", {"TestParse", "hex"}},
+      {"A//c", {"A", "", "c"}},
+      {"A/", {"A", ""}},
+      {"Test[/]x/y", {"Test[/]x", "y"}},
+      {"(a/b)|c/d", {"(a/b)|c", "d"}},
+      {"a\\/b/c", {"a\\/b", "c"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(harness::RunLevels(c.pattern), c.levels) << c.pattern;
+}
+
 struct DurationCase {
   std::string text;
   int64_t nanoseconds;

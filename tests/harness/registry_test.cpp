@@ -56,7 +56,11 @@ TEST(Main, SelectsByAnUnanchoredRegularExpression) {
   };
   const Case cases[] = {
       {"First|Third$", {"TestRegisteredFirst", "TestRegisteredThird"}, "", 0},
-      {"^Registered", {}, "", 0},
+      // harness::Main says on standard error that nothing was selected.
+      {"^Registered",
+       {},
+       "testing: warning: -test.run ^Registered selected no check or example\n",
+       0},
       {"(",
        {},
        "testing: invalid regexp for -test.run: error parsing regexp: missing closing ): `(`\n",

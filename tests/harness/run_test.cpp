@@ -190,7 +190,7 @@ TEST(Panic, AnyEscapingExceptionCounts) {
       {"TestStdException", [](harness::T&) { throw std::out_of_range("index 7 out of range"); },
        "panic: index 7 out of range\n\ncheck TestStdException:\n"},
       {"TestUnknown", [](harness::T&) { throw 42; },
-       "panic: unknown exception\n\ncheck TestUnknown:\n"},
+       "panic: 42 (exception of type int)\n\ncheck TestUnknown:\n"},
       {"TestRuntimeError", [](harness::T&) { dyn::Value(5).Len(); },
        "panic: runtime error: dyn: call of Value.Len on int Value\n\ncheck TestRuntimeError:\n"},
       {"TestThreadExit", [](harness::T&) { pthread_exit(nullptr); },
@@ -202,6 +202,27 @@ TEST(Panic, AnyEscapingExceptionCounts) {
     EXPECT_EQ(r.err.substr(0, c.report.size()), c.report);
     EXPECT_EQ(r.status, 2) << c.name;
   }
+}
+
+// An exception that is no panic reaches the harness after its stack has unwound; its report still
+// shows where it was thrown, from the throw point out to the check's function.
+[[gnu::noinline]] int seventhOf(const std::vector<int>& v) { return v.at(7); }
+constexpr int kAtLine = __LINE__ - 1;
+
+TEST(Panic, AStdExceptionIsReportedWithItsThrowSite) {
+  constexpr int kCallLine = __LINE__ + 1;
+  ChildRun r = RunInChild({"prog"}, {{"TestAt", [](harness::T&) { seventhOf({1, 2}); }}});
+  EXPECT_EQ(r.err.rfind("panic: vector::_M_range_check", 0), 0u) << r.err;
+  const size_t check = r.err.find("\ncheck TestAt:\n");
+  const size_t helper = r.err.find("seventhOf(");
+  const size_t atLine = r.err.find("run_test.cpp:" + std::to_string(kAtLine) + "\n");
+  const size_t callLine = r.err.find("run_test.cpp:" + std::to_string(kCallLine) + "\n");
+  EXPECT_NE(check, std::string::npos) << r.err;
+  EXPECT_LT(check, helper) << r.err;
+  EXPECT_LT(helper, atLine) << r.err;
+  EXPECT_LT(atLine, callLine) << r.err;
+  EXPECT_NE(callLine, std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 2);
 }
 
 // The panic value points to a local of the panicking function, gone once the panic has left it:

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,24 @@ TEST(Require, EveryFamilyStopsExactlyWhenItsAssertionFails) {
       {"Contains", [](harness::T& t) { require::Contains(t, "haystack", "needle"); }, false},
       {"Condition", [](harness::T& t) { require::Condition(t, [] { return true; }); }, true},
       {"NotPanics", [](harness::T& t) { require::NotPanics(t, [] { throw 1; }); }, false},
+      {"Throws",
+       [](harness::T& t) {
+         require::Throws<std::logic_error>(t, [] { throw std::domain_error(""); });
+       },
+       true},
+      {"ThrowsFails", [](harness::T& t) { require::Throws<std::logic_error>(t, [] {}); }, false},
+      {"ThrowsWith",
+       [](harness::T& t) {
+         require::ThrowsWith<std::logic_error>(
+             t, [] { throw std::domain_error("ab"); }, "b");
+       },
+       true},
+      {"ThrowsWithFails",
+       [](harness::T& t) {
+         require::ThrowsWith<std::logic_error>(
+             t, [] { throw std::domain_error("ab"); }, "c");
+       },
+       false},
       {"NoError", [](harness::T& t) { require::NoError(t, dyn::NewError("broken")); }, false},
       {"InDelta", [](harness::T& t) { require::InDelta(t, 1.0, 1.05, 0.1); }, true},
       {"InEpsilonSlice",
@@ -77,6 +96,8 @@ TEST(Require, EveryFamilyStopsExactlyWhenItsAssertionFails) {
       {"Greater", [](harness::T& t) { require::Greater(t, 2, 1); }, true},
       {"LessOrEqualFails", [](harness::T& t) { require::LessOrEqual(t, 2, 1); }, false},
       {"Positive", [](harness::T& t) { require::Positive(t, std::nan("")); }, false},
+      {"Same", [&one](harness::T& t) { require::Same(t, &one, &one); }, true},
+      {"NotSameFails", [&one](harness::T& t) { require::NotSame(t, &one, &one); }, false},
   };
   std::vector<harness::Check> table;
   for (const Verdict& c : cases) {
@@ -124,6 +145,41 @@ TEST(Require, OnAnotherThreadReportsTheMisuseAtTheCallersLine) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find(": helper went on\n"), std::string::npos) << out;
+  EXPECT_EQ(r.status, 1);
+}
+
+// A require form that fails inside the function an assertion runs ends the check: its stop is no
+// exception of that function's, for the exception assertions and for an HTTP handler alike.
+TEST(Require, AStopInsideTheExceptionAndHTTPAssertionsEndsTheCheck) {
+  const std::vector<harness::Check> table = {
+      {"TestThrows",
+       [](harness::T& t) {
+         assert::Throws<std::exception>(t, [&t] { require::True(t, false); });
+         t.Error("went on");
+       }},
+      {"TestThrowsWith",
+       [](harness::T& t) {
+         assert::ThrowsWith<std::exception>(
+             t, [&t] { require::True(t, false); }, "x");
+         t.Error("went on");
+       }},
+      {"TestHandler",
+       [](harness::T& t) {
+         assert::HTTPSuccess(
+             t, [&t](http::ResponseWriter&, const http::Request&) { require::True(t, false); },
+             "GET", "/", {});
+         t.Error("went on");
+       }},
+  };
+  ChildRun r = RunInChild({"prog", "-test.v"}, table);
+  std::string out = WithoutTimes(r.out);
+  for (const char* name : {"TestThrows", "TestThrowsWith", "TestHandler"})
+    EXPECT_NE(out.find(std::string("--- FAIL: ") + name + " (T)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Should be true"), std::string::npos) << out;
+  EXPECT_EQ(out.find("should throw"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Handler panicked"), std::string::npos) << out;
+  EXPECT_EQ(out.find("went on"), std::string::npos) << out;
+  EXPECT_EQ(out.find("FailNow did not end"), std::string::npos) << out;
   EXPECT_EQ(r.status, 1);
 }
 

@@ -1,0 +1,291 @@
+#include "callstack/internal/die_skimmer.h"
+
+#include <dwarf.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "callstack/internal/dwarf_bytes.h"
+
+namespace callstack {
+namespace {
+
+// Abbreviation codes above this are not kept in a table by code.
+constexpr uint64_t kMaxCode = 1u << 16;
+
+// The size of `form` when it does not depend on the data: >= 0, else -1 (variable) or -2
+// (unknown).
+int fixedFormSize(uint32_t form, int version, int offsetSize, int addressSize) {
+  switch (form) {
+    case DW_FORM_flag_present:
+    case DW_FORM_implicit_const:
+      return 0;
+    case DW_FORM_data1:
+    case DW_FORM_ref1:
+    case DW_FORM_flag:
+    case DW_FORM_strx1:
+    case DW_FORM_addrx1:
+      return 1;
+    case DW_FORM_data2:
+    case DW_FORM_ref2:
+    case DW_FORM_strx2:
+    case DW_FORM_addrx2:
+      return 2;
+    case DW_FORM_strx3:
+    case DW_FORM_addrx3:
+      return 3;
+    case DW_FORM_data4:
+    case DW_FORM_ref4:
+    case DW_FORM_strx4:
+    case DW_FORM_addrx4:
+    case DW_FORM_ref_sup4:
+      return 4;
+    case DW_FORM_data8:
+    case DW_FORM_ref8:
+    case DW_FORM_ref_sig8:
+    case DW_FORM_ref_sup8:
+      return 8;
+    case DW_FORM_data16:
+      return 16;
+    case DW_FORM_addr:
+      return addressSize;
+    case DW_FORM_ref_addr:
+      return version <= 2 ? addressSize : offsetSize;
+    case DW_FORM_strp:
+    case DW_FORM_line_strp:
+    case DW_FORM_sec_offset:
+    case DW_FORM_strp_sup:
+    case DW_FORM_GNU_ref_alt:
+    case DW_FORM_GNU_strp_alt:
+      return offsetSize;
+    case DW_FORM_sdata:
+    case DW_FORM_udata:
+    case DW_FORM_ref_udata:
+    case DW_FORM_strx:
+    case DW_FORM_addrx:
+    case DW_FORM_loclistx:
+    case DW_FORM_rnglistx:
+    case DW_FORM_GNU_addr_index:
+    case DW_FORM_GNU_str_index:
+    case DW_FORM_string:
+    case DW_FORM_block1:
+    case DW_FORM_block2:
+    case DW_FORM_block4:
+    case DW_FORM_block:
+    case DW_FORM_exprloc:
+    case DW_FORM_indirect:
+      return -1;
+    default:
+      return -2;
+  }
+}
+
+}  // namespace
+
+bool DieSkimmer::Open(Dwarf_Die* unit) {
+  Dwarf_Die unitDie;
+  Dwarf_Half version = 0;
+  Dwarf_Off abbreviationOffset = 0;
+  uint8_t addressSize = 0, offsetSize = 0;
+  if (dwarf_cu_die(unit->cu, &unitDie, &version, &abbreviationOffset, &addressSize, &offsetSize,
+                   nullptr, nullptr) == nullptr ||
+      (addressSize != 4 && addressSize != 8) || (offsetSize != 4 && offsetSize != 8))
+    return false;
+  Dwarf* dwarf = dwarf_cu_getdwarf(unit->cu);
+  info_ = SectionBytes(dwarf, ".debug_info");
+  version_ = version;
+  addressSize_ = addressSize;
+  offsetSize_ = offsetSize;
+  const Dwarf_Off unitDieOffset = dwarf_dieoffset(&unitDie);
+  unitStart_ = unitDieOffset - dwarf_cuoffset(&unitDie);
+  Cursor header(info_, unitStart_);
+  uint64_t length = header.Fixed(4);
+  if (length == 0xffffffff) length = header.Fixed(8);
+  if (header.Failed() || length > info_.size() - header.At()) return false;
+  unitEnd_ = header.At() + length;
+  if (!readAbbreviations(dwarf, abbreviationOffset)) return false;
+  Entry unitEntry;
+  if (!Read(unitDieOffset, unitEntry) || unitEntry.tag != DW_TAG_compile_unit) return false;
+  firstChild_ = unitEntry.hasChildren ? Children(unitEntry) : 0;
+  return true;
+}
+
+bool DieSkimmer::readAbbreviations(Dwarf* dwarf, Dwarf_Off offset) {
+  const std::string_view section = SectionBytes(dwarf, ".debug_abbrev");
+  if (section.empty()) return false;
+  Cursor in(section, offset);
+  for (;;) {
+    const uint64_t code = in.Uleb();
+    if (in.Failed()) return false;
+    if (code == 0) return true;
+    if (code > kMaxCode) return false;
+    if (code >= abbreviations_.size()) abbreviations_.resize(code + 1);
+    Abbreviation& abbreviation = abbreviations_[code];
+    abbreviation.known = true;
+    abbreviation.tag = static_cast<unsigned>(in.Uleb());
+    abbreviation.hasChildren = in.Byte() != 0;
+    abbreviation.firstAttribute = static_cast<uint32_t>(attributes_.size());
+    bool lowPc = false, highPc = false, ranges = false;
+    int fixedSize = 0;  // of the attributes so far, -1 once one has a variable size
+    for (;;) {
+      const uint64_t name = in.Uleb(), form = in.Uleb();
+      if (in.Failed()) return false;
+      if (name == 0 && form == 0) break;
+      if (form == DW_FORM_implicit_const) in.Sleb();
+      const int size =
+          fixedFormSize(static_cast<uint32_t>(form), version_, offsetSize_, addressSize_);
+      if (size == -2) return false;
+      if (name == DW_AT_sibling) {
+        abbreviation.siblingAt = fixedSize >= 0 ? fixedSize : -2;
+        abbreviation.siblingForm = static_cast<uint32_t>(form);
+      }
+      fixedSize = size < 0 || fixedSize < 0 ? -1 : fixedSize + size;
+      lowPc = lowPc || name == DW_AT_low_pc;
+      highPc = highPc || name == DW_AT_high_pc;
+      ranges = ranges || name == DW_AT_ranges;
+      abbreviation.declaration = abbreviation.declaration || name == DW_AT_declaration;
+      attributes_.push_back({static_cast<uint32_t>(name), static_cast<uint32_t>(form), size});
+    }
+    abbreviation.codeRange = ranges || (lowPc && highPc);
+    abbreviation.fixedSize = fixedSize;
+    abbreviation.attributeCount =
+        static_cast<uint32_t>(attributes_.size()) - abbreviation.firstAttribute;
+  }
+}
+
+int64_t DieSkimmer::formSize(uint32_t form, size_t at) const {
+  const int fixed = fixedFormSize(form, version_, offsetSize_, addressSize_);
+  if (fixed >= 0) return fixed;
+  if (fixed == -2) return -1;
+  Cursor in(info_.substr(0, unitEnd_), at);
+  switch (form) {
+    case DW_FORM_string:
+      in.String();
+      break;
+    case DW_FORM_block1:
+      in.Skip(in.Fixed(1));
+      break;
+    case DW_FORM_block2:
+      in.Skip(in.Fixed(2));
+      break;
+    case DW_FORM_block4:
+      in.Skip(in.Fixed(4));
+      break;
+    case DW_FORM_block:
+    case DW_FORM_exprloc:
+      in.Skip(in.Uleb());
+      break;
+    case DW_FORM_indirect: {
+      const uint64_t actual = in.Uleb();
+      if (in.Failed() || actual == DW_FORM_indirect || actual == DW_FORM_implicit_const) return -1;
+      const int64_t size = formSize(static_cast<uint32_t>(actual), in.At());
+      if (size < 0) return -1;
+      in.Skip(static_cast<uint64_t>(size));
+      break;
+    }
+    default:  // the LEB128 forms
+      in.Uleb();
+      break;
+  }
+  if (in.Failed()) return -1;
+  return static_cast<int64_t>(in.At() - at);
+}
+
+Dwarf_Off DieSkimmer::siblingValue(uint32_t form, size_t at) const {
+  Cursor in(info_.substr(0, unitEnd_), at);
+  uint64_t value = 0;
+  switch (form) {
+    case DW_FORM_ref1:
+    case DW_FORM_ref2:
+    case DW_FORM_ref4:
+    case DW_FORM_ref8:
+      value =
+          in.Fixed(static_cast<size_t>(fixedFormSize(form, version_, offsetSize_, addressSize_)));
+      break;
+    case DW_FORM_ref_udata:
+      value = in.Uleb();
+      break;
+    default:  // a form that does not refer into this unit: the children are read over instead
+      return 0;
+  }
+  return in.Failed() ? 0 : unitStart_ + value;
+}
+
+bool DieSkimmer::Read(Dwarf_Off at, Entry& entry) {
+  Cursor in(info_.substr(0, unitEnd_), at);
+  const uint64_t code = in.Uleb();
+  if (in.Failed() || at < unitStart_) return fail();
+  if (code == 0) return false;
+  if (code >= abbreviations_.size() || !abbreviations_[code].known) return fail();
+  const Abbreviation& abbreviation = abbreviations_[code];
+  entry.offset = at;
+  entry.tag = abbreviation.tag;
+  entry.hasChildren = abbreviation.hasChildren;
+  entry.declaration = abbreviation.declaration;
+  entry.codeRange = abbreviation.codeRange;
+  entry.attributes = in.At();
+  entry.code = code;
+  entry.sibling = 0;
+  if (abbreviation.siblingAt >= 0) {
+    entry.sibling = siblingValue(abbreviation.siblingForm,
+                                 entry.attributes + static_cast<size_t>(abbreviation.siblingAt));
+  } else if (abbreviation.siblingAt == -2) {
+    size_t position = entry.attributes;
+    for (uint32_t i = 0; i < abbreviation.attributeCount; i++) {
+      const Attribute& attribute = attributes_[abbreviation.firstAttribute + i];
+      if (attribute.name == DW_AT_sibling) {
+        entry.sibling = siblingValue(attribute.form, position);
+        break;
+      }
+      const int64_t size =
+          attribute.size >= 0 ? attribute.size : formSize(attribute.form, position);
+      if (size < 0) return fail();
+      position += static_cast<size_t>(size);
+    }
+  }
+  return true;
+}
+
+Dwarf_Off DieSkimmer::Children(const Entry& entry) {
+  const Abbreviation& abbreviation = abbreviations_[entry.code];
+  if (abbreviation.fixedSize >= 0)
+    return entry.attributes + static_cast<size_t>(abbreviation.fixedSize);
+  size_t position = entry.attributes;
+  for (uint32_t i = 0; i < abbreviation.attributeCount; i++) {
+    const Attribute& attribute = attributes_[abbreviation.firstAttribute + i];
+    const int64_t size = attribute.size >= 0 ? attribute.size : formSize(attribute.form, position);
+    if (size < 0 || static_cast<uint64_t>(size) > unitEnd_ - position) {
+      failed_ = true;
+      return 0;
+    }
+    position += static_cast<size_t>(size);
+  }
+  return position;
+}
+
+Dwarf_Off DieSkimmer::NextSibling(const Entry& entry) {
+  if (entry.sibling > entry.offset) return entry.sibling;
+  Dwarf_Off at = Children(entry);
+  if (at == 0 || !entry.hasChildren) return at;
+  // Past the children: read on until the null entry that ends the list they open.
+  for (int depth = 1; depth > 0;) {
+    Entry child;
+    if (Read(at, child)) {
+      if (child.hasChildren && child.sibling > child.offset) {
+        at = child.sibling;
+      } else {
+        at = Children(child);
+        if (at == 0) return 0;
+        if (child.hasChildren) depth++;
+      }
+    } else if (failed_) {
+      return 0;
+    } else {
+      at++;  // the null entry, one byte
+      depth--;
+    }
+  }
+  return at;
+}
+
+}  // namespace callstack
