@@ -6,12 +6,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -75,8 +77,8 @@ Failures readJUnit(const std::string& path) {
   return f;
 }
 
-// The outputs of each check's output events joined, without the run and result lines, which are
-// no report; every line parsed as JSON.
+// The outputs of each check's output events joined, without the run and result lines (indented
+// for a subtest), which are no report; every line parsed as JSON.
 std::map<std::string, std::string> reportEvents(const std::string& events) {
   std::map<std::string, std::string> out;
   std::istringstream lines(events);
@@ -84,7 +86,9 @@ std::map<std::string, std::string> reportEvents(const std::string& events) {
     nlohmann::json e = nlohmann::json::parse(line);  // throws on anything but JSON
     if (!e.contains("Output") || !e.contains("Test")) continue;
     std::string text = e.at("Output");
-    if (!text.starts_with("=== RUN") && !text.starts_with("--- ")) out[e.at("Test")] += text;
+    std::string_view head = text;
+    head.remove_prefix(std::min(head.find_first_not_of(' '), head.size()));  // a subtest's
+    if (!head.starts_with("=== RUN") && !head.starts_with("--- ")) out[e.at("Test")] += text;
   }
   return out;
 }
@@ -151,6 +155,45 @@ TEST(AssertionReportFiles, StartAtTheFirstLabelAndNameTheAssertion) {
   }
   EXPECT_EQ(f.byCheck["TestRequire"].text.find("never reached"), std::string::npos);
   EXPECT_NE(f.byCheck["TestRequire"].text.find(std::to_string(kRequireLine)), std::string::npos);
+}
+
+// A subtest's failing assertion, its report showing its source line: the subtest's own test case
+// holds it in file form, the Code: line as the other labels.
+constexpr int kSubtestLine = __LINE__ + 1;
+void hexRow(harness::T& sub) { assert::Equal(sub, 32, 31, "parsing %s", "0x1f"); }
+constexpr int kRunLine = __LINE__ + 1;
+void TestParent(harness::T& t) { t.Run("hex", hexRow); }
+
+TEST(AssertionReportFiles, ASubtestsReportsAreInFileFormWithTheirSourceLine) {
+  const std::vector<harness::Check> table = {{"TestParent", TestParent}};
+  TempDir dir;
+  ChildRun junit = harnesstest::RunInChild(
+      {"prog", "-test.sourcelines", "-test.junit", dir.Path("r.xml")}, table);
+  ChildRun json = harnesstest::RunInChild({"prog", "-test.sourcelines", "-test.json"}, table);
+  EXPECT_NE(junit.out.find("\r\tError Trace:"), std::string::npos) << junit.out;
+  const std::string report =
+      trace(kSubtestLine) + "\t\tassertion_report_files_test.cpp:" + std::to_string(kRunLine) +
+      "\n" +
+      "Code:\t\tvoid hexRow(harness::T& sub) { assert::Equal(sub, 32, 31, \"parsing %s\", "
+      "\"0x1f\"); }\n"
+      "Error:\t\tNot equal: 32 (expected)\n"
+      "\t\t        != 31 (actual)\n"
+      "Messages:\tparsing 0x1f\n";
+  Failures f = readJUnit(dir.Path("r.xml"));
+  expectNoTerminalLayout(f.file);
+  expectNoTerminalLayout(json.out);
+  harnesstest::JUnitChild failure = f.byCheck["TestParent/hex"];
+  EXPECT_EQ(failure.element, "failure");
+  EXPECT_EQ(failure.attributes["type"], "Equal");
+  EXPECT_EQ(failure.attributes["message"], "Not equal: 32 (expected)");
+  EXPECT_EQ(failure.text, report);
+  // The JSON events indent a subtest's lines by four blanks, as the text lines nest them.
+  std::string indented;
+  for (size_t from = 0, to; from < report.size(); from = to + 1) {
+    to = report.find('\n', from);
+    indented += "    " + report.substr(from, to + 1 - from);
+  }
+  EXPECT_EQ(reportEvents(json.out)["TestParent/hex"], indented);
 }
 
 constexpr int kCrashLine = __LINE__ + 2;
