@@ -67,6 +67,7 @@
 #include <vector>
 
 #include "assert/stopping_t.h"
+#include "assert/testing_t.h"
 #include "dyn/format.h"
 #include "dyn/source_location.h"
 #include "dyn/value.h"
