@@ -103,6 +103,8 @@ struct CallSites {
   std::vector<std::string> trace;
   // The first frame recorded, with its full path: the call site a framework's adapter reports at.
   detail::CallSite innermost;
+  // The last name part of the outermost package frame inside the caller: the assertion called.
+  std::string assertion;
 };
 
 // The trace of CallerInfo, where a caller without debug info of its own (no file and line in its
@@ -124,6 +126,8 @@ CallSites callSites(std::string_view callFile, unsigned callLine) {
       if (!inPackage(f.file)) {
         metCaller = true;
         record(f.file, f.line);
+      } else if (!metCaller) {
+        sites.assertion = callstack::LastNamePart(f.function);
       }
     } else if (!isPlatformFrame(f) && !metCaller) {
       metCaller = true;
@@ -139,6 +143,15 @@ CallSites callSites(std::string_view callFile, unsigned callLine) {
   };
   callstack::Walk(callstack::FrameVisitor(visit));
   return sites;
+}
+
+// Hands the report to `t`, naming the assertion to a handle that asks for it (testing_t.h).
+void handOver(Handle t, const std::string& assertion, const dyn::Format& format,
+              const std::vector<dyn::Value>& args) {
+  if (auto* reporter = dynamic_cast<AssertionReporter*>(&t.t))
+    reporter->AssertionFailed(assertion, format, args);
+  else
+    t.t.Errorf(format, args);
 }
 
 // The report of Fail. `owned`, when given, holds the failure text and is released as soon as the
@@ -163,11 +176,12 @@ bool failWith(Handle t, std::string_view failureMessage, std::string* owned,
   }
   detail::ReportingCallSite reporting(sites.innermost);
   if (!message.empty()) {
-    t.t.Errorf({"\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r\tMessages:\t%s\n\r", here},
-               {dyn::Value(blanks), dyn::Value(trace), failure, dyn::Value(message)});
+    handOver(t, sites.assertion,
+             {"\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r\tMessages:\t%s\n\r", here},
+             {dyn::Value(blanks), dyn::Value(trace), failure, dyn::Value(message)});
   } else {
-    t.t.Errorf({"\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r", here},
-               {dyn::Value(blanks), dyn::Value(trace), failure});
+    handOver(t, sites.assertion, {"\r%s\r\tError Trace:\t%s\n\r\tError:%s\n\r", here},
+             {dyn::Value(blanks), dyn::Value(trace), failure});
   }
   return false;
 }

@@ -147,6 +147,15 @@ const std::string* CheckLife::LockedOutput(const T& t) {
   return &t.state_->output;
 }
 
+std::vector<AssertionSpan> CheckLife::Assertions(const T& t) {
+  std::lock_guard<std::mutex> lock(t.state_->mu);
+  return t.state_->assertions;
+}
+
+std::span<const AssertionSpan> CheckLife::LockedAssertions(const T& t) {
+  return t.state_->assertions;
+}
+
 }  // namespace detail
 
 T::T() : T(std::string()) {}

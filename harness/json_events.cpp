@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "harness/internal/file_form.h"
 #include "harness/internal/signal_safe.h"
 #include "harness/internal/subtests.h"
 #include "text/utf8.h"
@@ -80,29 +81,45 @@ void appendEvent(Sink& out, const char* action, const std::string_view* test,
   out.Append("}\n");
 }
 
-// One output event per line of the text the pieces make together; a last line without a newline
-// is an event of its own.
-void appendOutputEvents(Sink& out, const std::string_view* test,
-                        std::span<const std::string_view> pieces) {
-  bool inLine = false;
-  for (std::string_view piece : pieces) {
+// One output event per line of the text appended, which may come in pieces; End closes a last
+// line without a newline as an event of its own. Pieces must not split a character.
+class OutputEvents final : public Sink {
+ public:
+  OutputEvents(Sink& out, const std::string_view* test) : out_(out), test_(test) {}
+  void End() {
+    if (inLine_) out_.Append("\"}\n");
+    inLine_ = false;
+  }
+
+ private:
+  void put(std::string_view piece) override {
     while (!piece.empty()) {
-      if (!inLine) {
-        appendEventStart(out, "output", test);
-        out.Append(",\"Output\":\"");
-        inLine = true;
+      if (!inLine_) {
+        appendEventStart(out_, "output", test_);
+        out_.Append(",\"Output\":\"");
+        inLine_ = true;
       }
       size_t end = piece.find('\n');
       end = end == std::string_view::npos ? piece.size() : end + 1;
-      appendJSONEscaped(out, piece.substr(0, end));
+      appendJSONEscaped(out_, piece.substr(0, end));
       if (piece[end - 1] == '\n') {
-        out.Append("\"}\n");
-        inLine = false;
+        out_.Append("\"}\n");
+        inLine_ = false;
       }
       piece.remove_prefix(end);
     }
   }
-  if (inLine) out.Append("\"}\n");
+
+  Sink& out_;
+  const std::string_view* test_;
+  bool inLine_ = false;
+};
+
+// The output events of one text.
+void appendOutputEvents(Sink& out, const std::string_view* test, std::string_view text) {
+  OutputEvents events(out, test);
+  events.Append(text);
+  events.End();
 }
 
 class JSONEvents final : public Report {
@@ -115,7 +132,7 @@ class JSONEvents final : public Report {
     std::string_view test = name;
     appendEvent(sink, "run", &test, std::nullopt);
     std::string run = "=== RUN   " + name + "\n";
-    appendOutputEvents(sink, &test, {{std::string_view(run)}});
+    appendOutputEvents(sink, &test, run);
     write(text);
   }
 
@@ -124,12 +141,14 @@ class JSONEvents final : public Report {
     // A subtest's lines are indented as the text lines nest them.
     std::string text;
     if (!end.abnormal || end.abnormal->kind != AbnormalEnd::Kind::kTimeout)
-      text = IndentLines(ResultLine(ResultWord(end), end.name, end.seconds, end.output), end.depth);
+      text = IndentLines(
+          ResultLine(ResultWord(end), end.name, end.seconds, FileForm(end.output, end.assertions)),
+          end.depth);
     if (end.abnormal) text += end.abnormal->report;
     std::string events;
     StringSink sink(events);
     std::string_view test = end.name;
-    appendOutputEvents(sink, &test, {{std::string_view(text)}});
+    appendOutputEvents(sink, &test, text);
     appendEvent(sink, end.failed ? "fail" : end.skipped ? "skip" : "pass", &test, end.seconds);
     write(events);
     seconds_[end.handle] = end.seconds;
@@ -138,7 +157,7 @@ class JSONEvents final : public Report {
   void Line(const std::string& line) override {
     std::string events;
     StringSink sink(events);
-    appendOutputEvents(sink, nullptr, {{std::string_view(line)}});
+    appendOutputEvents(sink, nullptr, line);
     write(events);
   }
 
@@ -147,8 +166,9 @@ class JSONEvents final : public Report {
     std::string events;
     StringSink sink(events);
     std::string_view test = late.check;
-    std::string text = LateText(late);
-    appendOutputEvents(sink, &test, {{std::string_view(text)}});
+    LateReports inFileForm = late;
+    inFileForm.text = FileForm(late.text, late.assertions);
+    appendOutputEvents(sink, &test, LateText(inFileForm));
     auto seconds = seconds_.find(late.handle);
     appendEvent(sink, "fail", &test, seconds == seconds_.end() ? 0 : seconds->second);
     write(events);
@@ -157,7 +177,7 @@ class JSONEvents final : public Report {
   std::string RunEnded(const RunEnd& end) override {
     std::string events;
     StringSink sink(events);
-    if (!end.aborted) appendOutputEvents(sink, nullptr, {{end.passed ? "PASS\n" : "FAIL\n"}});
+    if (!end.aborted) appendOutputEvents(sink, nullptr, end.passed ? "PASS\n" : "FAIL\n");
     appendEvent(sink, end.passed ? "pass" : "fail", nullptr, end.seconds);
     write(events);
     return "";
@@ -170,13 +190,11 @@ class JSONEvents final : public Report {
     std::string_view test = *end.check;
     // The result line, the reports and the signal's report, as one text in pieces.
     char digits[kSecondsTextSize];
-    std::string_view text[16];
-    size_t pieces = 0;
-    for (std::string_view piece : FailLine(test, end.seconds, digits)) text[pieces++] = piece;
-    text[pieces++] = end.output;
-    for (std::string_view piece : end.report)
-      if (pieces < std::size(text)) text[pieces++] = piece;
-    appendOutputEvents(sink, &test, std::span<const std::string_view>(text, pieces));
+    OutputEvents events(sink, &test);
+    for (std::string_view piece : FailLine(test, end.seconds, digits)) events.Append(piece);
+    AppendFileForm(events, end.output, end.assertions);
+    for (std::string_view piece : end.report) events.Append(piece);
+    events.End();
     appendEvent(sink, "fail", &test, end.seconds);
     appendEvent(sink, "fail", nullptr, end.runSeconds);
   }

@@ -17,11 +17,13 @@
 //
 // "Time" is UTC in RFC 3339 form, "Elapsed" seconds. The output events carry the lines of a
 // verbose run one by one (-test.v makes no difference here), so joining their texts gives that
-// run's standard output. A line of the run's own (a benchmark's result, the shuffle seed), the
-// verdict and the run's final "pass" or "fail" carry no "Test". When a panic or the time-out
-// ends the run, the entry's output also carries the report that goes to standard error, the
-// entry fails, and the run ends with "fail" and no verdict line. A signal that ends the process
-// while an entry runs ends it the same way, its report being the signal's (report.h).
+// run's standard output, but for the assertions' reports, which come in file form
+// (internal/file_form.h): from their first label, "Error Trace:", without carriage returns. A line
+// of the run's own (a benchmark's result, the shuffle seed), the verdict and the run's final "pass"
+// or "fail" carry no "Test". When a panic or the time-out ends the run, the entry's output also
+// carries the report that goes to standard error, the entry fails, and the run ends with "fail" and
+// no verdict line. A signal that ends the process while an entry runs ends it the same way, its
+// report being the signal's (report.h).
 //
 // A report that reaches a check's handle after the check has ended comes as that check's output
 // events ("--- LATE: ..." and the report, wherever the run hands it over: while a later check

@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 
+#include "harness/internal/file_form.h"
 #include "harness/internal/signal_safe.h"
 #include "text/utf8.h"
 
@@ -74,13 +75,24 @@ void appendXMLEscaped(Sink& out, std::string_view text, bool attribute) {
   out.Append(text.substr(plain));
 }
 
+// XMLEscape of what is appended, as character data. Appended pieces must not split a character,
+// which holds for AppendFileForm's: it cuts only before and after ASCII bytes.
+class XMLTextSink final : public Sink {
+ public:
+  explicit XMLTextSink(Sink& out) : out_(out) {}
+
+ private:
+  void put(std::string_view text) override { appendXMLEscaped(out_, text, false); }
+  Sink& out_;
+};
+
 constexpr std::string_view kLateMessage = "reported after the check had ended";
 constexpr std::string_view kNotRunMessage = "not run: the run ended before it";
 constexpr std::string_view kTail = "  </testsuite>\n</testsuites>\n";
 
 // A test case as the report writes it; the element is "failure", "error", "skipped", or empty
-// for a pass. The element's text is `text` and then `more`, which lets a signal handler give the
-// text in pieces without joining them.
+// for a pass. The element's text is `text` in file form (internal/file_form.h) and then `more`,
+// which lets a signal handler give the text in pieces without joining them.
 struct CaseView {
   std::string_view name;
   double seconds = 0;
@@ -90,11 +102,13 @@ struct CaseView {
   std::string_view text;
   std::string_view late;  // reports after the check had ended: a failure of their own
   std::span<const std::string_view> more = {};
+  std::span<const AssertionSpan> assertions = {};  // the assertions' reports in `text`
 };
 
 void appendChild(Sink& out, std::string_view element, std::string_view message,
                  std::string_view type, std::string_view first,
-                 std::span<const std::string_view> more = {}) {
+                 std::span<const std::string_view> more = {},
+                 std::span<const AssertionSpan> assertions = {}) {
   out.Append("      <");
   out.Append(element);
   out.Append(" message=\"");
@@ -102,7 +116,7 @@ void appendChild(Sink& out, std::string_view element, std::string_view message,
   out.Append('"');
   if (!type.empty()) {
     out.Append(" type=\"");
-    out.Append(type);
+    appendXMLEscaped(out, type, true);
     out.Append('"');
   }
   bool empty = first.empty();
@@ -112,8 +126,9 @@ void appendChild(Sink& out, std::string_view element, std::string_view message,
     return;
   }
   out.Append('>');
-  appendXMLEscaped(out, first, false);
-  for (std::string_view piece : more) appendXMLEscaped(out, piece, false);
+  XMLTextSink text(out);
+  AppendFileForm(text, first, assertions);
+  for (std::string_view piece : more) text.Append(piece);
   out.Append("</");
   out.Append(element);
   out.Append(">\n");
@@ -137,7 +152,8 @@ void appendCase(Sink& out, const CaseView& c, std::string_view suite) {
     return;
   }
   out.Append(">\n");
-  if (!c.element.empty()) appendChild(out, c.element, c.message, c.type, c.text, c.more);
+  if (!c.element.empty())
+    appendChild(out, c.element, c.message, c.type, c.text, c.more, c.assertions);
   if (!c.late.empty()) appendChild(out, "failure", kLateMessage, "late", c.late);
   out.Append("    </testcase>\n");
 }
@@ -241,16 +257,17 @@ class JUnitReport final : public Report {
       const bool panicked = end.abnormal->kind == AbnormalEnd::Kind::kPanic;
       c.type = kTypes[static_cast<int>(end.abnormal->kind)];
       c.message = (panicked ? "panic: " : "") + end.abnormal->reason;
-      c.text = end.output + end.abnormal->report;
+      c.text = FileForm(end.output, end.assertions) + end.abnormal->report;
     } else if (end.failed) {
+      FailureSummary summary = SummaryOf(end.output, end.assertions);
       c.element = "failure";
-      c.type = "failure";
-      c.message = "failed";
-      c.text = end.output;
+      c.type = std::move(summary.type);
+      c.message = std::move(summary.message);
+      c.text = FileForm(end.output, end.assertions);
     } else if (end.skipped) {
       c.element = "skipped";
       c.message = "skipped";
-      c.text = end.output;
+      c.text = FileForm(end.output, end.assertions);
     }
     caseOf_[end.handle] = cases_.size();
     cases_.push_back(std::move(c));
@@ -274,7 +291,7 @@ class JUnitReport final : public Report {
   void Late(const LateReports& late) override {
     auto c = caseOf_.find(late.handle);
     if (c == caseOf_.end()) return;
-    cases_[c->second].late += late.text;
+    cases_[c->second].late += FileForm(late.text, late.assertions);
     // A case before the last one changes: the whole report again, while the run goes on.
     if (!ended_ && anyRegular_) rewrite(true);
   }
@@ -308,8 +325,8 @@ class JUnitReport final : public Report {
     settle();
     if (!end.check || ended_.load()) return;
     // The entry's reports, then the signal's report.
-    const CaseView crashed{*end.check, end.seconds, "error", end.reason,
-                           "signal",   end.output,  {},      end.report};
+    const CaseView crashed{*end.check, end.seconds, "error",    end.reason,    "signal",
+                           end.output, {},          end.report, end.assertions};
     Counts counts;
     for (const Case& c : cases_) counts.add(c.view());
     counts.add(crashed);

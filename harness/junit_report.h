@@ -7,7 +7,10 @@
 //                timestamp="2024-05-01T12:34:56">
 //       <testcase name="TestA" classname="prog" time="0.001"/>
 //       <testcase name="TestB" classname="prog" time="0.001">
-//         <failure message="failed" type="failure">	file.cpp:12: not equal
+//         <failure message="Not equal: 1 (expected)" type="Equal">Error Trace:	file.cpp:12
+//   Error:		Not equal: 1 (expected)
+//   		        != 2 (actual)
+//   	file.cpp:14: out of stock
 //   </failure>
 //       </testcase>
 //       <testcase name="TestC" classname="prog" time="0.002">
@@ -22,10 +25,14 @@
 // One suite, named after the program (its path's last element), which is also every case's class
 // name; one test case per entry run, in run order (each pass of -test.count adds its own), and one
 // per subtest ("TestA/hex"), in the order they ended, before their entry's. A check or subtest
-// that skipped (and did not fail) is skipped, with message "skipped" and its output (the
-// reason) as text. A
-// failure holds the entry's reports as the text lines show them. A panic, the time-out or a signal
-// is an error (type "panic", "timeout" or "signal"; for a signal the message names it, as in
+// that skipped (and did not fail) is skipped, with message "skipped" and its output (the reason)
+// as text. A failure holds the entry's reports in file form (internal/file_form.h): an
+// assertion's from its first label, without what only a terminal needs, the others as the text
+// lines show them. Its message and type come from the first report (FailureSummary there): the
+// first line of the failure after "Error:" and the assertion's name, or the report's first line
+// and "failure"; "failed" and "failure" for an entry that failed without a report. A panic, the
+// time-out or a signal is an error (type "panic", "timeout" or "signal"; for a signal the message
+// names it, as in
 // "signal: SIGSEGV (segmentation fault)") holding the reports and the report that goes to
 // standard error; the entries of its pass that never started are skipped (later passes of
 // -test.count go unlisted). Times are seconds.

@@ -21,6 +21,7 @@
 
 #include "harness/check_thread.h"
 #include "harness/harness.h"
+#include "harness/internal/file_form.h"
 #include "harness/internal/signal_safe.h"
 
 namespace harness::detail {
@@ -41,6 +42,7 @@ struct CheckEnd {
   // For the text lines: the output with the subtests' results nested in it
   // (Subtests::NestedOutput), and whatever `output` has beyond the reports.
   std::string shown;
+  std::vector<AssertionSpan> assertions;  // the assertions' reports in `output`
 };
 
 // Reports that reached one entry's handle, one after the other, after the entry had ended. The
@@ -48,7 +50,8 @@ struct CheckEnd {
 struct LateReports {
   std::string check;
   const T* handle = nullptr;
-  std::string text;  // the decorated reports
+  std::string text;                       // the decorated reports
+  std::vector<AssertionSpan> assertions;  // the assertions' reports in `text`
 };
 
 struct RunEnd {
@@ -69,6 +72,7 @@ struct SignalEnd {
   const std::string* check = nullptr;
   double seconds = 0;
   std::string_view output;
+  std::span<const AssertionSpan> assertions;  // the assertions' reports in `output`
   // The report that goes to standard error, in pieces: the reason and the running entry.
   std::span<const std::string_view> report;
   std::span<const Check> notRun;

@@ -15,6 +15,7 @@
 #include "dyn/error.h"
 #include "harness/check_thread.h"
 #include "harness/harness.h"
+#include "harness/internal/check_life.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/signal_end.h"
 #include "harness/internal/subtests.h"
@@ -207,10 +208,17 @@ class Runner final : private detail::SubtestHost {
     // own (from a thread it left running, since it ended) after it.
     flushLateReports(&t);
     const detail::AbnormalEnd* panic = end.panic ? &*end.panic : nullptr;
-    detail::CheckEnd result{
-        c.name,      t.Failed(), end.seconds,
-        t.Output(),  panic,      &t,
-        t.Skipped(), 0,          detail::Subtests::NestedOutput(t, options_.verbose)};
+    auto assertions = detail::CheckLife::Assertions(t);  // before the output (file_form.h)
+    detail::CheckEnd result{c.name,
+                            t.Failed(),
+                            end.seconds,
+                            t.Output(),
+                            panic,
+                            &t,
+                            t.Skipped(),
+                            0,
+                            detail::Subtests::NestedOutput(t, options_.verbose),
+                            std::move(assertions)};
     reports_->checkEnded(result);
     checksRun_++;
     if (result.failed) {
@@ -243,6 +251,7 @@ class Runner final : private detail::SubtestHost {
   detail::AbnormalEndHandler abnormalEnd() {
     return [this](T& t, double seconds, const detail::AbnormalEnd& how) {
       const bool exited = how.kind == detail::AbnormalEnd::Kind::kExit;
+      auto assertions = detail::CheckLife::Assertions(t);  // before the output (file_form.h)
       const std::string reason = exited ? "\t" + how.reason + "\n" : "";
       detail::CheckEnd result{t.Name(),
                               true,
@@ -252,7 +261,8 @@ class Runner final : private detail::SubtestHost {
                               &t,
                               t.Skipped(),
                               0,
-                              detail::Subtests::NestedOutput(t, options_.verbose) + reason};
+                              detail::Subtests::NestedOutput(t, options_.verbose) + reason,
+                              std::move(assertions)};
       reports_->checkEnded(result);
       flushLateReports(nullptr);
       reports_->end({false, reports_->elapsed(), !exited || how.exitStatus != 0, notRun()});
@@ -290,8 +300,10 @@ class Runner final : private detail::SubtestHost {
   }
   void Ended(T& sub) override {
     std::lock_guard<std::mutex> lock(subtestsMu_);
+    auto assertions = detail::CheckLife::Assertions(sub);  // before the output (file_form.h)
     reports_->checkEnded({sub.Name(), sub.Failed(), detail::Subtests::Seconds(sub), sub.Output(),
-                          nullptr, &sub, sub.Skipped(), detail::Subtests::Depth(sub), ""});
+                          nullptr, &sub, sub.Skipped(), detail::Subtests::Depth(sub), "",
+                          std::move(assertions)});
   }
 
   const Options& options_;

@@ -164,26 +164,38 @@ void ExitAbnormally(T& t, double seconds, const AbnormalEnd& end,
   std::_Exit(2);
 }
 
-void AddLateReport(const T& t, std::string text) {
+namespace {
+
+// Adds `more` to `to`'s reports of the same handle, or as reports of a handle of their own.
+void appendLate(std::vector<LateReports>& to, LateReports&& more) {
+  if (to.empty() || to.back().handle != more.handle) {
+    to.push_back(std::move(more));
+    return;
+  }
+  LateReports& last = to.back();
+  for (AssertionSpan& span : more.assertions) {
+    span.begin += last.text.size();
+    span.end += last.text.size();
+    last.assertions.push_back(std::move(span));
+  }
+  last.text += more.text;
+}
+
+}  // namespace
+
+void AddLateReport(const T& t, std::string text, const std::string_view* assertion) {
+  LateReports report{t.Name(), &t, std::move(text), {}};
+  if (assertion) report.assertions.push_back({0, report.text.size(), std::string(*assertion)});
   RunState& s = state();
   std::lock_guard lock(s.mu);
-  if (!s.late.empty() && s.late.back().handle == &t)
-    s.late.back().text += text;
-  else
-    s.late.push_back({t.Name(), &t, std::move(text)});
+  appendLate(s.late, std::move(report));
 }
 
 std::vector<LateReports> TakeLateReports(const T* keep) {
   RunState& s = state();
   std::lock_guard lock(s.mu);
   std::vector<LateReports> out, kept;
-  for (LateReports& r : s.late) {
-    std::vector<LateReports>& to = r.handle == keep ? kept : out;
-    if (!to.empty() && to.back().handle == r.handle)
-      to.back().text += r.text;
-    else
-      to.push_back(std::move(r));
-  }
+  for (LateReports& r : s.late) appendLate(r.handle == keep ? kept : out, std::move(r));
   s.late = std::move(kept);
   return out;
 }

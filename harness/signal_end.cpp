@@ -61,10 +61,14 @@ constexpr SignalInfo kSignals[] = {
   _exit(128 + signal);
 }
 
-// The running check's reports, once no thread is recording one (waiting a second at most).
-std::string_view outputOf(const T& t) {
+// The running check's reports, once no thread is recording one (waiting a second at most), and
+// which of them are an assertion's.
+std::string_view outputOf(const T& t, std::span<const AssertionSpan>& assertions) {
   for (int waited = 0; waited < 1000; waited++) {
-    if (const std::string* output = CheckLife::LockedOutput(t)) return *output;
+    if (const std::string* output = CheckLife::LockedOutput(t)) {
+      assertions = CheckLife::LockedAssertions(t);
+      return *output;
+    }
     const timespec pause = {0, 1000000};
     nanosleep(&pause, nullptr);
   }
@@ -94,7 +98,7 @@ void onSignal(int signal) {
   if (T* t = signalCheck.exchange(nullptr)) {
     end.check = &t->Name();
     end.seconds = static_cast<double>(steadyNow() - checkStart.load()) / 1e9;
-    end.output = outputOf(*t);
+    end.output = outputOf(*t, end.assertions);
     report[0] = end.reason;
     report[1] = "\n\nrunning check:\n\t";
     report[2] = t->Name();

@@ -79,9 +79,19 @@ void T::Errorf(const dyn::Format& format, const std::vector<dyn::Value>& args) {
 }
 
 void T::Errorf(const dyn::Format& format, std::span<const dyn::Value> args) {
+  errorf(format, args, nullptr);
+}
+
+void T::AssertionFailed(std::string_view assertion, const dyn::Format& format,
+                        const std::vector<dyn::Value>& args) {
+  errorf(format, args, &assertion);
+}
+
+void T::errorf(const dyn::Format& format, std::span<const dyn::Value> args,
+               const std::string_view* assertion) {
   std::string text = this->format(format, args);
   if (state_->showSource) text = detail::WithSourceOfCaller(text);
-  record(format.where, std::move(text));
+  record(format.where, std::move(text), true, assertion);
 }
 
 void T::Logf(const dyn::Format& format, std::span<const dyn::Value> args) {
@@ -118,25 +128,30 @@ void T::logAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& a
   record(where, dyn::SprintSpaced(args) + "\n", false);
 }
 
-void T::record(const dyn::SourceLocation& where, std::string text, bool fails) {
-  record(where.file_name(), where.line(), std::move(text), fails);
+void T::record(const dyn::SourceLocation& where, std::string text, bool fails,
+               const std::string_view* assertion) {
+  record(where.file_name(), where.line(), std::move(text), fails, assertion);
 }
 
-void T::record(const char* file, unsigned line, std::string text, bool fails) {
+void T::record(const char* file, unsigned line, std::string text, bool fails,
+               const std::string_view* assertion) {
   std::string decorated = decorate(prefixOf(file, line), std::move(text));
   {
     std::lock_guard<std::mutex> lock(state_->mu);
     if (!state_->ended) {
+      const size_t begin = state_->output.size();
       if (state_->output.empty()) {
         state_->output = std::move(decorated);
       } else {
         state_->output += decorated;
       }
+      if (fails && assertion)
+        state_->assertions.push_back({begin, state_->output.size(), std::string(*assertion)});
       if (fails) state_->failed = true;
       return;
     }
   }
-  detail::AddLateReport(*this, std::move(decorated));
+  detail::AddLateReport(*this, std::move(decorated), fails ? assertion : nullptr);
 }
 
 void T::Fail() {

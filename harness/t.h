@@ -67,6 +67,7 @@
 #include <vector>
 
 #include "assert/stopping_t.h"
+#include "assert/testing_t.h"
 #include "dyn/format.h"
 #include "dyn/source_location.h"
 #include "dyn/value.h"
@@ -105,7 +106,7 @@ struct Located {
       : value(x), where(w) {}
 };
 
-class T final : public detail::FailNowThroughInterface {
+class T final : public detail::FailNowThroughInterface, public assert::AssertionReporter {
  public:
   // A detached handle: it belongs to no running check and nobody prints its reports, but it
   // records them (Failed, Output) like any other handle.
@@ -129,6 +130,10 @@ class T final : public detail::FailNowThroughInterface {
     const std::array<dyn::Value, sizeof...(A)> values{dyn::Value::Borrow(args)...};
     Errorf(format, std::span<const dyn::Value>(values));
   }
+  // Errorf for an assertion's report: the same output, and the report files know it as the
+  // assertion's (internal/file_form.h).
+  void AssertionFailed(std::string_view assertion, const dyn::Format& format,
+                       const std::vector<dyn::Value>& args) override;
 
   // Records one failure whose text is the arguments' default forms joined by one blank, followed
   // by a newline, decorated with the position of the Error call.
@@ -201,11 +206,17 @@ class T final : public detail::FailNowThroughInterface {
 
   void errorAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
   void logAt(const dyn::SourceLocation& where, const std::vector<dyn::Value>& args);
+  // Errorf's report; `assertion`, when not null, names the assertion whose report it is.
+  void errorf(const dyn::Format& format, std::span<const dyn::Value> args,
+              const std::string_view* assertion);
   std::string format(const dyn::Format& format, std::span<const dyn::Value> args) const;
   // `text` decorated with the position and appended to the output; `fails` marks the check failed.
-  void record(const dyn::SourceLocation& where, std::string text, bool fails = true);
+  // `assertion`, when not null and `fails`, names the assertion whose report it is.
+  void record(const dyn::SourceLocation& where, std::string text, bool fails = true,
+              const std::string_view* assertion = nullptr);
   // `text` decorated with `file`:`line` ("" and 0 where unknown).
-  void record(const char* file, unsigned line, std::string text, bool fails = true);
+  void record(const char* file, unsigned line, std::string text, bool fails = true,
+              const std::string_view* assertion = nullptr);
   // The stop of FailNow or SkipNow called at `file`:`line`; `what` names it in a misuse report.
   void stopFrom(const char* file, unsigned line, bool skip);
 

@@ -14,6 +14,7 @@
 #include "callstack/callstack.h"
 #include "dyn/panic.h"
 #include "dyn/source_location.h"
+#include "harness/internal/file_form.h"
 #include "harness/t.h"
 
 namespace harness {
@@ -37,6 +38,7 @@ struct T::State {
   bool failed = false;
   bool skipped = false;
   std::string output;
+  std::vector<detail::AssertionSpan> assertions;  // the assertions' reports in output
   std::vector<Registered> cleanups;
   std::thread::id checkThread;  // the running check's thread; none when detached or ended
   bool ended = false;           // the check has ended: reports are late (internal/run_state.h)
@@ -98,6 +100,10 @@ class CheckLife {
   // back, so that no report changes it any more; nullptr while another holds the lock (a report
   // is being recorded). Safe in a signal handler: a try-lock never waits.
   static const std::string* LockedOutput(const T& t);
+  // Which reports of t's output are an assertion's; read them before the output, which only grows
+  // (file_form.h). The second form is for the signal handler that has the output: no lock.
+  static std::vector<AssertionSpan> Assertions(const T& t);
+  static std::span<const AssertionSpan> LockedAssertions(const T& t);
 
  private:
   T& t_;

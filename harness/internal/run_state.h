@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/check_thread.h"
@@ -58,8 +59,9 @@ void CheckEnded(T& t);
 [[noreturn]] void ExitAbnormally(T& t, double seconds, const AbnormalEnd& end,
                                  const AbnormalEndHandler& onAbnormalEnd);
 
-// Keeps a report that reached `t` after its check had ended: `text` decorated as for output.
-void AddLateReport(const T& t, std::string text);
+// Keeps a report that reached `t` after its check had ended: `text` decorated as for output;
+// `assertion`, when not null, names the assertion whose report it is.
+void AddLateReport(const T& t, std::string text, const std::string_view* assertion = nullptr);
 // The late reports not handed out yet, in the order they came, those in a row to one handle
 // joined; `keep`'s stay for a later call (its check has not reached the reports yet).
 std::vector<LateReports> TakeLateReports(const T* keep = nullptr);

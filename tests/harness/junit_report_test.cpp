@@ -114,8 +114,11 @@ TEST(JUnitReport, HoldsEveryCheckWithItsFailureText) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 1);
   READ_BACK_OR_SKIP(fields, dir.Path("r.xml"));
+  // The message is the report's first line, without its tab.
+  const std::string hostileMessage =
+      at(kHostileLine).substr(1) + kHostileRead.substr(0, kHostileRead.find('\n'));
   EXPECT_EQ(fields, join({header("4", "2", "0", "0"), testCase("TestPasses", kPass),
-                          testCase("TestHostile", {"failure", "failed", "failure",
+                          testCase("TestHostile", {"failure", hostileMessage, "failure",
                                                    at(kHostileLine) + kHostileRead + "\n"}),
                           testCase("TestQuiet", {"failure", "failed", "failure", ""}),
                           testCase("TestAlsoPasses", kPass)}));

@@ -165,9 +165,9 @@ TEST(LateReport, IsTheChecksWhereverTheRunReports) {
        "run TestLeaves\noutput TestLeaves\noutput TestLeaves\noutput TestLeaves\nfail TestLeaves "
        "E\n"
        "output -\noutput TestLeaves\noutput TestLeaves\nfail TestLeaves E\noutput -\nfail - E\n",
-       {"1 1 0 0", "1 1 0 0", "TestLeaves", "2", "failure", "failed", "failure",
-        at(kInCheckLine) + "in the check\n", kLateFailure[0], kLateFailure[1], kLateFailure[2],
-        kLateFailure[3]}},
+       {"1 1 0 0", "1 1 0 0", "TestLeaves", "2", "failure",
+        at(kInCheckLine).substr(1) + "in the check", "failure", at(kInCheckLine) + "in the check\n",
+        kLateFailure[0], kLateFailure[1], kLateFailure[2], kLateFailure[3]}},
       // After the verdict: the reports fail the run once more, and the JUnit file is written anew.
       {"at exit",
        When::kAtExit,
