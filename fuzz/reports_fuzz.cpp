@@ -239,8 +239,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       signaled = true;
       break;
     }
-    harness::detail::CheckEnd end{name,    how != 0, in.ConsumeFloatingPointInRange(0.0, 1e6),
-                                  reports, nullptr,  &handles[i]};
+    harness::detail::CheckEnd end;
+    end.name = name;
+    end.failed = how != 0;
+    end.seconds = in.ConsumeFloatingPointInRange(0.0, 1e6);
+    end.output = reports;
+    end.shown = reports;
+    end.handle = &handles[i];
     AbnormalEnd abnormal;
     if (how >= 2) {
       abnormal.kind = static_cast<AbnormalEnd::Kind>(how - 2);
