@@ -12,7 +12,9 @@
 // What a run prints. Standard output: with -test.v, "=== RUN   <name>" before each selected check
 // and "--- PASS: <name> (0.00s)" after a passing one; "--- FAIL: <name> (0.00s)" after a failing
 // one in any mode, followed by the check's decorated reports (t.h); then the verdict "PASS" or
-// "FAIL". Standard output is flushed after every check.
+// "FAIL". Standard output is flushed after every check. With colour (-test.color, Options::color;
+// never by default), the result words, the verdict and the diffs in reports are coloured
+// (internal/color.h).
 //
 // Exit statuses. Run returns 0 when every selected check passed (also when none was selected) and
 // 1 when one failed. It ends the process itself in these cases:
@@ -79,6 +81,7 @@
 #include <vector>
 
 #include "dyn/error.h"
+#include "harness/options.h"
 #include "harness/t.h"
 
 namespace harness {
@@ -114,12 +117,20 @@ class M {
     return *this;
   }
 
+  // What -test.color is when the command line does not say (Never unless set); -h shows the
+  // default. harness::Main sets Auto.
+  M& SetColorDefault(Color when) {
+    colorDefault_ = when;
+    return *this;
+  }
+
  private:
   friend M MainStart(MatchString matchString, std::vector<Check> tests,
                      std::vector<Benchmark> benchmarks, std::vector<Example> examples);
   M() = default;
 
   bool continueOnPanicDefault_ = false;
+  Color colorDefault_ = Color::Never;
   MatchString match_;
   std::vector<Check> tests_;
   std::vector<Benchmark> benchmarks_;
@@ -128,6 +139,10 @@ class M {
 
 M MainStart(MatchString matchString, std::vector<Check> tests, std::vector<Benchmark> benchmarks,
             std::vector<Example> examples);
+
+// Whether the run that is going on was given -test.short: a check with a slower and a quicker
+// variant runs the quicker one. False outside a run. Any thread may call it.
+bool Short();
 
 // The command line Run parses, argv[0] first. Until it is called, Run reads the process's own
 // command line from /proc/self/cmdline.

@@ -41,7 +41,10 @@ int Main(int argc, char** argv, std::vector<Check> checks) {
     return 2;
   }
   SetArgs(argc, argv);
-  return MainStart(MatchRegexp, std::move(checks), {}, {}).SetContinueOnPanicDefault(true).Run();
+  return MainStart(MatchRegexp, std::move(checks), {}, {})
+      .SetContinueOnPanicDefault(true)
+      .SetColorDefault(Color::Auto)
+      .Run();
 }
 
 int Main(int argc, char** argv) { return Main(argc, argv, RegisteredChecks()); }

@@ -85,8 +85,9 @@ class Report {
   virtual void Signaled(const SignalEnd& end) noexcept = 0;
 };
 
-// The lines harness.h describes, on standard output, flushed after every entry.
-std::unique_ptr<Report> NewTextReport(bool verbose);
+// The lines harness.h describes, on standard output, flushed after every entry; with `color`,
+// coloured (internal/color.h).
+std::unique_ptr<Report> NewTextReport(bool verbose, bool color);
 
 // Late reports as the lines show them: "--- LATE: <name>: reported after the check had ended\n"
 // and the reports.
