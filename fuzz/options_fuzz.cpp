@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/internal/color.h"
+#include "harness/internal/coloring.h"
 #include "harness/options.h"
 
 namespace {

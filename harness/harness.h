@@ -14,7 +14,7 @@
 // one in any mode, followed by the check's decorated reports (t.h); then the verdict "PASS" or
 // "FAIL". Standard output is flushed after every check. With colour (-test.color, Options::color;
 // never by default), the result words, the verdict and the diffs in reports are coloured
-// (internal/color.h).
+// (internal/coloring.h).
 //
 // Exit statuses. Run returns 0 when every selected check passed (also when none was selected) and
 // 1 when one failed. It ends the process itself in these cases:
@@ -81,7 +81,7 @@
 #include <vector>
 
 #include "dyn/error.h"
-#include "harness/options.h"
+#include "harness/color.h"
 #include "harness/t.h"
 
 namespace harness {

@@ -15,12 +15,9 @@
 #include <vector>
 
 #include "dyn/time.h"
+#include "harness/color.h"
 
 namespace harness {
-
-// When the lines on standard output get colour (internal/color.h): Auto colours them only when
-// standard output is a terminal and NO_COLOR is unset or empty.
-enum class Color { Auto, Always, Never };
 
 struct Options {
   std::string run;    // -test.run: selects checks and examples by name; empty selects all

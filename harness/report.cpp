@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "harness/internal/color.h"
+#include "harness/internal/coloring.h"
 
 namespace harness::detail {
 

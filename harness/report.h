@@ -86,7 +86,7 @@ class Report {
 };
 
 // The lines harness.h describes, on standard output, flushed after every entry; with `color`,
-// coloured (internal/color.h).
+// coloured (harness/internal/coloring.h).
 std::unique_ptr<Report> NewTextReport(bool verbose, bool color);
 
 // Late reports as the lines show them: "--- LATE: <name>: reported after the check had ended\n"

@@ -14,7 +14,7 @@
 #include "dyn/error.h"
 #include "harness/check_thread.h"
 #include "harness/harness.h"
-#include "harness/internal/color.h"
+#include "harness/internal/coloring.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/signal_end.h"
 #include "harness/json_events.h"

@@ -1,6 +1,6 @@
 // Colour on the lines of a run: what gets coloured in a text, and when a whole run colours its
 // standard output (a terminal, a pipe, NO_COLOR, -test.color, the program's default).
-#include "harness/internal/color.h"
+#include "harness/internal/coloring.h"
 
 #include <gtest/gtest.h>
 

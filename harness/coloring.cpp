@@ -1,4 +1,4 @@
-#include "harness/internal/color.h"
+#include "harness/internal/coloring.h"
 
 #include <unistd.h>
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/options.h"
+#include "harness/color.h"
 
 namespace harness::detail {
 
