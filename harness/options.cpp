@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "text/strconv.h"
 
@@ -58,10 +59,11 @@ bool parseShuffle(Options& o, std::string_view v) {
   return true;
 }
 
+constexpr std::array<std::pair<std::string_view, Color>, 3> kColorNames = {
+    {{"auto", Color::Auto}, {"always", Color::Always}, {"never", Color::Never}}};
+
 bool parseColor(Options& o, std::string_view v) {
-  static constexpr std::array<std::pair<std::string_view, Color>, 3> names = {
-      {{"auto", Color::Auto}, {"always", Color::Always}, {"never", Color::Never}}};
-  for (const auto& [name, color] : names)
+  for (const auto& [name, color] : kColorNames)
     if (v == name) {
       o.color = color;
       return true;
@@ -69,8 +71,10 @@ bool parseColor(Options& o, std::string_view v) {
   return false;
 }
 
-const char* colorName(Color c) {
-  return c == Color::Auto ? "\"auto\"" : c == Color::Always ? "\"always\"" : "\"never\"";
+std::string colorDefault(const Options& defaults) {
+  for (const auto& [name, color] : kColorNames)
+    if (color == defaults.color) return "\"" + std::string(name) + "\"";
+  return "";
 }
 
 // One option: how it is written in the usage text and how its value is stored. A boolean option
@@ -98,8 +102,7 @@ const std::array<Flag, 14> kFlags = {{
     {"test.color", "when",
      "colour the results and diffs on standard output: auto (on a terminal, unless NO_COLOR is "
      "set), always or never",
-     [](const Options& d) { return std::string(colorName(d.color)); }, parseColor,
-     "want auto, always or never"},
+     colorDefault, parseColor, "want auto, always or never"},
     {"test.continueonpanic", nullptr,
      "when a check panics, fail only that check and run the next; exit with status 2 at the end",
      [](const Options& d) { return std::string(d.continueOnPanic ? "true" : ""); },
@@ -168,10 +171,10 @@ constexpr std::string_view kEnvironmentAndStatuses =
     "Exit status:\n"
     "  0\tevery selected check passed, or none was selected; also -test.list and -h\n"
     "  1\ta check failed or reported after it had ended, or a pattern does not compile\n"
-    "  2\tbad options or environment variables, a report file that cannot be written, a\n"
-    "   \tpanic escaping a check, or -test.timeout passing\n"
-    "  n\ta check called exit(n) with n other than 0; a signal that ends the process ends it\n"
-    "   \twith that signal (status 128+n in a shell)\n";
+    "  2\tbad options or environment variables, a report file that cannot be written, two\n"
+    "   \tchecks of one name, a panic escaping a check, or -test.timeout passing\n"
+    "  n\ta check called exit(n), n not 0\n"
+    "  128+n\tsignal n ended the process (a shell's status), the running check reported first\n";
 
 const Flag* findFlag(std::string_view name) {
   for (const Flag& f : kFlags)
