@@ -19,8 +19,9 @@
 // with "<n> of <m> checks failed: <names>" on standard error, naming the failed checks or, where
 // their subtests failed, those ("TestB/hex"), and a -test.run that selects no check or example
 // says so there. With -test.sourcelines, a failure report shows the source statement of its
-// call site under its trace (source_lines.h). Both are off unless the program turns them on
-// (harness::Main does).
+// call site under its trace (text/source_lines.h). Both are off unless the program turns them on
+// (harness::Main does). With colour (-test.color, Options::color; never by default), the
+// result words, the verdict and the diffs in reports are coloured (internal/coloring.h).
 //
 // Exit statuses. Run returns 0 when every selected check passed (also when none was selected) and
 // 1 when one failed. It ends the process itself in these cases:
@@ -87,6 +88,7 @@
 #include <vector>
 
 #include "dyn/error.h"
+#include "harness/color.h"
 #include "harness/t.h"
 
 namespace harness {
@@ -132,6 +134,13 @@ class M {
     return *this;
   }
 
+  // What -test.color is when the command line does not say (Never unless set); -h shows the
+  // default. harness::Main sets Auto.
+  M& SetColorDefault(Color when) {
+    colorDefault_ = when;
+    return *this;
+  }
+
  private:
   friend M MainStart(MatchString matchString, std::vector<Check> tests,
                      std::vector<Benchmark> benchmarks, std::vector<Example> examples);
@@ -140,6 +149,7 @@ class M {
   bool continueOnPanicDefault_ = false;
   bool sourceLinesDefault_ = false;
   bool summaryDefault_ = false;
+  Color colorDefault_ = Color::Never;
   MatchString match_;
   std::vector<Check> tests_;
   std::vector<Benchmark> benchmarks_;
@@ -148,6 +158,10 @@ class M {
 
 M MainStart(MatchString matchString, std::vector<Check> tests, std::vector<Benchmark> benchmarks,
             std::vector<Example> examples);
+
+// Whether the run that is going on was given -test.short: a check with a slower and a quicker
+// variant runs the quicker one. False outside a run. Any thread may call it.
+bool Short();
 
 // The command line Run parses, argv[0] first. Until it is called, Run reads the process's own
 // command line from /proc/self/cmdline.

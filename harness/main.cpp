@@ -45,6 +45,7 @@ int Main(int argc, char** argv, std::vector<Check> checks) {
       .SetContinueOnPanicDefault(true)
       .SetSourceLinesDefault(true)
       .SetSummaryDefault(true)
+      .SetColorDefault(Color::Auto)
       .Run();
 }
 

@@ -5,9 +5,11 @@
 //
 // The assert::main library holds the first of these as its `main`: link it, and a file of
 // ASSERT_CHECKs (registry.h) is a complete check executable. The options, output and exit
-// statuses are the run's (harness.h), with one default of its own: -test.continueonpanic is on,
+// statuses are the run's (harness.h), with two defaults of its own: -test.continueonpanic is on,
 // so an exception escaping a check fails that check and the next one runs (status 2 at the end);
-// -test.continueonpanic=false ends the run at the first one instead.
+// -test.continueonpanic=false ends the run at the first one instead. And -test.color is auto:
+// results and diffs are coloured when standard output is a terminal and NO_COLOR is unset;
+// -test.color=never turns that off.
 #pragma once
 
 #include <string_view>

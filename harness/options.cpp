@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "text/strconv.h"
 
@@ -58,6 +59,24 @@ bool parseShuffle(Options& o, std::string_view v) {
   return true;
 }
 
+constexpr std::array<std::pair<std::string_view, Color>, 3> kColorNames = {
+    {{"auto", Color::Auto}, {"always", Color::Always}, {"never", Color::Never}}};
+
+bool parseColor(Options& o, std::string_view v) {
+  for (const auto& [name, color] : kColorNames)
+    if (v == name) {
+      o.color = color;
+      return true;
+    }
+  return false;
+}
+
+std::string colorDefault(const Options& defaults) {
+  for (const auto& [name, color] : kColorNames)
+    if (color == defaults.color) return "\"" + std::string(name) + "\"";
+  return "";
+}
+
 // One option: how it is written in the usage text and how its value is stored. A boolean option
 // is given "true" when it appears without a value.
 struct Flag {
@@ -67,63 +86,104 @@ struct Flag {
   // The default as the program sets it (`defaults`); nullptr, or "", when it goes unmentioned.
   std::string (*defaultText)(const Options& defaults);
   bool (*set)(Options& o, std::string_view value);
+  // What a refused value should have been; nullptr where any text is taken.
+  const char* want;
 };
 
-const std::array<Flag, 15> kFlags = {{
+constexpr const char* kWantBool = "want true or false";
+
+const std::array<Flag, 16> kFlags = {{
     {"test.bench", "regexp", "run only benchmarks matching regexp", nullptr,
      [](Options& o, std::string_view v) {
        o.bench = v;
        return true;
-     }},
+     },
+     nullptr},
+    {"test.color", "when",
+     "colour the results and diffs on standard output: auto (on a terminal, unless NO_COLOR is "
+     "set), always or never",
+     colorDefault, parseColor, "want auto, always or never"},
     {"test.continueonpanic", nullptr,
      "when a check panics, fail only that check and run the next; exit with status 2 at the end",
      [](const Options& d) { return std::string(d.continueOnPanic ? "true" : ""); },
-     [](Options& o, std::string_view v) { return parseBool(v, o.continueOnPanic); }},
+     [](Options& o, std::string_view v) { return parseBool(v, o.continueOnPanic); }, kWantBool},
     {"test.count", "n", "run tests and benchmarks n times",
      [](const Options&) { return std::string("1"); },
-     [](Options& o, std::string_view v) { return parseNumber(v, o.count); }},
-    {"test.cpu", "list", "comma-separated list of cpu counts to run each test with", nullptr,
-     [](Options& o, std::string_view v) { return parseCpuList(v, o.cpu); }},
+     [](Options& o, std::string_view v) { return parseNumber(v, o.count); },
+     "want a number of times, 0 or more"},
+    {"test.cpu", "list",
+     "run the checks once for each entry of a comma-separated list of positive numbers (the "
+     "numbers change nothing else: checks run one at a time)",
+     nullptr, [](Options& o, std::string_view v) { return parseCpuList(v, o.cpu); },
+     "want a comma-separated list of positive numbers"},
     {"test.json", nullptr, "print the run as JSON events on standard output, one object per line",
-     nullptr, [](Options& o, std::string_view v) { return parseBool(v, o.json); }},
+     nullptr, [](Options& o, std::string_view v) { return parseBool(v, o.json); }, kWantBool},
     {"test.junit", "file", "write a JUnit XML report of the run to file", nullptr,
      [](Options& o, std::string_view v) {
        o.junit = v;
        return !v.empty();
-     }},
+     },
+     "want a file name"},
     {"test.list", "regexp", "list tests, examples, and benchmarks matching the regular expression",
      nullptr,
      [](Options& o, std::string_view v) {
        o.list = v;
        return true;
-     }},
-    {"test.parallel", "n", "run at most n tests in parallel",
-     [](const Options&) { return std::to_string(defaultParallel()); },
-     [](Options& o, std::string_view v) { return parseNumber(v, o.parallel) && o.parallel > 0; }},
+     },
+     nullptr},
+    {"test.parallel", "n", "accepted and ignored: checks run one at a time", nullptr,
+     [](Options& o, std::string_view v) { return parseNumber(v, o.parallel) && o.parallel > 0; },
+     "want a positive number"},
     {"test.run", "regexp", "regular expression to select tests and examples to run", nullptr,
      [](Options& o, std::string_view v) {
        o.run = v;
        return true;
-     }},
-    {"test.short", nullptr, "run smaller test suite to save time", nullptr,
-     [](Options& o, std::string_view v) { return parseBool(v, o.shortMode); }},
+     },
+     nullptr},
+    {"test.short", nullptr,
+     "tell checks to save time: harness::Short() returns true for the checks to read", nullptr,
+     [](Options& o, std::string_view v) { return parseBool(v, o.shortMode); }, kWantBool},
     {"test.shuffle", "seed",
      "run the checks in random order: off, on (a seed from the clock) or a seed number",
-     [](const Options&) { return std::string("\"off\""); }, parseShuffle},
+     [](const Options&) { return std::string("\"off\""); }, parseShuffle,
+     "want off, on or a seed number"},
     {"test.sourcelines", nullptr,
      "show the source line of the failing call under each failure report",
      [](const Options& d) { return std::string(d.sourceLines ? "true" : ""); },
-     [](Options& o, std::string_view v) { return parseBool(v, o.sourceLines); }},
+     [](Options& o, std::string_view v) { return parseBool(v, o.sourceLines); }, kWantBool},
     {"test.summary", nullptr,
      "end a run that had failures with a list of them on standard error, and warn when "
      "-test.run selects nothing",
      [](const Options& d) { return std::string(d.summary ? "true" : ""); },
-     [](Options& o, std::string_view v) { return parseBool(v, o.summary); }},
-    {"test.timeout", "d", "if positive, sets an aggregate time limit for all tests", nullptr,
-     [](Options& o, std::string_view v) { return ParseDuration(v, o.timeout); }},
+     [](Options& o, std::string_view v) { return parseBool(v, o.summary); }, kWantBool},
+    {"test.timeout", "d",
+     "if positive, sets an aggregate time limit for all tests: a duration with a unit, such as "
+     "30s, 5m or 1h30m",
+     nullptr, [](Options& o, std::string_view v) { return ParseDuration(v, o.timeout); },
+     "want a duration with a unit, such as 5s, 1m or 1h30m (units ns, us, \u00b5s, ms, s, m, h)"},
     {"test.v", nullptr, "verbose: print additional output", nullptr,
-     [](Options& o, std::string_view v) { return parseBool(v, o.verbose); }},
+     [](Options& o, std::string_view v) { return parseBool(v, o.verbose); }, kWantBool},
 }};
+
+// What follows the options in the usage text.
+constexpr std::string_view kEnvironmentAndStatuses =
+    "Environment:\n"
+    "  TEST_TOTAL_SHARDS, TEST_SHARD_INDEX\n"
+    "    \trun one shard of the selected checks: with N shards and index I (0 to N-1), the\n"
+    "    \tchecks I, I+N, I+2N, ... in table order; both or neither must be set\n"
+    "  TEST_SHARD_STATUS_FILE\n"
+    "    \ta file the run creates (or touches) to say that it honours sharding\n"
+    "  XML_OUTPUT_FILE\n"
+    "    \talso write a JUnit XML report of the run to this file\n"
+    "  NO_COLOR\n"
+    "    \twhen set and not empty, -test.color auto prints no colour\n"
+    "Exit status:\n"
+    "  0\tevery selected check passed, or none was selected; also -test.list and -h\n"
+    "  1\ta check failed or reported after it had ended, or a pattern does not compile\n"
+    "  2\tbad options or environment variables, a report file that cannot be written, two\n"
+    "   \tchecks of one name, a panic escaping a check, or -test.timeout passing\n"
+    "  n\ta check called exit(n), n not 0\n"
+    "  128+n\tsignal n ended the process (a shell's status), the running check reported first\n";
 
 const Flag* findFlag(std::string_view name) {
   for (const Flag& f : kFlags)
@@ -171,7 +231,7 @@ ParsedOptions ParseOptions(std::span<const std::string> args, const Options& def
       if (!hasValue) value = "true";
       if (!flag->set(parsed.options, value))
         return failure("invalid boolean value " + text::Quote(value) + " for -" +
-                       std::string(name) + ": parse error");
+                       std::string(name) + ": " + flag->want);
       continue;
     }
     if (!hasValue) {
@@ -180,7 +240,7 @@ ParsedOptions ParseOptions(std::span<const std::string> args, const Options& def
     }
     if (!flag->set(parsed.options, value))
       return failure("invalid value " + text::Quote(value) + " for flag -" + std::string(name) +
-                     ": parse error");
+                     ": " + flag->want);
   }
   return parsed;
 }
@@ -200,7 +260,7 @@ std::string Usage(std::string_view program, const Options& defaults) {
       out += " (default " + given + ")";
     out += '\n';
   }
-  return out;
+  return out += kEnvironmentAndStatuses;
 }
 
 std::vector<std::string> RunLevels(std::string_view pattern) {

@@ -3,7 +3,8 @@
 // Options are single-dash flags ("-test.v", "-test.run=Equal", "-test.run Equal"); two dashes work
 // alike. A boolean flag takes no separate value but accepts "=true"/"=false" (also 1/0, t/f, T/F,
 // TRUE/FALSE, True/False). Parsing stops at the first argument that is not a flag, or after "--".
-// -h and -help ask for the usage text.
+// -h and -help ask for the usage text. A value a flag cannot take is refused with what it wants
+// ("invalid value \"5\" for flag -test.timeout: want a duration with a unit, ...").
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "dyn/time.h"
+#include "harness/color.h"
 
 namespace harness {
 
@@ -26,12 +28,12 @@ struct Options {
   std::string list;   // -test.list: list matching names instead of running anything
   std::string bench;  // -test.bench: selects benchmarks; empty runs none
   bool verbose = false;
-  bool shortMode = false;   // -test.short: read by checks that have a smaller variant
+  bool shortMode = false;   // -test.short: what harness::Short() tells a check
   unsigned long count = 1;  // -test.count: passes over the tables
-  // -test.cpu: one pass over the tables per entry; empty means a single pass. Checks run one at
-  // a time whatever the entry says.
+  // -test.cpu: one pass over the tables per entry; empty means a single pass. The numbers set
+  // nothing else: checks run one at a time.
   std::vector<int> cpu;
-  int parallel = 1;       // -test.parallel: accepted; checks never ask to run in parallel
+  int parallel = 1;       // -test.parallel: accepted and ignored; checks run one at a time
   dyn::Duration timeout;  // -test.timeout: an aggregate limit for the whole run when positive
   std::string junit;      // -test.junit: a file for the JUnit XML report; empty writes none
   bool json = false;      // -test.json: JSON events on standard output instead of the lines
@@ -49,6 +51,9 @@ struct Options {
   // error, and a -test.run that selects nothing says so there. Off unless the program turns it on
   // (harness::Main does).
   bool summary = false;
+  // -test.color: colour on the lines of standard output. Never unless the program asks for more
+  // (harness::Main asks for Auto).
+  Color color = Color::Never;
 };
 
 struct ParsedOptions {
@@ -65,7 +70,8 @@ ParsedOptions ParseOptions(std::span<const std::string> args, const Options& def
 
 // "Usage of <program>:" and one entry per option, sorted by name:
 // "  -test.run regexp\n    \tregular expression to select tests and examples to run\n". A
-// boolean option on in `defaults` says "(default true)".
+// boolean option on in `defaults` says "(default true)". Then the environment variables the run
+// reads and the exit statuses, under "Environment:" and "Exit status:".
 std::string Usage(std::string_view program, const Options& defaults = {});
 
 // -test.run's pattern split into its levels at each '/' that is not inside brackets or

@@ -4,15 +4,15 @@
 
 #include <cstdio>
 
+#include "harness/internal/coloring.h"
+
 namespace harness::detail {
 
 namespace {
 
-void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
 class TextReport final : public Report {
  public:
-  explicit TextReport(bool verbose) : verbose_(verbose) {}
+  TextReport(bool verbose, bool color) : verbose_(verbose), color_(color) {}
 
   void CheckStarted(const std::string& name) override {
     if (!verbose_) return;
@@ -47,18 +47,30 @@ class TextReport final : public Report {
     if (!end.check) return;
     FdSink out(STDOUT_FILENO);
     char digits[kSecondsTextSize];
-    for (std::string_view piece : FailLine(*end.check, end.seconds, digits)) out.Append(piece);
+    auto pieces = FailLine(*end.check, end.seconds, digits);
+    if (color_) pieces[0] = kColoredFailLead;
+    for (std::string_view piece : pieces) out.Append(piece);
     out.Append(end.output);
   }
 
  private:
+  void write(const std::string& text) const {
+    if (!color_) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      return;
+    }
+    std::string shown = Colored(text);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+  }
+
   bool verbose_;
+  bool color_;
 };
 
 }  // namespace
 
-std::unique_ptr<Report> NewTextReport(bool verbose) {
-  return std::make_unique<TextReport>(verbose);
+std::unique_ptr<Report> NewTextReport(bool verbose, bool color) {
+  return std::make_unique<TextReport>(verbose, color);
 }
 
 const char* ResultWord(const CheckEnd& end) {

@@ -99,7 +99,8 @@ class Report {
 // The lines harness.h describes, on standard output, flushed after every entry. A check's result
 // line is printed when it failed or skipped, and for every check under -test.v; the results of
 // its subtests come nested under it (CheckEnd::shown).
-std::unique_ptr<Report> NewTextReport(bool verbose);
+// With `color`, coloured (harness/internal/coloring.h).
+std::unique_ptr<Report> NewTextReport(bool verbose, bool color);
 
 // The word of the entry's result line: "FAIL", "SKIP" or "PASS".
 const char* ResultWord(const CheckEnd& end);

@@ -16,6 +16,7 @@
 #include "harness/check_thread.h"
 #include "harness/harness.h"
 #include "harness/internal/check_life.h"
+#include "harness/internal/coloring.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/signal_end.h"
 #include "harness/internal/subtests.h"
@@ -30,6 +31,7 @@ namespace harness {
 namespace {
 
 std::optional<std::vector<std::string>> givenArgs;
+std::atomic<bool> shortRun{false};
 
 std::vector<std::string> commandLine() {
   if (givenArgs) return *givenArgs;
@@ -345,10 +347,14 @@ void addReports(Runner& run, const Options& options, const std::string& program)
     if (!junit) badInput(complaint);
     run.addReport(std::move(junit));
   }
-  run.addReport(options.json ? detail::NewJSONEvents() : detail::NewTextReport(options.verbose));
+  run.addReport(options.json
+                    ? detail::NewJSONEvents()
+                    : detail::NewTextReport(options.verbose, detail::ColorWanted(options.color)));
 }
 
 }  // namespace
+
+bool Short() { return shortRun.load(); }
 
 void SetArgs(int argc, char** argv) {
   std::vector<std::string> args;
@@ -373,6 +379,7 @@ int M::Run() {
   defaults.continueOnPanic = continueOnPanicDefault_;
   defaults.sourceLines = sourceLinesDefault_;
   defaults.summary = summaryDefault_;
+  defaults.color = colorDefault_;
   ParsedOptions parsed =
       ParseOptions(std::span<const std::string>(args).subspan(args.empty() ? 0 : 1), defaults);
   if (parsed.status != ParsedOptions::Status::Ok) {
@@ -382,6 +389,7 @@ int M::Run() {
     std::exit(help ? 0 : 2);
   }
   const Options& options = parsed.options;
+  shortRun = options.shortMode;
   Runner run(options, match_);
 
   if (!options.list.empty()) {

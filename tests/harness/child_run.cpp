@@ -1,7 +1,9 @@
 #include "child_run.h"
 
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,23 +40,23 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
   }
 }
 
-}  // namespace
-
-ChildRun RunBodyInChild(const std::vector<std::string>& args, const Env& env,
-                        const std::function<int(int argc, char** argv)>& body) {
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+// Forks; the child's standard output is `outWrite`, which the parent closes and reads back
+// through `outRead`; its standard error is a pipe. The rest as RunBodyInChild says.
+ChildRun runBody(const std::vector<std::string>& args, const Env& env,
+                 const std::function<int(int argc, char** argv)>& body, int outRead, int outWrite) {
+  int errPipe[2];
+  if (pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
   // Whatever the parent has buffered must not come out of the child a second time.
   std::fflush(stdout);
   std::fflush(stderr);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    dup2(outPipe[1], STDOUT_FILENO);
+    dup2(outWrite, STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
-    for (const char* name :
-         {"XML_OUTPUT_FILE", "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX", "TEST_SHARD_STATUS_FILE"})
+    for (int fd : {outRead, outWrite, errPipe[0], errPipe[1]}) close(fd);
+    for (const char* name : {"XML_OUTPUT_FILE", "TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX",
+                             "TEST_SHARD_STATUS_FILE", "NO_COLOR"})
       unsetenv(name);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<std::string> storage = args;
@@ -68,14 +70,36 @@ ChildRun RunBodyInChild(const std::vector<std::string>& args, const Env& env,
     std::fflush(stderr);
     _exit(status);
   }
-  close(outPipe[1]);
+  close(outWrite);
   close(errPipe[1]);
   ChildRun run;
-  drain(outPipe[0], errPipe[0], run.out, run.err);
+  drain(outRead, errPipe[0], run.out, run.err);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return run;
+}
+
+}  // namespace
+
+ChildRun RunBodyInChild(const std::vector<std::string>& args, const Env& env,
+                        const std::function<int(int argc, char** argv)>& body) {
+  int outPipe[2];
+  if (pipe(outPipe) != 0) throw std::runtime_error("pipe failed");
+  return runBody(args, env, body, outPipe[0], outPipe[1]);
+}
+
+ChildRun RunBodyOnTerminal(const std::vector<std::string>& args, const Env& env,
+                           const std::function<int(int argc, char** argv)>& body) {
+  // Raw mode: the terminal passes the bytes on as written (no "\r" before each "\n").
+  termios raw{};
+  cfmakeraw(&raw);
+  int terminal = -1, device = -1;
+  if (openpty(&terminal, &device, nullptr, &raw, nullptr) != 0)
+    throw std::runtime_error("openpty failed");
+  // Reading the terminal's side fails (EIO) once the child has closed the device: the end of
+  // its output.
+  return runBody(args, env, body, terminal, device);
 }
 
 ChildRun RunInChild(const std::vector<std::string>& args, std::vector<harness::Check> tests,

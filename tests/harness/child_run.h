@@ -1,7 +1,8 @@
 // Running the harness in a child process, so a test can see what a whole run prints and how the
 // process ends (the harness ends the process itself on panics, bad options and bad patterns).
-// Children start without the environment variables the harness reads (XML_OUTPUT_FILE and the
-// TEST_*SHARD* ones), whatever the test's own environment holds; a test sets them through `env`.
+// Children start without the environment variables the harness reads (XML_OUTPUT_FILE, NO_COLOR
+// and the TEST_*SHARD* ones), whatever the test's own environment holds; a test sets them through
+// `env`.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,11 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 // name) and exits with what `body` returns when given the same command line.
 ChildRun RunBodyInChild(const std::vector<std::string>& args, const Env& env,
                         const std::function<int(int argc, char** argv)>& body);
+
+// The same, with the child's standard output on a pseudo-terminal (in raw mode, so that what the
+// child writes arrives unchanged); standard error is still a pipe.
+ChildRun RunBodyOnTerminal(const std::vector<std::string>& args, const Env& env,
+                           const std::function<int(int argc, char** argv)>& body);
 
 // Forks; the child runs MainStart(harness::MatchRegexp, tables).Run() with `args` as its command
 // line (args[0] is the program name) and exits with Run's result.

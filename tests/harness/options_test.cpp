@@ -81,19 +81,28 @@ struct BadArguments {
 };
 
 TEST(ParseOptions, RejectsBadArguments) {
+  const std::string kWantCount = "want a number of times, 0 or more";
+  const std::string kWantDuration =
+      "want a duration with a unit, such as 5s, 1m or 1h30m (units ns, us, \u00b5s, ms, s, m, h)";
   const BadArguments cases[] = {
       {{"-x"}, "flag provided but not defined: -x"},
       {{"-test.verbose"}, "flag provided but not defined: -test.verbose"},
-      {{"-test.count=abc"}, "invalid value \"abc\" for flag -test.count: parse error"},
-      {{"-test.count=-1"}, "invalid value \"-1\" for flag -test.count: parse error"},
-      {{"-test.count="}, "invalid value \"\" for flag -test.count: parse error"},
-      {{"-test.parallel=0"}, "invalid value \"0\" for flag -test.parallel: parse error"},
-      {{"-test.cpu=1,x"}, "invalid value \"1,x\" for flag -test.cpu: parse error"},
-      {{"-test.timeout=10"}, "invalid value \"10\" for flag -test.timeout: parse error"},
-      {{"-test.v=yes"}, "invalid boolean value \"yes\" for -test.v: parse error"},
-      {{"-test.junit="}, "invalid value \"\" for flag -test.junit: parse error"},
-      {{"-test.shuffle=ON"}, "invalid value \"ON\" for flag -test.shuffle: parse error"},
-      {{"-test.json=no"}, "invalid boolean value \"no\" for -test.json: parse error"},
+      {{"-test.count=abc"}, "invalid value \"abc\" for flag -test.count: " + kWantCount},
+      {{"-test.count=-1"}, "invalid value \"-1\" for flag -test.count: " + kWantCount},
+      {{"-test.count="}, "invalid value \"\" for flag -test.count: " + kWantCount},
+      {{"-test.parallel=0"}, "invalid value \"0\" for flag -test.parallel: want a positive number"},
+      {{"-test.cpu=1,x"},
+       "invalid value \"1,x\" for flag -test.cpu: want a comma-separated list of positive "
+       "numbers"},
+      {{"-test.timeout", "5"}, "invalid value \"5\" for flag -test.timeout: " + kWantDuration},
+      {{"-test.timeout=1x"}, "invalid value \"1x\" for flag -test.timeout: " + kWantDuration},
+      {{"-test.v=yes"}, "invalid boolean value \"yes\" for -test.v: want true or false"},
+      {{"-test.junit="}, "invalid value \"\" for flag -test.junit: want a file name"},
+      {{"-test.shuffle=ON"},
+       "invalid value \"ON\" for flag -test.shuffle: want off, on or a seed number"},
+      {{"-test.json=no"}, "invalid boolean value \"no\" for -test.json: want true or false"},
+      {{"-test.color=yes"},
+       "invalid value \"yes\" for flag -test.color: want auto, always or never"},
       {{"-test.run"}, "flag needs an argument: -test.run"},
       {{"---test.v"}, "bad flag syntax: ---test.v"},
       {{"-=x"}, "bad flag syntax: -=x"},
@@ -112,8 +121,12 @@ TEST(Usage, ListsEveryOptionWithItsText) {
            "  -test.run regexp\n    \tregular expression to select tests and examples to run\n",
            "  -test.v\n    \tverbose: print additional output\n",
            "  -test.count n\n    \trun tests and benchmarks n times (default 1)\n",
-           "  -test.timeout d\n    \tif positive, sets an aggregate time limit for all tests\n",
-           "  -test.short\n    \trun smaller test suite to save time\n",
+           "  -test.timeout d\n    \tif positive, sets an aggregate time limit for all tests: a "
+           "duration with a unit, such as 30s, 5m or 1h30m\n",
+           "  -test.short\n    \ttell checks to save time: harness::Short() returns true for the "
+           "checks to read\n",
+           "  -test.color when\n    \tcolour the results and diffs on standard output: auto (on a "
+           "terminal, unless NO_COLOR is set), always or never (default \"never\")\n",
            "  -test.list regexp\n    \tlist tests, examples, and benchmarks matching the regular "
            "expression\n",
            "  -test.json\n    \tprint the run as JSON events on standard output, one object per "
@@ -124,6 +137,17 @@ TEST(Usage, ListsEveryOptionWithItsText) {
        })
     EXPECT_NE(usage.find(entry), std::string::npos) << entry;
   EXPECT_LT(usage.find("-test.bench"), usage.find("-test.v\n"));  // sorted by name
+  // After the options, what else a run reads and how it ends.
+  size_t environment = usage.find("\nEnvironment:\n");
+  ASSERT_NE(environment, std::string::npos) << usage;
+  EXPECT_GT(environment, usage.find("-test.v\n"));
+  for (const char* variable : {"  TEST_TOTAL_SHARDS, TEST_SHARD_INDEX\n",
+                               "  TEST_SHARD_STATUS_FILE\n", "  XML_OUTPUT_FILE\n", "  NO_COLOR\n"})
+    EXPECT_NE(usage.find(variable, environment), std::string::npos) << variable;
+  size_t statuses = usage.find("\nExit status:\n", environment);
+  ASSERT_NE(statuses, std::string::npos) << usage;
+  for (const char* status : {"\n  0\t", "\n  1\t", "\n  2\t"})
+    EXPECT_NE(usage.find(status, statuses), std::string::npos) << status;
 }
 
 TEST(Usage, ShowsABooleanOptionTheProgramTurnsOn) {
@@ -139,10 +163,27 @@ TEST(Usage, ShowsABooleanOptionTheProgramTurnsOn) {
 TEST(ParseOptions, StartsFromTheProgramsDefaults) {
   harness::Options on;
   on.continueOnPanic = true;
-  std::vector<std::string> none, off = {"-test.continueonpanic=false"};
+  on.color = harness::Color::Auto;
+  std::vector<std::string> none, off = {"-test.continueonpanic=false", "-test.color", "never"};
   EXPECT_TRUE(harness::ParseOptions(none, on).options.continueOnPanic);
+  EXPECT_EQ(harness::ParseOptions(none, on).options.color, harness::Color::Auto);
   EXPECT_FALSE(harness::ParseOptions(off, on).options.continueOnPanic);
+  EXPECT_EQ(harness::ParseOptions(off, on).options.color, harness::Color::Never);
   EXPECT_FALSE(harness::ParseOptions(none).options.continueOnPanic);
+  EXPECT_EQ(harness::ParseOptions(none).options.color, harness::Color::Never);
+  EXPECT_NE(harness::Usage("prog", on).find("always or never (default \"auto\")\n"),
+            std::string::npos);
+}
+
+TEST(ParseOptions, ReadsEveryColorChoice) {
+  const std::pair<const char*, harness::Color> cases[] = {{"auto", harness::Color::Auto},
+                                                          {"always", harness::Color::Always},
+                                                          {"never", harness::Color::Never}};
+  for (const auto& [text, color] : cases) {
+    ParsedOptions p = parse({std::string("-test.color=") + text});
+    ASSERT_EQ(p.status, ParsedOptions::Status::Ok) << p.message;
+    EXPECT_EQ(p.options.color, color) << text;
+  }
 }
 
 TEST(ParseOptions, TurnsOffWhatHarnessMainTurnsOn) {

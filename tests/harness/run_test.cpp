@@ -383,12 +383,32 @@ TEST(Options, AnUnknownOneEndsTheRunWithTheUsage) {
   EXPECT_EQ(r.status, 2);
 }
 
-TEST(Options, ABadValueEndsTheRun) {
-  ChildRun r = RunInChild({"prog", "-test.count=abc"}, kMixed);
+TEST(Options, ShortIsWhatTheChecksRead) {
+  // Read on the check's own thread and on one it starts.
+  auto tellShort = [](harness::T& t) {
+    bool onItsThread = false;
+    std::thread([&] { onItsThread = harness::Short(); }).join();
+    t.Errorf("short %v %v", harness::Short(), onItsThread);
+  };
+  for (bool shortRun : {true, false}) {
+    std::vector<std::string> args = {"prog"};
+    if (shortRun) args.push_back("-test.short");
+    ChildRun r = RunInChild(args, {{"TestShort", tellShort}});
+    std::string want = shortRun ? "short true true\n" : "short false false\n";
+    EXPECT_NE(r.out.find(want), std::string::npos) << r.out;
+  }
+  EXPECT_FALSE(harness::Short());  // outside a run
+}
+
+TEST(Options, ABadValueEndsTheRunSayingWhatItShouldBe) {
+  // A duration without its unit is the likeliest mistake.
+  ChildRun r = RunInChild({"prog", "-test.timeout", "5"}, kMixed);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(
-      r.err.rfind("invalid value \"abc\" for flag -test.count: parse error\nUsage of prog:\n", 0),
-      0u)
+  EXPECT_EQ(r.err.rfind("invalid value \"5\" for flag -test.timeout: want a duration with a unit, "
+                        "such as 5s, 1m or 1h30m (units ns, us, \u00b5s, ms, s, m, h)\n"
+                        "Usage of prog:\n",
+                        0),
+            0u)
       << r.err;
   EXPECT_EQ(r.status, 2);
 }

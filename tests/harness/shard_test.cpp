@@ -155,8 +155,10 @@ TEST(Shuffle, AMalformedSeedEndsTheRunBeforeAnyCheck) {
     ChildRun r =
         RunInChild({"prog", "-test.shuffle=" + seed}, {{"TestMustNotRun", TestMustNotRun}});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(
-        r.err.rfind("invalid value \"" + seed + "\" for flag -test.shuffle: parse error\n", 0), 0u)
+    EXPECT_EQ(r.err.rfind("invalid value \"" + seed +
+                              "\" for flag -test.shuffle: want off, on or a seed number\n",
+                          0),
+              0u)
         << r.err;
     EXPECT_EQ(r.status, 2);
   }
