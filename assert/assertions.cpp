@@ -2,7 +2,9 @@
 #include "assert/assertions.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,9 +24,21 @@ namespace {
 // harness) are plumbing between a caller and its code, like the toolchain's std::function frames:
 // they name no call site of the user's, so the trace leaves them out. Each layer says which frames
 // are its own.
+//
+// The stack reader and dyn judge a frame by its function's name alone; their verdict is kept per
+// name, as every report walks the same few functions again.
+bool isReaderOrValuesFrame(const callstack::Frame& f) {
+  static std::mutex mu;
+  // Never destroyed: reports may be made while the program exits.
+  static auto* const verdicts = new std::unordered_map<std::string, bool>();
+  std::lock_guard lock(mu);
+  auto [verdict, inserted] = verdicts->try_emplace(f.function, false);
+  if (inserted) verdict->second = callstack::IsOwnFrame(f) || dyn::IsOwnFrame(f);
+  return verdict->second;
+}
+
 bool isPlatformFrame(const callstack::Frame& f) {
-  return callstack::IsToolchainFrame(f) || callstack::IsOwnFrame(f) || dyn::IsOwnFrame(f) ||
-         harness::IsOwnFrame(f);
+  return callstack::IsToolchainFrame(f) || isReaderOrValuesFrame(f) || harness::IsOwnFrame(f);
 }
 
 std::string_view lastPathElement(std::string_view path) {
