@@ -284,6 +284,12 @@ bool LineTable::run(size_t from, const std::vector<const char*>* directories,
       case DW_LNS_fixed_advance_pc:
         address += program.Fixed(2);
         break;
+      case DW_LNS_set_column:  // before most rows a compiler writes
+        if (opcodeLengths_[DW_LNS_set_column - 1] == 1) {
+          program.Uleb();
+          break;
+        }
+        [[fallthrough]];
       default:  // an opcode whose operands are only skipped
         for (int i = 0; i < opcodeLengths_[opcode - 1]; i++) program.Uleb();
         break;
