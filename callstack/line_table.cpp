@@ -185,8 +185,8 @@ bool LineTable::Read(Dwarf_Die* unit) {
   }
 
   // The whole program is run once for where its sequences start and which addresses they cover;
-  // the rows are kept only of the sequences a lookup lands in.
-  // Whether every row fits is told by the extremes of its fields, kept without a branch per row.
+  // the rows are kept only of the sequences a lookup lands in. Whether every row fits is told by
+  // the extremes of its fields, kept without a branch per row.
   std::vector<Sequence> sequences;
   bool rising = true;  // every sequence's addresses rise, as the format asks of them
   int64_t lowestLine = 0, highestLine = 0;

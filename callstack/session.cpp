@@ -107,12 +107,12 @@ Dwfl_Module* Session::reportModuleAt(uintptr_t pc) {
 void Session::Resolve(uintptr_t pc, std::vector<Frame>& out) {
   std::lock_guard lock(mu_);
   if (dwfl_ == nullptr) return;
-  // Modules are reported as the walks first reach them; a report walk, which stops at the
-  // check, reaches the program's alone.
-  Dwfl_Module* module = dwfl_addrmodule(dwfl_, pc);
-  if (module == nullptr) module = reportModuleAt(pc);
   auto [cached, inserted] = resolved_.try_emplace(pc);
   if (inserted) {
+    // Modules are reported as the walks first reach them; a report walk, which stops at the
+    // check, reaches the program's alone.
+    Dwfl_Module* module = dwfl_addrmodule(dwfl_, pc);
+    if (module == nullptr) module = reportModuleAt(pc);
     if (module != nullptr) resolveIn(module, pc, cached->second);
     if (cached->second.empty()) cached->second.push_back(Frame{pc, {}, 0, {}});
   }
