@@ -2,7 +2,9 @@
 #include "assert/assertions.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,13 +20,24 @@ namespace assert {
 
 namespace {
 
+// The stack reader and dyn judge a frame by its function's name alone; their verdict is kept per
+// name, as every report walks the same few functions again.
+bool isReaderOrValuesFrame(const callstack::Frame& f) {
+  static std::mutex mu;
+  // Never destroyed: reports may be made while the program exits.
+  static auto* const verdicts = new std::unordered_map<std::string, bool>();
+  std::lock_guard lock(mu);
+  auto [verdict, inserted] = verdicts->try_emplace(f.function, false);
+  if (inserted) verdict->second = callstack::IsOwnFrame(f) || dyn::IsOwnFrame(f);
+  return verdict->second;
+}
+
 // Frames of the platform beneath the package (the stack reader, values and formatting) and of the
 // runner that called the check are plumbing between a caller and its code, like the toolchain's
 // std::function frames: they name no call site of the user's, so the trace leaves them out. Each
 // layer beneath says which frames are its own; the runner registers its own.
 bool isPlatformFrame(const callstack::Frame& f) {
-  return callstack::IsToolchainFrame(f) || callstack::IsOwnFrame(f) || dyn::IsOwnFrame(f) ||
-         IsRunnerFrame(f);
+  return callstack::IsToolchainFrame(f) || isReaderOrValuesFrame(f) || IsRunnerFrame(f);
 }
 
 std::string_view lastPathElement(std::string_view path) {

@@ -185,19 +185,22 @@ bool LineTable::Read(Dwarf_Die* unit) {
   }
 
   // The whole program is run once for where its sequences start and which addresses they cover;
-  // the rows are kept only of the sequences a lookup lands in.
+  // the rows are kept only of the sequences a lookup lands in. Whether every row fits is told by
+  // the extremes of its fields, kept without a branch per row.
   std::vector<Sequence> sequences;
-  bool tooLarge = false;  // a row that does not fit
-  bool rising = true;     // every sequence's addresses rise, as the format asks of them
+  bool rising = true;  // every sequence's addresses rise, as the format asks of them
+  int64_t lowestLine = 0, highestLine = 0;
+  uint64_t highestFile = 0;
   Sequence current{programStart, 0, 0, 0};
   size_t rowsInSequence = 0;
-  Dwarf_Addr previous = 0;
+  Dwarf_Addr previous = 0;  // the address of the row before in the sequence, else 0
   const bool ran = run(programStart, &directories,
                        [&](Dwarf_Addr address, uint64_t file, int64_t line, bool end, size_t next) {
-                         tooLarge = tooLarge || address > UINT32_MAX || line < 0 ||
-                                    line > kMaxLine || file >= kMaxFiles;
+                         lowestLine = std::min(lowestLine, line);
+                         highestLine = std::max(highestLine, line);
+                         highestFile = std::max(highestFile, file);
                          if (rowsInSequence++ == 0) current.low = address;
-                         rising = rising && (rowsInSequence == 1 || address >= previous);
+                         rising &= address >= previous;
                          previous = address;
                          highest_ = std::max<Dwarf_Addr>(highest_, address);
                          if (end) {
@@ -206,6 +209,7 @@ bool LineTable::Read(Dwarf_Die* unit) {
                            sequences.push_back(current);
                            current = Sequence{next, 0, 0, 0};
                            rowsInSequence = 0;
+                           previous = 0;
                          }
                          return true;
                        });
@@ -214,6 +218,8 @@ bool LineTable::Read(Dwarf_Die* unit) {
     current.rows = rowsInSequence;
     sequences.push_back(current);
   }
+  const bool tooLarge =
+      highest_ > UINT32_MAX || lowestLine < 0 || highestLine > kMaxLine || highestFile >= kMaxFiles;
   if (!ran || tooLarge) return false;
   indexSequences(std::move(sequences), rising);
   return true;
@@ -278,6 +284,12 @@ bool LineTable::run(size_t from, const std::vector<const char*>* directories,
       case DW_LNS_fixed_advance_pc:
         address += program.Fixed(2);
         break;
+      case DW_LNS_set_column:  // before most rows a compiler writes
+        if (opcodeLengths_[DW_LNS_set_column - 1] == 1) {
+          program.Uleb();
+          break;
+        }
+        [[fallthrough]];
       default:  // an opcode whose operands are only skipped
         for (int i = 0; i < opcodeLengths_[opcode - 1]; i++) program.Uleb();
         break;

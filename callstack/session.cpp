@@ -14,6 +14,7 @@
 
 #include "callstack/internal/function_index.h"
 #include "callstack/internal/line_table.h"
+#include "callstack/internal/loaded_objects.h"
 #include "callstack/internal/symbol_table.h"
 #include "callstack/internal/unit_map.h"
 
@@ -86,27 +87,32 @@ Session::Session() {
       .debuginfo_path = nullptr,
   };
   dwfl_ = dwfl_begin(&callbacks);
-  report();
 }
 
-void Session::report() {
-  if (dwfl_ == nullptr) return;
+Dwfl_Module* Session::reportModuleAt(uintptr_t pc) {
+  if (const std::optional<LoadedObject> object = LoadedObjectAt(pc)) {
+    dwfl_report_begin_add(dwfl_);
+    dwfl_report_module(dwfl_, object->path.c_str(), object->low, object->high);
+    dwfl_report_end(dwfl_, nullptr, nullptr);
+    if (Dwfl_Module* module = dwfl_addrmodule(dwfl_, pc)) return module;
+  }
+  // What the dynamic linker does not list as a file (the vDSO above all): every mapping of the
+  // process, as /proc names them.
   dwfl_report_begin_add(dwfl_);
   dwfl_linux_proc_report(dwfl_, getpid());
   dwfl_report_end(dwfl_, nullptr, nullptr);
+  return dwfl_addrmodule(dwfl_, pc);
 }
 
 void Session::Resolve(uintptr_t pc, std::vector<Frame>& out) {
   std::lock_guard lock(mu_);
   if (dwfl_ == nullptr) return;
-  Dwfl_Module* module = dwfl_addrmodule(dwfl_, pc);
-  if (module == nullptr) {
-    // A module loaded after the last report (dlopen): report the process again.
-    report();
-    module = dwfl_addrmodule(dwfl_, pc);
-  }
   auto [cached, inserted] = resolved_.try_emplace(pc);
   if (inserted) {
+    // Modules are reported as the walks first reach them; a report walk, which stops at the
+    // check, reaches the program's alone.
+    Dwfl_Module* module = dwfl_addrmodule(dwfl_, pc);
+    if (module == nullptr) module = reportModuleAt(pc);
     if (module != nullptr) resolveIn(module, pc, cached->second);
     if (cached->second.empty()) cached->second.push_back(Frame{pc, {}, 0, {}});
   }

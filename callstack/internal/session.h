@@ -37,7 +37,8 @@ class Session {
   struct Unit;
 
   Session();
-  void report();
+  // Reports the module that holds `pc` to libdwfl; nullptr where none does.
+  Dwfl_Module* reportModuleAt(uintptr_t pc);
   Module& moduleData(Dwfl_Module* module);
   Unit& unitData(Dwarf_Die* unit);
   void resolveIn(Dwfl_Module* module, uintptr_t pc, std::vector<Frame>& out);
