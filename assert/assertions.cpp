@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "assert/adapters/hooks.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "assert/runner_frames.h"
 #include "callstack/callstack.h"
-#include "dyn/own_frame.h"
+#include "dyn/internal/own_frame.h"
 #include "text/bytes.h"
 #include "text/utf8.h"
 

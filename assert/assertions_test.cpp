@@ -10,7 +10,7 @@
 #include "assert/_test/check_fixtures.h"
 #include "assert/_test/checks.h"
 #include "assert/assertions_test.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/regexp.h"
 #include "dyn/register.h"
 

@@ -8,7 +8,7 @@
 #include "assert/_test/check_fixtures.h"
 #include "assert/_test/checks.h"
 #include "assert/assertions_test.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 
 namespace assert {
 

@@ -1,4 +1,4 @@
-#include "harness/report.h"
+#include "harness/internal/report.h"
 
 #include <unistd.h>
 

@@ -13,16 +13,16 @@
 
 #include "dyn/chrono.h"
 #include "dyn/error.h"
-#include "harness/check_thread.h"
 #include "harness/harness.h"
+#include "harness/internal/check_thread.h"
+#include "harness/internal/json_events.h"
+#include "harness/internal/junit_report.h"
+#include "harness/internal/report.h"
 #include "harness/internal/run_state.h"
+#include "harness/internal/shard.h"
 #include "harness/internal/signal_end.h"
 #include "harness/internal/subtests.h"
-#include "harness/json_events.h"
-#include "harness/junit_report.h"
 #include "harness/options.h"
-#include "harness/report.h"
-#include "harness/shard.h"
 
 namespace harness {
 

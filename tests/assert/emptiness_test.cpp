@@ -12,7 +12,7 @@
 
 #include "assert/_test/check_fixtures.h"
 #include "assert/assert.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/register.h"
 #include "recording_t.h"
 

@@ -35,7 +35,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/report.h"
+#include "harness/internal/report.h"
 
 namespace harness::detail {
 
