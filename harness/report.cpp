@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
+#include "harness/internal/output.h"
+
 namespace harness::detail {
 
 namespace {
-
-void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 class TextReport final : public Report {
  public:
@@ -16,7 +16,7 @@ class TextReport final : public Report {
 
   void CheckStarted(const std::string& name) override {
     if (!verbose_) return;
-    write("=== RUN   " + name + "\n");
+    write(stdout, "=== RUN   " + name + "\n");
     std::fflush(stdout);
   }
 
@@ -25,19 +25,19 @@ class TextReport final : public Report {
     // line: it never ended.
     bool timedOut = end.abnormal && end.abnormal->kind == AbnormalEnd::Kind::kTimeout;
     if (end.depth == 0 && !timedOut && (end.failed || end.skipped || verbose_))
-      write(ResultLine(ResultWord(end), end.name, end.seconds, end.shown));
+      write(stdout, ResultLine(ResultWord(end), end.name, end.seconds, end.shown));
     std::fflush(stdout);
   }
 
   void Line(const std::string& line) override {
-    write(line);
+    write(stdout, line);
     std::fflush(stdout);
   }
 
   void Late(const LateReports& late) override { Line(LateText(late)); }
 
   std::string RunEnded(const RunEnd& end) override {
-    if (!end.aborted) write(end.passed ? "PASS\n" : "FAIL\n");
+    if (!end.aborted) write(stdout, end.passed ? "PASS\n" : "FAIL\n");
     std::fflush(stdout);
     return "";
   }

@@ -17,12 +17,14 @@
 #include "harness/internal/check_thread.h"
 #include "harness/internal/json_events.h"
 #include "harness/internal/junit_report.h"
+#include "harness/internal/output.h"
 #include "harness/internal/report.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/shard.h"
 #include "harness/internal/signal_end.h"
 #include "harness/internal/subtests.h"
 #include "harness/options.h"
+#include "text/paths.h"
 
 namespace harness {
 
@@ -44,7 +46,7 @@ std::vector<std::string> commandLine() {
   return args;
 }
 
-void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
+using detail::write;
 
 [[noreturn]] void badInput(const std::string& complaint) {
   std::fflush(stdout);
@@ -55,8 +57,7 @@ void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, 
 
 // The program's name as a report names the suite: the last element of its path.
 std::string suiteName(const std::string& program) {
-  size_t slash = program.rfind('/');
-  std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+  std::string name(text::LastPathElement(program));
   return name.empty() ? "test" : name;
 }
 
