@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "assert/adapters/hooks.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "assert/runner_frames.h"
 #include "callstack/callstack.h"
-#include "dyn/own_frame.h"
+#include "dyn/internal/own_frame.h"
 #include "text/bytes.h"
+#include "text/paths.h"
 #include "text/utf8.h"
 
 namespace assert {
@@ -38,11 +39,6 @@ bool isReaderOrValuesFrame(const callstack::Frame& f) {
 // layer beneath says which frames are its own; the runner registers its own.
 bool isPlatformFrame(const callstack::Frame& f) {
   return callstack::IsToolchainFrame(f) || isReaderOrValuesFrame(f) || IsRunnerFrame(f);
-}
-
-std::string_view lastPathElement(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -87,7 +83,7 @@ std::string indentMessageLines(std::string_view message, int tabs) {
 }
 
 std::string getWhitespaceString(dyn::SourceLocation where) {
-  std::string_view file = lastPathElement(where.file_name());
+  std::string_view file = text::LastPathElement(where.file_name());
   if (file.empty()) return "";
   std::string prefix = std::string(file) + ":" + std::to_string(where.line()) + ":      ";
   return std::string(prefix.size(), ' ');
@@ -104,9 +100,9 @@ namespace {
 
 // Whether a frame of `path` is left out of the trace: it lies in the package or its siblings.
 bool inPackage(std::string_view path) {
-  std::string_view file = lastPathElement(path);
+  std::string_view file = text::LastPathElement(path);
   std::string_view dir = file.size() < path.size()
-                             ? lastPathElement(path.substr(0, path.size() - file.size() - 1))
+                             ? text::LastPathElement(path.substr(0, path.size() - file.size() - 1))
                              : std::string_view();
   bool packageFrame = dir == "assert" || dir == "mock" || dir == "require";
   return packageFrame && file != "mock_test.cpp";
@@ -127,7 +123,7 @@ CallSites callSites(std::string_view callFile, unsigned callLine) {
   CallSites sites;
   auto record = [&](std::string_view path, int line) {
     if (sites.trace.empty()) sites.innermost = {std::string(path), line};
-    sites.trace.push_back(std::string(lastPathElement(path)) + ":" + std::to_string(line));
+    sites.trace.push_back(std::string(text::LastPathElement(path)) + ":" + std::to_string(line));
   };
   // The first frame outside the package called the assertion.
   bool metCaller = false;
@@ -204,8 +200,6 @@ bool failWith(Handle t, std::string_view failureMessage, std::string* owned,
 bool isPackageOrPlatformFrame(const callstack::Frame& f) {
   return isPlatformFrame(f) || inPackage(f.file);
 }
-
-std::string_view fileName(std::string_view path) { return lastPathElement(path); }
 
 std::vector<std::string> CallerInfo() { return callSites("", 0).trace; }
 

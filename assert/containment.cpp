@@ -3,7 +3,7 @@
 #include <string>
 
 #include "assert/assertions.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/deep_equal.h"
 #include "dyn/panic.h"
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/dump.h"
 #include "textdiff/unified_diff.h"
 

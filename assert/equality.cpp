@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "assert/assertions.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/deep_equal.h"
 
 namespace assert {

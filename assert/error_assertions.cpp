@@ -7,7 +7,7 @@
 #include <string>
 
 #include "assert/assertions.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/error.h"
 #include "dyn/panic.h"
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "assert/assertions.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "callstack/throw_site.h"
 #include "dyn/format.h"
 #include "dyn/panic.h"
 #include "dyn/thrown.h"
+#include "text/paths.h"
 
 namespace assert {
 
@@ -90,7 +91,7 @@ std::string throwSiteText(const callstack::Stack& site) {
     text += text.empty() ? "\n\r\tThrown at:\t" : "\n\r\t\t\t";
     text += shownName(f.function);
     text += "\n\r\t\t\t\t";
-    text += f.file.empty() ? std::string("???") : std::string(fileName(f.file));
+    text += f.file.empty() ? std::string("???") : std::string(text::LastPathElement(f.file));
     text += ":" + std::to_string(f.line);
   }
   return text;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "assert/forward_assertions.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/thrown.h"
 #include "http/recorder.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "assert/assertions.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/json.h"
 #include "dyn/regexp.h"
 
@@ -55,8 +55,7 @@ bool NotRegexp(Handle t, const Value& rx, const Value& str, MsgAndArgs msgAndArg
   return !match;
 }
 
-bool JSONEq(Handle t, std::string_view expected, std::string_view actual,
-            MsgAndArgs msgAndArgs) {
+bool JSONEq(Handle t, std::string_view expected, std::string_view actual, MsgAndArgs msgAndArgs) {
   auto [expectedValue, expectedErr] = dyn::ParseJSON(expected);
   if (expectedErr) {
     return impl::Fail(

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "assert/assertions.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 
 namespace assert {
 
@@ -30,8 +30,7 @@ std::optional<dyn::Time> toTime(const dyn::Value& x) {
   return v.As<dyn::Time>();
 }
 
-using ElementAssertion = bool (*)(Handle, const dyn::Value&, const dyn::Value&, double,
-                                  MsgAndArgs);
+using ElementAssertion = bool (*)(Handle, const dyn::Value&, const dyn::Value&, double, MsgAndArgs);
 
 // Applies `assertion` to every position of `actual`, with the element of `actual` as the expected
 // operand and no caller's message; stops at the first failure.

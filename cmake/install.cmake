@@ -1,6 +1,7 @@
-# `cmake --install`: the libraries, their headers under include/ (with the internal/ headers the
-# public ones include), the exported targets as assert::<name>, the package config that finds the
-# dependencies and brings assert_discover_checks, and pkg-config files for other build systems.
+# `cmake --install`: the libraries, their public headers under include/ (with the internal/
+# headers the public ones include, and no check source), the exported targets as assert::<name>,
+# the package config that finds the dependencies and brings assert_discover_checks, and
+# pkg-config files for other build systems.
 include(CMakePackageConfigHelpers)
 
 set(ASSERT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/assert)
@@ -22,9 +23,35 @@ install(TARGETS ${core} assert_testing_t assert_require EXPORT assert_targets
 install(EXPORT assert_targets NAMESPACE assert:: DESTINATION ${ASSERT_CMAKE_DIR}
         FILE assertTargets.cmake)
 
+# The headers: the public ones (every .h of the libraries' directories outside internal/ and
+# _test/ folders, check sources *_test.h aside) and the internal/ headers they reach through their
+# includes, nothing else. The list is made at configure time; the test installed_headers fails on
+# a tree that it leaves short (a header that includes one not installed).
+set(publicHeaders)
 foreach(dir textdiff text callstack dyn http harness assert require)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dir}
-          FILES_MATCHING PATTERN "*.h" PATTERN "_test" EXCLUDE)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+       ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+  list(APPEND publicHeaders ${found})
+endforeach()
+list(FILTER publicHeaders EXCLUDE REGEX "(^|/)(internal|_test)/|_test\\.h$")
+set(installedHeaders ${publicHeaders})
+set(pending ${publicHeaders})
+while(pending)
+  list(POP_FRONT pending header)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${header} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+    if(included MATCHES "(^|/)internal/" AND EXISTS ${PROJECT_SOURCE_DIR}/${included}
+       AND NOT included IN_LIST installedHeaders)
+      list(APPEND installedHeaders ${included})
+      list(APPEND pending ${included})
+    endif()
+  endforeach()
+endwhile()
+foreach(header IN LISTS installedHeaders)
+  get_filename_component(dir ${header} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${dir}
+          COMPONENT assert_headers)
 endforeach()
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/assertConfig.cmake.in

@@ -1,4 +1,4 @@
-#include "dyn/own_frame.h"
+#include "dyn/internal/own_frame.h"
 
 namespace dyn {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "assert/assert.h"
-#include "examples/run_checks.h"
 #include "harness/harness.h"
+#include "harness/main.h"
 
 namespace shop {
 
@@ -55,5 +55,5 @@ void TestCartTotal(harness::T& t) {
 }  // namespace shop
 
 int main(int argc, char** argv) {
-  return examples::RunChecks(argc, argv, {{"TestCartTotal", &shop::TestCartTotal}});
+  return harness::Main(argc, argv, {{"TestCartTotal", &shop::TestCartTotal}});
 }

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "harness/json_events.h"
-#include "harness/junit_report.h"
-#include "harness/report.h"
+#include "harness/internal/json_events.h"
+#include "harness/internal/junit_report.h"
+#include "harness/internal/report.h"
 #include "text/utf8.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "assert/runner_frames.h"
 #include "dyn/thrown.h"
+#include "harness/internal/own_frame.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/throw_site.h"
-#include "harness/own_frame.h"
 
 namespace harness {
 

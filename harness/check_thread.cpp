@@ -1,4 +1,4 @@
-#include "harness/check_thread.h"
+#include "harness/internal/check_thread.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -16,9 +16,9 @@
 #include "dyn/format.h"
 #include "dyn/panic.h"
 #include "harness/internal/check_life.h"
+#include "harness/internal/own_frame.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/thread_starters.h"
-#include "harness/own_frame.h"
 
 namespace harness::detail {
 

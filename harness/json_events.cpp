@@ -1,4 +1,4 @@
-#include "harness/json_events.h"
+#include "harness/internal/json_events.h"
 
 #include <cstdio>
 #include <cstring>

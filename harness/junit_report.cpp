@@ -1,4 +1,4 @@
-#include "harness/junit_report.h"
+#include "harness/internal/junit_report.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

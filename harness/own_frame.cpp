@@ -1,4 +1,4 @@
-#include "harness/own_frame.h"
+#include "harness/internal/own_frame.h"
 
 namespace harness {
 

@@ -1,10 +1,11 @@
-#include "harness/report.h"
+#include "harness/internal/report.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "harness/internal/coloring.h"
+#include "harness/internal/output.h"
 
 namespace harness::detail {
 
@@ -16,7 +17,7 @@ class TextReport final : public Report {
 
   void CheckStarted(const std::string& name) override {
     if (!verbose_) return;
-    write("=== RUN   " + name + "\n");
+    show("=== RUN   " + name + "\n");
     std::fflush(stdout);
   }
 
@@ -25,19 +26,19 @@ class TextReport final : public Report {
     // line: it never ended.
     bool timedOut = end.abnormal && end.abnormal->kind == AbnormalEnd::Kind::kTimeout;
     if (end.depth == 0 && !timedOut && (end.failed || end.skipped || verbose_))
-      write(ResultLine(ResultWord(end), end.name, end.seconds, end.shown));
+      show(ResultLine(ResultWord(end), end.name, end.seconds, end.shown));
     std::fflush(stdout);
   }
 
   void Line(const std::string& line) override {
-    write(line);
+    show(line);
     std::fflush(stdout);
   }
 
   void Late(const LateReports& late) override { Line(LateText(late)); }
 
   std::string RunEnded(const RunEnd& end) override {
-    if (!end.aborted) write(end.passed ? "PASS\n" : "FAIL\n");
+    if (!end.aborted) show(end.passed ? "PASS\n" : "FAIL\n");
     std::fflush(stdout);
     return "";
   }
@@ -54,14 +55,8 @@ class TextReport final : public Report {
   }
 
  private:
-  void write(const std::string& text) const {
-    if (!color_) {
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      return;
-    }
-    std::string shown = Colored(text);
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
-  }
+  // Writes `text` on standard output, coloured when asked.
+  void show(const std::string& text) const { write(stdout, color_ ? Colored(text) : text); }
 
   bool verbose_;
   bool color_;

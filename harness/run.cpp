@@ -13,18 +13,20 @@
 
 #include "dyn/chrono.h"
 #include "dyn/error.h"
-#include "harness/check_thread.h"
 #include "harness/harness.h"
 #include "harness/internal/check_life.h"
+#include "harness/internal/check_thread.h"
 #include "harness/internal/coloring.h"
+#include "harness/internal/json_events.h"
+#include "harness/internal/junit_report.h"
+#include "harness/internal/output.h"
+#include "harness/internal/report.h"
 #include "harness/internal/run_state.h"
+#include "harness/internal/shard.h"
 #include "harness/internal/signal_end.h"
 #include "harness/internal/subtests.h"
-#include "harness/json_events.h"
-#include "harness/junit_report.h"
 #include "harness/options.h"
-#include "harness/report.h"
-#include "harness/shard.h"
+#include "text/paths.h"
 
 namespace harness {
 
@@ -47,7 +49,7 @@ std::vector<std::string> commandLine() {
   return args;
 }
 
-void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
+using detail::write;
 
 [[noreturn]] void badInput(const std::string& complaint) {
   std::fflush(stdout);
@@ -58,8 +60,7 @@ void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, 
 
 // The program's name as a report names the suite: the last element of its path.
 std::string suiteName(const std::string& program) {
-  size_t slash = program.rfind('/');
-  std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+  std::string name(text::LastPathElement(program));
   return name.empty() ? "test" : name;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "harness/internal/check_life.h"
+#include "harness/internal/output.h"
 #include "harness/internal/signal_end.h"
 
 namespace harness::detail {
@@ -39,8 +40,6 @@ RunState& state() {
   static RunState* const s = new RunState();
   return *s;
 }
-
-void write(std::FILE* f, const std::string& text) { std::fwrite(text.data(), 1, text.size(), f); }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

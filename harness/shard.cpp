@@ -1,4 +1,4 @@
-#include "harness/shard.h"
+#include "harness/internal/shard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "harness/check_thread.h"
 #include "harness/internal/check_life.h"
+#include "harness/internal/check_thread.h"
 #include "harness/internal/run_state.h"
 
 namespace harness {

@@ -14,17 +14,11 @@
 #include "harness/internal/run_state.h"
 #include "harness/internal/subtests.h"
 #include "text/bytes.h"
+#include "text/paths.h"
 
 namespace harness {
 
 namespace {
-
-// The file name as a report shows it: the last element of the path, whichever separator it uses.
-std::string_view lastPathElement(std::string_view path) {
-  size_t cut = path.rfind('/');
-  if (cut == std::string_view::npos) cut = path.rfind('\\');
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
 
 // "\tfile:line: ", which a report's decorated form begins with.
 std::string prefixOf(const char* fileName, unsigned line) {
@@ -33,7 +27,7 @@ std::string prefixOf(const char* fileName, unsigned line) {
     file = "???";
     line = 1;
   }
-  return "\t" + std::string(lastPathElement(file)) + ":" + std::to_string(line) + ": ";
+  return "\t" + std::string(text::LastPathElement(file)) + ":" + std::to_string(line) + ": ";
 }
 
 constexpr std::string_view kBreak = "\n\t\t";

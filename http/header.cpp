@@ -7,7 +7,7 @@ namespace http {
 std::string CanonicalHeaderKey(std::string_view name) {
   std::string key(name);
   for (char c : key)
-    if (!internal::IsTokenChar(c)) return key;
+    if (!detail::IsTokenChar(c)) return key;
   bool upper = true;
   for (char& c : key) {
     if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -15,7 +15,7 @@ std::string Request::FormValue(std::string_view key) const {
 }
 
 bool ValidMethod(std::string_view method) {
-  return !method.empty() && std::all_of(method.begin(), method.end(), internal::IsTokenChar);
+  return !method.empty() && std::all_of(method.begin(), method.end(), detail::IsTokenChar);
 }
 
 std::pair<Request, dyn::Error> NewRequest(std::string_view method, std::string_view url) {

@@ -51,11 +51,11 @@ Parsed parse(std::string_view text) {
   if (std::any_of(text.begin(), text.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
     return fail("invalid control character in URL");
-  if (dyn::Error err = internal::CheckEscapes(text)) return fail(err.Message());
+  if (dyn::Error err = detail::CheckEscapes(text)) return fail(err.Message());
 
   std::string_view rest = text;
   if (size_t hash = rest.find('#'); hash != std::string_view::npos) {
-    u.Fragment = internal::Unescape(rest.substr(hash + 1), false).first;
+    u.Fragment = detail::Unescape(rest.substr(hash + 1), false).first;
     rest = rest.substr(0, hash);
   }
   if (rest == "*") {
@@ -94,7 +94,7 @@ Parsed parse(std::string_view text) {
       return fail("first path segment in URL cannot contain colon");
   }
   u.RawPath = std::string(rest);
-  u.Path = internal::Unescape(rest, false).first;
+  u.Path = detail::Unescape(rest, false).first;
   return p;
 }
 

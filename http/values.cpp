@@ -5,7 +5,7 @@
 
 namespace http {
 
-namespace internal {
+namespace detail {
 
 dyn::Error CheckEscapes(std::string_view s) {
   for (size_t i = s.find('%'); i != std::string_view::npos; i = s.find('%', i + 1)) {
@@ -30,7 +30,7 @@ std::pair<std::string, dyn::Error> Unescape(std::string_view s, bool plusIsBlank
   return {std::move(out), dyn::Error()};
 }
 
-}  // namespace internal
+}  // namespace detail
 
 namespace {
 
@@ -73,7 +73,7 @@ std::string Encode(const Values& values) {
 }
 
 std::pair<std::string, dyn::Error> QueryUnescape(std::string_view s) {
-  return internal::Unescape(s, true);
+  return detail::Unescape(s, true);
 }
 
 std::pair<Values, dyn::Error> ParseQuery(std::string_view query) {

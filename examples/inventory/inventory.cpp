@@ -6,8 +6,8 @@
 
 #include "assert/assert.h"
 #include "dyn/register.h"
-#include "examples/run_checks.h"
 #include "harness/harness.h"
+#include "harness/main.h"
 
 namespace inventory {
 
@@ -33,5 +33,5 @@ void TestRestock(harness::T& t) {
 }  // namespace inventory
 
 int main(int argc, char** argv) {
-  return examples::RunChecks(argc, argv, {{"TestRestock", &inventory::TestRestock}});
+  return harness::Main(argc, argv, {{"TestRestock", &inventory::TestRestock}});
 }

@@ -38,8 +38,8 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/check_thread.h"
-#include "harness/report.h"
+#include "harness/internal/check_thread.h"
+#include "harness/internal/report.h"
 #include "harness/t.h"
 
 namespace harness::detail {

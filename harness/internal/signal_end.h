@@ -10,7 +10,7 @@
 // that end.
 #pragma once
 
-#include "harness/report.h"
+#include "harness/internal/report.h"
 #include "harness/t.h"
 
 namespace harness::detail {

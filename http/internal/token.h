@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace http::internal {
+namespace http::detail {
 
 // A character of a token (a method, a header name): letters, digits and !#$%&'*+-.^_`|~.
 inline bool IsTokenChar(char c) {
@@ -19,4 +19,4 @@ inline int HexValue(char c) {
   return -1;
 }
 
-}  // namespace http::internal
+}  // namespace http::detail

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "assert/_test/check_fixtures.h"
 #include "assert/assert.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/register.h"
 #include "recording_t.h"
+#include "selfcheck/check_fixtures.h"
 
 namespace asserttest {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assert/forward_assertions.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/panic.h"
 #include "recording_t.h"
 

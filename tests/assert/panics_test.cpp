@@ -5,7 +5,7 @@
 #include <string>
 
 #include "assert/assert.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/panic.h"
 #include "dyn/register.h"
 #include "recording_t.h"

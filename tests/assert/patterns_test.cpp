@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assert/assert.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/json.h"
 #include "dyn/regexp.h"
 #include "recording_t.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "assert/testing_t.h"
 #include "dyn/format.h"
 #include "dyn/source_location.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assert/assert.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
 #include "dyn/chrono.h"
 #include "dyn/complex.h"
 #include "recording_t.h"

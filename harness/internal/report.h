@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/check_thread.h"
 #include "harness/harness.h"
+#include "harness/internal/check_thread.h"
 #include "harness/internal/file_form.h"
 #include "harness/internal/signal_safe.h"
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "assert/_test/checks.h"
 #include "dyn/regexp.h"
 #include "harness/harness.h"
+#include "selfcheck/checks.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "assert/_test/check_cases.h"
-#include "assert/_test/check_fixtures.h"
-#include "assert/_test/checks.h"
-#include "assert/assertions_test.h"
-#include "assert/internal.h"
+#include "assert/internal/package.h"
+#include "selfcheck/assertions_test.h"
+#include "selfcheck/check_cases.h"
+#include "selfcheck/check_fixtures.h"
+#include "selfcheck/checks.h"
 
 namespace assert {
 

@@ -41,8 +41,6 @@ bool isTest(std::string_view name, std::string_view prefix);
 // reader, values and formatting, the harness, the toolchain's headers): the frames a call-site
 // trace leaves out.
 bool isPackageOrPlatformFrame(const callstack::Frame& f);
-// The last element of a path, as the call-site trace names files.
-std::string_view fileName(std::string_view path);
 
 // What a function under test ended with.
 struct Caught {

@@ -1,4 +1,4 @@
-#include "assert/_test/check_cases.h"
+#include "selfcheck/check_cases.h"
 
 #include <array>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <map>
 #include <string_view>
 
-#include "assert/_test/check_fixtures.h"
 #include "dyn/register.h"
+#include "selfcheck/check_fixtures.h"
 
 namespace assert {
 

@@ -64,7 +64,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/report.h"
+#include "harness/internal/report.h"
 
 namespace harness::detail {
 

@@ -1,9 +1,9 @@
 // Checks of the HTTP handler assertions, in both forms.
 #include "assert/http_assertions.h"
 
-#include "assert/_test/checks.h"
 #include "assert/forward_assertions.h"
 #include "dyn/format.h"
+#include "selfcheck/checks.h"
 
 namespace assert {
 

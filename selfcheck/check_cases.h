@@ -1,7 +1,6 @@
 // Case tables that a check of the package functions and its object-form twin run alike. Each
 // table call builds its operands afresh (new records, lists, maps and channels), so no check sees
-// another's. The verdict helpers that judge the rows call assertions, so they live beside the
-// check sources (assert/assertions_test.h), not here.
+// another's. The verdict helpers that judge the rows are in assertions_test.h.
 #pragma once
 
 #include <cstdint>

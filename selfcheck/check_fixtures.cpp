@@ -1,4 +1,4 @@
-#include "assert/_test/check_fixtures.h"
+#include "selfcheck/check_fixtures.h"
 
 #include <array>
 #include <complex>

@@ -1,6 +1,6 @@
 // Verdict helpers of the check sources. They call assertions with the check's own handle, so a
-// failing row's report is printed under the check; defined here, in the package's directory like
-// the checks themselves, their frames are left out of that report's call-site trace.
+// failing row's report is printed under the check, its call-site trace leading through the helper
+// to the check's row.
 #pragma once
 
 #include <functional>

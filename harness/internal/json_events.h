@@ -37,7 +37,7 @@
 #include <string>
 #include <string_view>
 
-#include "harness/report.h"
+#include "harness/internal/report.h"
 
 namespace harness::detail {
 
