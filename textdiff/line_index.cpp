@@ -157,12 +157,12 @@ std::vector<uint32_t> addAll(LineTable<Lines, Slot>& table, const Lines& b) {
 }  // namespace
 
 TextLines::TextLines(std::string_view text) : text_(text) {
-  starts_.reserve(CountBreaks(text) + 1);
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
-    starts_.push_back(static_cast<uint32_t>(start));
-  starts_.push_back(static_cast<uint32_t>(start));
-  last_.assign(text.substr(start)).push_back('\n');
+  // Counted first: the starts of millions of lines are not copied as their vector grows.
+  starts_.resize(CountBreaks(text) + 1);
+  uint32_t* next = starts_.data();
+  *next = 0;
+  ForEachBreak(text, [&](size_t end) { *++next = static_cast<uint32_t>(end + 1); });
+  last_.assign(text.substr(starts_.back())).push_back('\n');
 }
 
 namespace {

@@ -139,9 +139,13 @@ std::string UnifiedDiffOfViews(const std::vector<std::string_view>& a,
 std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::string_view fromName,
                                std::string_view fromDate, std::string_view toName,
                                std::string_view toDate, std::string_view lineEnd, int context) {
+  if (a.size() + b.size() < kWholeTextsBelow) {
+    const internal::TextLines aLines(a), bLines(b);
+    return unifiedDiff(aLines, bLines, fromName, fromDate, toName, toDate, lineEnd, context);
+  }
   if (internal::TextLines::Fits(a) && internal::TextLines::Fits(b)) {
-    // Matching needs only the ids: the line starts go meanwhile and are found again for the
-    // hunks' lines, which for dumps of millions of lines keeps a list's worth of memory free.
+    // Matching needs only the ids: for texts of millions of lines the line starts go meanwhile
+    // and are found again for the hunks' lines, which keeps a list's worth of memory free.
     internal::LineIds ids;
     {
       const internal::TextLines aLines(a), bLines(b);

@@ -2,8 +2,10 @@
 // matcher compares integers and never touches the texts again.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,11 +17,43 @@
 
 namespace textdiff::internal {
 
-// The line breaks in a text: memchr finds them several times faster than a byte-by-byte count.
+// The bytes of an 8-byte word of text that are line breaks: the high bit of each such byte set,
+// every other bit clear. Exact (no carry crosses a byte), so the marks can be counted and located.
+inline uint64_t BreakMarks(const char* word) {
+  constexpr uint64_t kBreaks = 0x0a0a0a0a0a0a0a0aULL;
+  constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7fULL;
+  uint64_t w;
+  std::memcpy(&w, word, sizeof w);
+  const uint64_t x = w ^ kBreaks;  // a zero byte where a break was
+  return ~(((x & kLow) + kLow) | x) & ~kLow;
+}
+
+// Calls found(position) for each line break of the text, in order. Dumps are mostly lines of a
+// dozen bytes, for which a memchr call per line costs several times this word-at-a-time scan.
+template <class Found>
+void ForEachBreak(std::string_view text, Found&& found) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    for (uint64_t marks = BreakMarks(p + k); marks != 0; marks &= marks - 1) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                                 : std::countl_zero(marks);
+      found(k + static_cast<size_t>(bit) / 8);
+    }
+  }
+  for (; k < n; k++) {
+    if (p[k] == '\n') found(k);
+  }
+}
+
 inline size_t CountBreaks(std::string_view text) {
-  size_t n = 0;
-  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) n++;
-  return n;
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t count = 0, k = 0;
+  for (; k + 8 <= n; k += 8) count += static_cast<size_t>(std::popcount(BreakMarks(p + k)));
+  for (; k < n; k++) count += p[k] == '\n';
+  return count;
 }
 
 // A line of the first list that the second list does not hold. It equals no id of the second list.
@@ -47,7 +81,7 @@ class TextLines {
   size_t size() const { return starts_.size(); }
   std::string_view operator[](size_t k) const {
     if (k + 1 == starts_.size()) return last_;
-    return text_.substr(starts_[k], starts_[k + 1] - starts_[k]);
+    return {text_.data() + starts_[k], starts_[k + 1] - starts_[k]};
   }
 
  private:
