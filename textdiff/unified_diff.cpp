@@ -200,6 +200,14 @@ std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b,
                                    std::string_view fromName, std::string_view fromDate,
                                    std::string_view toName, std::string_view toDate,
                                    std::string_view lineEnd, int context, size_t wholeBelow) {
+  return UnifiedDiffOfProducers(a, b, produceWhole(b), fromName, fromDate, toName, toDate, lineEnd,
+                                context, wholeBelow);
+}
+
+std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b, std::string bText,
+                                   std::string_view fromName, std::string_view fromDate,
+                                   std::string_view toName, std::string_view toDate,
+                                   std::string_view lineEnd, int context, size_t wholeBelow) {
   auto whole = [&](const std::string& bText) {
     return UnifiedDiffOfTexts(produceWhole(a), bText, fromName, fromDate, toName, toDate, lineEnd,
                               context);
@@ -209,10 +217,10 @@ std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b,
   {
     // The second text, its lines and their table go before the matching, which needs the ids
     // only.
-    const std::string bText = produceWhole(b);
-    if (bText.size() < wholeBelow || !internal::TextLines::Fits(bText)) return whole(bText);
-    bMatched.Add(bText);
-    ids = internal::InternProduced(digesting(a, aMatched), internal::TextLines(bText));
+    const std::string held = std::move(bText);
+    if (held.size() < wholeBelow || !internal::TextLines::Fits(held)) return whole(held);
+    bMatched.Add(held);
+    ids = internal::InternProduced(digesting(a, aMatched), internal::TextLines(held));
   }
   const size_t aCount = ids.a.size(), bCount = ids.b.size();
   const std::vector<Hunk> hunks = hunksOf(std::move(ids), context);
