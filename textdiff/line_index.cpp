@@ -227,7 +227,7 @@ template LineIds InternLines(const std::vector<std::string_view>&,
                              const std::vector<std::string_view>&);
 template LineIds InternLines(const TextLines&, const TextLines&);
 
-PositionIndex::PositionIndex(const std::vector<uint32_t>& b) {
+PositionIndex::PositionIndex(const std::vector<uint32_t>& b) : b_(b) {
   const size_t n = b.size();
   std::vector<uint32_t> count(n, 0);
   for (uint32_t id : b) count[id]++;
@@ -240,19 +240,21 @@ PositionIndex::PositionIndex(const std::vector<uint32_t>& b) {
     }
   }
   offsets_.resize(n + 1);
+  once_.resize(n);
   uint32_t total = 0;
   for (size_t id = 0; id < n; id++) {
     offsets_[id] = total;
-    total += count[id];
+    if (count[id] == 1) once_[id] = true;
+    if (count[id] > 1) total += count[id];
   }
   offsets_[n] = total;
-  positions_.resize(total);
-  // The counts are done with: their array holds each id's next free position instead.
+  repeated_.resize(total);
+  // The counts are done with: their array holds each repeated id's next free position instead.
   std::vector<uint32_t> next = std::move(count);
   std::copy(offsets_.begin(), offsets_.end() - 1, next.begin());
   for (uint32_t j = 0; j < n; j++) {
     const uint32_t id = b[j];
-    if (offsets_[id] != offsets_[id + 1]) positions_[next[id]++] = j;
+    if (offsets_[id] != offsets_[id + 1]) repeated_[next[id]++] = j;
   }
 }
 

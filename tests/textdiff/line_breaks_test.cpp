@@ -48,6 +48,18 @@ TEST(LineBreaks, FoundAtEveryPositionAmongLookAlikes) {
   }
 }
 
+// Counted in bytewise sums that are added up every 255 words: texts of breaks alone, longer than
+// that, must not overflow a byte of the sum.
+TEST(LineBreaks, CountedInTextsOfManyWords) {
+  for (size_t size : {2039, 2040, 2041, 4080, 10007}) {
+    const std::string breaks(size, '\n');
+    EXPECT_EQ(textdiff::internal::CountBreaks(breaks), size);
+    std::string mixed;
+    for (size_t k = 0; k < size; k++) mixed += k % 3 ? 'x' : '\n';
+    EXPECT_EQ(textdiff::internal::CountBreaks(mixed), breaksOneByOne(mixed).size());
+  }
+}
+
 TEST(LineBreaks, TextLinesAreSplitLines) {
   for (std::string text : {"", "\n", "ab", "a\nb\n", "one line of more than eight\nand the rest",
                            "\n\n\n\n\n\n\n\n\n\n", "12345678\n12345678\n1234567\n"}) {

@@ -47,11 +47,20 @@ void ForEachBreak(std::string_view text, Found&& found) {
   }
 }
 
+// Without a population-count instruction in the target, std::popcount is a library call per
+// word: the marks are added up bytewise instead (a byte of the sum counts up to 255 words) and
+// the bytes of the sum added together now and then.
 inline size_t CountBreaks(std::string_view text) {
+  constexpr uint64_t kLanes = 0x00ff00ff00ff00ffULL;
   const char* p = text.data();
   const size_t n = text.size();
   size_t count = 0, k = 0;
-  for (; k + 8 <= n; k += 8) count += static_cast<size_t>(std::popcount(BreakMarks(p + k)));
+  while (k + 8 <= n) {
+    uint64_t bytes = 0;
+    for (int words = 0; words < 255 && k + 8 <= n; words++, k += 8) bytes += BreakMarks(p + k) >> 7;
+    const uint64_t pairs = (bytes & kLanes) + ((bytes >> 8) & kLanes);
+    count += static_cast<size_t>((pairs * 0x0001000100010001ULL) >> 48);
+  }
   for (; k < n; k++) count += p[k] == '\n';
   return count;
 }
@@ -108,19 +117,28 @@ LineIds InternProduced(const TextProducer& a, const TextLines& b);
 std::vector<MatchingBlock> MatchingBlocksOf(const LineIds& ids);
 
 // For each id of the second list, its positions in that list, ascending. Popular lines (see
-// sequence_matcher.h) have none, nor has kAbsentLine.
+// sequence_matcher.h) have none, nor has kAbsentLine. `b` must outlive the index.
 class PositionIndex {
  public:
   explicit PositionIndex(const std::vector<uint32_t>& b);
 
   std::span<const uint32_t> Positions(uint32_t id) const {
     if (id >= offsets_.size() - 1) return {};
-    return {positions_.data() + offsets_[id], positions_.data() + offsets_[id + 1]};
+    const uint32_t first = offsets_[id], stop = offsets_[id + 1];
+    if (first != stop) return {repeated_.data() + first, repeated_.data() + stop};
+    // A line that occurs once is at the position its id names, where `b` holds the id itself.
+    if (once_[id]) return {b_.data() + id, 1};
+    return {};
   }
 
  private:
-  std::vector<uint32_t> offsets_;    // id's positions are positions_[offsets_[id], offsets_[id+1])
-  std::vector<uint32_t> positions_;  // grouped by id
+  const std::vector<uint32_t>& b_;
+  // The positions of an id that occurs more than once are repeated_[offsets_[id], offsets_[id+1]).
+  // Most lines of a dump occur once: a list of their positions would only repeat b, so they are
+  // marked in once_ instead.
+  std::vector<uint32_t> offsets_;
+  std::vector<uint32_t> repeated_;
+  std::vector<bool> once_;
 };
 
 }  // namespace textdiff::internal
