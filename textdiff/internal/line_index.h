@@ -113,8 +113,12 @@ extern template LineIds InternLines(const TextLines&, const TextLines&);
 // looked up as they come and never kept.
 LineIds InternProduced(const TextProducer& a, const TextLines& b);
 
+// How the longest match of a range is found: each way gives the same blocks (see
+// sequence_matcher.cpp); the matcher takes the cheaper one for each range, tests take either.
+enum class MatchWay { Cheaper, Scan, Runs };
+
 // The matching blocks (sequence_matcher.h) of the two lists the ids were made from.
-std::vector<MatchingBlock> MatchingBlocksOf(const LineIds& ids);
+std::vector<MatchingBlock> MatchingBlocksOf(const LineIds& ids, MatchWay way = MatchWay::Cheaper);
 
 // For each id of the second list, its positions in that list, ascending. Popular lines (see
 // sequence_matcher.h) have none, nor has kAbsentLine. `b` must outlive the index.
