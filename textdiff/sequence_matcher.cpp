@@ -35,8 +35,10 @@ class LongestMatcher {
   }
 
   MatchingBlock Find(const Range& r) {
-    const bool byRuns = way_ == MatchWay::Runs ||
-                        (way_ == MatchWay::Cheaper && !scanOnly_ && runs_.size() <= r.ahi - r.alo);
+    // A few runs are read for any range: a scan, even of one row, needs its array over all of b.
+    constexpr size_t kFewRuns = 64;
+    const bool byRuns = way_ == MatchWay::Runs || (way_ == MatchWay::Cheaper && !scanOnly_ &&
+                                                   runs_.size() <= r.ahi - r.alo + kFewRuns);
     MatchingBlock best = byRuns ? longestRun(r) : scan(r);
     // Lines left out of the index (popular ones) join the match here, as does any match that
     // neither way could start (best.size == 0 grows from the ranges' starts).
