@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <type_traits>
 
 #include "dyn/complex.h"
 #include "dyn/internal/format_printer.h"
+#include "dyn/internal/scalar.h"
 #include "dyn/internal/text_method.h"
 #include "text/utf8.h"
 
@@ -153,6 +155,31 @@ bool Printer::plainIntegers(const Type* elem, char32_t verb, int depth) const {
          !f_.minus && !f_.plus && !f_.sharp && !f_.space && !f_.zero && !f_.plusV;
 }
 
+void Printer::appendIntegers(const Value& v, int64_t n, std::string_view separator) {
+  void* (*const index)(const void*, int64_t) = v.Rep()->index;
+  const void* data = v.Data();
+  VisitBasicKind(v.Type()->Elem()->Kind(), [&](auto row) {
+    using L = typename decltype(row)::Load;
+    if constexpr (std::is_integral_v<L> && std::is_signed_v<L>) {
+      // Written in place, a block of elements at a time, into room for the longest of them (20
+      // characters for the least int64): two appends per element would cost more than the digits.
+      constexpr int64_t kBlock = 256;
+      constexpr size_t kLongest = 20;
+      for (int64_t from = 0; from < n; from += kBlock) {
+        const int64_t to = std::min(n, from + kBlock);
+        const size_t at = buf_.size();
+        buf_.resize(at + static_cast<size_t>(to - from) * (separator.size() + kLongest));
+        char* out = buf_.data() + at;
+        for (int64_t i = from; i < to; ++i) {
+          if (i > 0) out = std::copy(separator.begin(), separator.end(), out);
+          out = std::to_chars(out, out + kLongest, int64_t{LoadScalar<L>(index(data, i))}).ptr;
+        }
+        buf_.resize(static_cast<size_t>(out - buf_.data()));
+      }
+    }
+  });
+}
+
 void Printer::printList(const Value& v, char32_t verb, int depth, bool hidden) {
   const Type* t = v.Type();
   bool isSlice = v.Kind() == Kind::Slice;
@@ -180,8 +207,16 @@ void Printer::printList(const Value& v, char32_t verb, int depth, bool hidden) {
   auto element = [&](int64_t i) {
     return listed.empty() ? v.Index(i) : listed[static_cast<size_t>(i)];
   };
-  // Plain integers need no more than their digits: no way through methods and flags.
+  // Plain integers need no more than their digits: no way through methods and flags. Those in
+  // storage of their own are read from there, as a Value per element would cost several times
+  // their digits.
   const bool digitsOnly = plainIntegers(t->Elem(), verb, depth + 1);
+  if (digitsOnly && listed.empty() && v.Rep()->index) {
+    appendIntegers(v, n, f_.sharpV ? ", " : " ");
+    if (tracked) path_ = visit.outer;
+    buf_.push_back(f_.sharpV ? '}' : ']');
+    return;
+  }
   for (int64_t i = 0; i < n; ++i) {
     if (i > 0) buf_ += f_.sharpV ? ", " : " ";
     if (digitsOnly) {
