@@ -31,6 +31,14 @@ bool isExported(std::string_view name) {
 
 bool isByteVerb(char32_t verb) { return verb == 's' || verb == 'q' || verb == 'x' || verb == 'X'; }
 
+// The characters of x in decimal, its sign included.
+size_t decimalLength(int64_t x) {
+  uint64_t magnitude = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+  size_t length = x < 0 ? 2 : 1;
+  for (; magnitude >= 10; magnitude /= 10) length++;
+  return length;
+}
+
 }  // namespace
 
 std::string_view ByteContents(const Value& list, std::string& scratch) {
@@ -155,26 +163,27 @@ bool Printer::plainIntegers(const Type* elem, char32_t verb, int depth) const {
          !f_.minus && !f_.plus && !f_.sharp && !f_.space && !f_.zero && !f_.plusV;
 }
 
-void Printer::appendIntegers(const Value& v, int64_t n, std::string_view separator) {
+void Printer::appendIntegers(const Value& v, int64_t n, bool commas) {
   void* (*const index)(const void*, int64_t) = v.Rep()->index;
   const void* data = v.Data();
   VisitBasicKind(v.Type()->Elem()->Kind(), [&](auto row) {
     using L = typename decltype(row)::Load;
     if constexpr (std::is_integral_v<L> && std::is_signed_v<L>) {
-      // Written in place, a block of elements at a time, into room for the longest of them (20
-      // characters for the least int64): two appends per element would cost more than the digits.
-      constexpr int64_t kBlock = 256;
-      constexpr size_t kLongest = 20;
-      for (int64_t from = 0; from < n; from += kBlock) {
-        const int64_t to = std::min(n, from + kBlock);
-        const size_t at = buf_.size();
-        buf_.resize(at + static_cast<size_t>(to - from) * (separator.size() + kLongest));
-        char* out = buf_.data() + at;
-        for (int64_t i = from; i < to; ++i) {
-          if (i > 0) out = std::copy(separator.begin(), separator.end(), out);
-          out = std::to_chars(out, out + kLongest, int64_t{LoadScalar<L>(index(data, i))}).ptr;
+      // Measured first, then written in place: the text of a long list is allocated once, and
+      // two appends per element would cost more than the digits.
+      auto element = [&](int64_t i) -> int64_t { return LoadScalar<L>(index(data, i)); };
+      size_t size = n > 0 ? static_cast<size_t>(n - 1) * (commas ? 2 : 1) : 0;
+      for (int64_t i = 0; i < n; ++i) size += decimalLength(element(i));
+      const size_t at = buf_.size();
+      buf_.resize(at + size);
+      char* out = buf_.data() + at;
+      char* const end = out + size;
+      for (int64_t i = 0; i < n; ++i) {
+        if (i > 0) {
+          if (commas) *out++ = ',';
+          *out++ = ' ';
         }
-        buf_.resize(static_cast<size_t>(out - buf_.data()));
+        out = std::to_chars(out, end, element(i)).ptr;
       }
     }
   });
@@ -212,7 +221,7 @@ void Printer::printList(const Value& v, char32_t verb, int depth, bool hidden) {
   // their digits.
   const bool digitsOnly = plainIntegers(t->Elem(), verb, depth + 1);
   if (digitsOnly && listed.empty() && v.Rep()->index) {
-    appendIntegers(v, n, f_.sharpV ? ", " : " ");
+    appendIntegers(v, n, f_.sharpV);
     if (tracked) path_ = visit.outer;
     buf_.push_back(f_.sharpV ? '}' : ']');
     return;
