@@ -43,6 +43,9 @@ dyn::Value typeName(const dyn::Type* type) {
     if (typed) failure += ')';
   };
   appendOperand(expected);
+  // Operands of one type are mostly about as long: room for a second one like the first, a
+  // little longer, and the rest saves growing a text of megabytes by doubling it.
+  failure.reserve(2 * failure.size() + failure.size() / 16 + diffText.size() + 64);
   failure += " (expected)\n        != ";
   appendOperand(actual);
   failure += " (actual)";

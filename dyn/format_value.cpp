@@ -175,6 +175,7 @@ void Printer::appendIntegers(const Value& v, int64_t n, bool commas) {
       size_t size = n > 0 ? static_cast<size_t>(n - 1) * (commas ? 2 : 1) : 0;
       for (int64_t i = 0; i < n; ++i) size += decimalLength(element(i));
       const size_t at = buf_.size();
+      buf_.reserve(at + size + 1);  // and the bracket that closes the list
       buf_.resize(at + size);
       char* out = buf_.data() + at;
       char* const end = out + size;
