@@ -85,8 +85,8 @@ class LongestMatcher {
     MatchingBlock best{r.alo, r.blo, 0};
     for (const Run& run : runs_) {
       // The run cut to the range: the part with i in [alo, ahi) and j in [blo, bhi).
-      const size_t skip = std::max(
-          {size_t{0}, r.alo > run.i ? r.alo - run.i : 0, r.blo > run.j ? r.blo - run.j : 0});
+      const size_t skip =
+          std::max(r.alo > run.i ? r.alo - run.i : 0, r.blo > run.j ? r.blo - run.j : 0);
       const size_t stop = std::min({size_t{run.length}, r.ahi > run.i ? r.ahi - run.i : 0,
                                     r.bhi > run.j ? r.bhi - run.j : 0});
       if (stop <= skip) continue;

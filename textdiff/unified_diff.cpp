@@ -140,6 +140,8 @@ std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::stri
                                std::string_view fromDate, std::string_view toName,
                                std::string_view toDate, std::string_view lineEnd, int context) {
   if (a.size() + b.size() < kWholeTextsBelow) {
+    // Texts of up to a few megabytes keep their line starts for the hunks' lines: finding them
+    // again costs more than the memory they hold.
     const internal::TextLines aLines(a), bLines(b);
     return unifiedDiff(aLines, bLines, fromName, fromDate, toName, toDate, lineEnd, context);
   }
