@@ -3,6 +3,7 @@
 // The passing paths here are the hot paths of every test suite: they compare and return, with no
 // allocation and no formatting. Everything a failure needs is built in the out-of-line functions
 // below, which the passing path never enters.
+#include <span>
 #include <string>
 #include <utility>
 
@@ -30,18 +31,25 @@ dyn::Value typeName(const dyn::Type* type) {
 [[gnu::cold, gnu::noinline]] bool notEqual(Handle t, const dyn::Value& expected,
                                            const dyn::Value& actual, bool withDiff,
                                            MsgAndArgs msgAndArgs) {
-  std::string failure;
-  {
-    // The parts go as soon as the text is made: for large values each is as large as a value.
-    std::string diffText = withDiff ? diff(expected, actual) : "";
-    std::string e = dyn::Sprintf("%#v", expected);
-    std::string a = dyn::Sprintf("%#v", actual);
-    if (expected.IsValid() && actual.IsValid() && expected.Type() != actual.Type()) {
-      e = dyn::Sprintf("%T(%s)", expected, e);
-      a = dyn::Sprintf("%T(%s)", actual, a);
-    }
-    failure = dyn::Sprintf("Not equal: %s (expected)\n        != %s (actual)%s", e, a, diffText);
-  }
+  const bool typed = expected.IsValid() && actual.IsValid() && expected.Type() != actual.Type();
+  // For large values each operand's text is as large as a value: both are written straight into
+  // the failure text, after the diff, whose dumps are gone by then.
+  const std::string diffText = withDiff ? diff(expected, actual) : "";
+  std::string failure = "Not equal: ";
+  auto appendOperand = [&](const dyn::Value& v) {
+    const std::span<const dyn::Value> operand(&v, 1);
+    if (typed) dyn::AppendSprintf(failure, "%T(", operand);
+    dyn::AppendSprintf(failure, "%#v", operand);
+    if (typed) failure += ')';
+  };
+  appendOperand(expected);
+  // Operands of one type are mostly about as long: room for a second one like the first, a
+  // little longer, and the rest saves growing a text of megabytes by doubling it.
+  failure.reserve(2 * failure.size() + failure.size() / 16 + diffText.size() + 64);
+  failure += " (expected)\n        != ";
+  appendOperand(actual);
+  failure += " (actual)";
+  failure += diffText;
   return impl::Fail(t, std::move(failure), msgAndArgs);
 }
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <type_traits>
 
 #include "dyn/complex.h"
 #include "dyn/internal/format_printer.h"
+#include "dyn/internal/scalar.h"
 #include "dyn/internal/text_method.h"
 #include "text/utf8.h"
 
@@ -28,6 +30,14 @@ bool isExported(std::string_view name) {
 }
 
 bool isByteVerb(char32_t verb) { return verb == 's' || verb == 'q' || verb == 'x' || verb == 'X'; }
+
+// The characters of x in decimal, its sign included.
+size_t decimalLength(int64_t x) {
+  uint64_t magnitude = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+  size_t length = x < 0 ? 2 : 1;
+  for (; magnitude >= 10; magnitude /= 10) length++;
+  return length;
+}
 
 }  // namespace
 
@@ -153,6 +163,33 @@ bool Printer::plainIntegers(const Type* elem, char32_t verb, int depth) const {
          !f_.minus && !f_.plus && !f_.sharp && !f_.space && !f_.zero && !f_.plusV;
 }
 
+void Printer::appendIntegers(const Value& v, int64_t n, bool commas) {
+  void* (*const index)(const void*, int64_t) = v.Rep()->index;
+  const void* data = v.Data();
+  VisitBasicKind(v.Type()->Elem()->Kind(), [&](auto row) {
+    using L = typename decltype(row)::Load;
+    if constexpr (std::is_integral_v<L> && std::is_signed_v<L>) {
+      // Measured first, then written in place: the text of a long list is allocated once, and
+      // two appends per element would cost more than the digits.
+      auto element = [&](int64_t i) -> int64_t { return LoadScalar<L>(index(data, i)); };
+      size_t size = n > 0 ? static_cast<size_t>(n - 1) * (commas ? 2 : 1) : 0;
+      for (int64_t i = 0; i < n; ++i) size += decimalLength(element(i));
+      const size_t at = buf_.size();
+      buf_.reserve(at + size + 1);  // and the bracket that closes the list
+      buf_.resize(at + size);
+      char* out = buf_.data() + at;
+      char* const end = out + size;
+      for (int64_t i = 0; i < n; ++i) {
+        if (i > 0) {
+          if (commas) *out++ = ',';
+          *out++ = ' ';
+        }
+        out = std::to_chars(out, end, element(i)).ptr;
+      }
+    }
+  });
+}
+
 void Printer::printList(const Value& v, char32_t verb, int depth, bool hidden) {
   const Type* t = v.Type();
   bool isSlice = v.Kind() == Kind::Slice;
@@ -180,8 +217,16 @@ void Printer::printList(const Value& v, char32_t verb, int depth, bool hidden) {
   auto element = [&](int64_t i) {
     return listed.empty() ? v.Index(i) : listed[static_cast<size_t>(i)];
   };
-  // Plain integers need no more than their digits: no way through methods and flags.
+  // Plain integers need no more than their digits: no way through methods and flags. Those in
+  // storage of their own are read from there, as a Value per element would cost several times
+  // their digits.
   const bool digitsOnly = plainIntegers(t->Elem(), verb, depth + 1);
+  if (digitsOnly && listed.empty() && v.Rep()->index) {
+    appendIntegers(v, n, f_.sharpV);
+    if (tracked) path_ = visit.outer;
+    buf_.push_back(f_.sharpV ? '}' : ']');
+    return;
+  }
   for (int64_t i = 0; i < n; ++i) {
     if (i > 0) buf_ += f_.sharpV ? ", " : " ";
     if (digitsOnly) {

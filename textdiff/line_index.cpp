@@ -157,12 +157,12 @@ std::vector<uint32_t> addAll(LineTable<Lines, Slot>& table, const Lines& b) {
 }  // namespace
 
 TextLines::TextLines(std::string_view text) : text_(text) {
-  starts_.reserve(CountBreaks(text) + 1);
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
-    starts_.push_back(static_cast<uint32_t>(start));
-  starts_.push_back(static_cast<uint32_t>(start));
-  last_.assign(text.substr(start)).push_back('\n');
+  // Counted first: the starts of millions of lines are not copied as their vector grows.
+  starts_.resize(CountBreaks(text) + 1);
+  uint32_t* next = starts_.data();
+  *next = 0;
+  ForEachBreak(text, [&](size_t end) { *++next = static_cast<uint32_t>(end + 1); });
+  last_.assign(text.substr(starts_.back())).push_back('\n');
 }
 
 namespace {
@@ -227,7 +227,7 @@ template LineIds InternLines(const std::vector<std::string_view>&,
                              const std::vector<std::string_view>&);
 template LineIds InternLines(const TextLines&, const TextLines&);
 
-PositionIndex::PositionIndex(const std::vector<uint32_t>& b) {
+PositionIndex::PositionIndex(const std::vector<uint32_t>& b) : b_(b) {
   const size_t n = b.size();
   std::vector<uint32_t> count(n, 0);
   for (uint32_t id : b) count[id]++;
@@ -240,19 +240,21 @@ PositionIndex::PositionIndex(const std::vector<uint32_t>& b) {
     }
   }
   offsets_.resize(n + 1);
+  once_.resize(n);
   uint32_t total = 0;
   for (size_t id = 0; id < n; id++) {
     offsets_[id] = total;
-    total += count[id];
+    if (count[id] == 1) once_[id] = true;
+    if (count[id] > 1) total += count[id];
   }
   offsets_[n] = total;
-  positions_.resize(total);
-  // The counts are done with: their array holds each id's next free position instead.
+  repeated_.resize(total);
+  // The counts are done with: their array holds each repeated id's next free position instead.
   std::vector<uint32_t> next = std::move(count);
   std::copy(offsets_.begin(), offsets_.end() - 1, next.begin());
   for (uint32_t j = 0; j < n; j++) {
     const uint32_t id = b[j];
-    if (offsets_[id] != offsets_[id + 1]) positions_[next[id]++] = j;
+    if (offsets_[id] != offsets_[id + 1]) repeated_[next[id]++] = j;
   }
 }
 

@@ -139,9 +139,15 @@ std::string UnifiedDiffOfViews(const std::vector<std::string_view>& a,
 std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::string_view fromName,
                                std::string_view fromDate, std::string_view toName,
                                std::string_view toDate, std::string_view lineEnd, int context) {
+  if (a.size() + b.size() < kWholeTextsBelow) {
+    // Texts of up to a few megabytes keep their line starts for the hunks' lines: finding them
+    // again costs more than the memory they hold.
+    const internal::TextLines aLines(a), bLines(b);
+    return unifiedDiff(aLines, bLines, fromName, fromDate, toName, toDate, lineEnd, context);
+  }
   if (internal::TextLines::Fits(a) && internal::TextLines::Fits(b)) {
-    // Matching needs only the ids: the line starts go meanwhile and are found again for the
-    // hunks' lines, which for dumps of millions of lines keeps a list's worth of memory free.
+    // Matching needs only the ids: for texts of millions of lines the line starts go meanwhile
+    // and are found again for the hunks' lines, which keeps a list's worth of memory free.
     internal::LineIds ids;
     {
       const internal::TextLines aLines(a), bLines(b);
@@ -196,6 +202,14 @@ std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b,
                                    std::string_view fromName, std::string_view fromDate,
                                    std::string_view toName, std::string_view toDate,
                                    std::string_view lineEnd, int context, size_t wholeBelow) {
+  return UnifiedDiffOfProducers(a, b, produceWhole(b), fromName, fromDate, toName, toDate, lineEnd,
+                                context, wholeBelow);
+}
+
+std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b, std::string bText,
+                                   std::string_view fromName, std::string_view fromDate,
+                                   std::string_view toName, std::string_view toDate,
+                                   std::string_view lineEnd, int context, size_t wholeBelow) {
   auto whole = [&](const std::string& bText) {
     return UnifiedDiffOfTexts(produceWhole(a), bText, fromName, fromDate, toName, toDate, lineEnd,
                               context);
@@ -205,10 +219,10 @@ std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b,
   {
     // The second text, its lines and their table go before the matching, which needs the ids
     // only.
-    const std::string bText = produceWhole(b);
-    if (bText.size() < wholeBelow || !internal::TextLines::Fits(bText)) return whole(bText);
-    bMatched.Add(bText);
-    ids = internal::InternProduced(digesting(a, aMatched), internal::TextLines(bText));
+    const std::string held = std::move(bText);
+    if (held.size() < wholeBelow || !internal::TextLines::Fits(held)) return whole(held);
+    bMatched.Add(held);
+    ids = internal::InternProduced(digesting(a, aMatched), internal::TextLines(held));
   }
   const size_t aCount = ids.a.size(), bCount = ids.b.size();
   const std::vector<Hunk> hunks = hunksOf(std::move(ids), context);

@@ -63,5 +63,12 @@ std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b,
                                    std::string_view toName, std::string_view toDate,
                                    std::string_view lineEnd, int context,
                                    size_t wholeBelow = kWholeTextsBelow);
+// The same with the second text's first production already made: `bText` is what `b` gives, which
+// saves producing it once when the caller has it at hand.
+std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b, std::string bText,
+                                   std::string_view fromName, std::string_view fromDate,
+                                   std::string_view toName, std::string_view toDate,
+                                   std::string_view lineEnd, int context,
+                                   size_t wholeBelow = kWholeTextsBelow);
 
 }  // namespace textdiff

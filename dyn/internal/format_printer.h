@@ -84,6 +84,9 @@ class Printer {
 
   // format_value.cpp: values by kind.
   void printValue(const Value& v, char32_t verb, int depth, bool hidden);
+  // The elements of a list of plain signed integers with an index into their storage, apart
+  // by spaces, or by commas and spaces.
+  void appendIntegers(const Value& v, int64_t n, bool commas);
   void printList(const Value& v, char32_t verb, int depth, bool hidden);
   bool plainIntegers(const Type* elem, char32_t verb, int depth) const;
   void printMap(const Value& v, char32_t verb, int depth, bool hidden);

@@ -263,6 +263,20 @@ TEST(FormatLists, ElementsPrintWithTheSameVerb) {
   });
 }
 
+// Lists longer than the blocks their digits are written in, with numbers of every length.
+TEST(FormatLists, LongIntegerListsPrintEveryElement) {
+  std::vector<int> numbers(700);
+  std::string spaced, commas;
+  for (size_t k = 0; k < numbers.size(); k++) {
+    numbers[k] = (k % 2 ? -1 : 1) * static_cast<int>(k * k * 4001);
+    const std::string digits = std::to_string(numbers[k]);
+    spaced += (k ? " " : "") + digits;
+    commas += (k ? ", " : "") + digits;
+  }
+  EXPECT_EQ(Sprintf("%v", numbers), "[" + spaced + "]");
+  EXPECT_EQ(Sprintf("%#v", numbers), "[]int{" + commas + "}");
+}
+
 TEST(FormatLists, BytesPrintAsTextOrHex) {
   std::vector<unsigned char> hi{'H', 'i'};
   dyn::Slice<unsigned char> nilBytes;
