@@ -276,8 +276,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (in.ConsumeBool()) {
       const size_t to = in.ConsumeIntegralInRange<size_t>(0, i);
       // Decorated, as every report is: never empty.
-      harness::detail::LateReports late{entries[to].name, &handles[to],
-                                        "\t" + in.ConsumeRandomLengthString(32)};
+      harness::detail::LateReports late;
+      late.check = entries[to].name;
+      late.handle = &handles[to];
+      late.text = "\t" + in.ConsumeRandomLengthString(32);
       junit->Late(late);
       json->Late(late);
       expected[to].late = true;
