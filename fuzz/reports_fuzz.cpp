@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/internal/file_form.h"
 #include "harness/internal/json_events.h"
 #include "harness/internal/junit_report.h"
 #include "harness/internal/report.h"
@@ -256,7 +257,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     junit->CheckEnded(end);
     json->CheckEnded(end);
     static constexpr const char* kTypes[] = {"", "failure", "error", "error", "error"};
-    std::string message = how == 1   ? "failed"
+    // A failure's message is the summary of its reports (their first line; tests/harness pins
+    // its rules): what this checks is that the message reads back as written.
+    std::string message = how == 1   ? harness::detail::SummaryOf(reports, {}).message
                           : how == 2 ? "panic: " + abnormal.reason
                                      : abnormal.reason;
     expected.push_back({name, kTypes[how], message, reports + abnormal.report, false});
