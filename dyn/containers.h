@@ -7,15 +7,15 @@
 // through Slice::operator[] holds exactly what is assigned to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "dyn/internal/shared.h"
+#include "dyn/internal/std_function.h"
 
 namespace dyn {
 
@@ -123,6 +123,27 @@ struct KeyOps {
 };
 template <class K>
 const KeyOps& KeyOpsOf();  // mapping.h
+
+// The positions of a map's entries (0, 1, ...) by the hashes of their keys, in chains of a
+// power-of-two number of buckets, so that a map needs no node-based container (containers.cpp).
+class HashIndex {
+ public:
+  static constexpr size_t kNone = ~size_t{0};
+  // The first position, and the one after `position`, whose key hashes to `hash`; kNone after the
+  // last.
+  size_t First(uint64_t hash) const;
+  size_t Next(size_t position, uint64_t hash) const;
+  // Indexes the next position under `hash`.
+  void Add(uint64_t hash);
+
+ private:
+  size_t bucket(uint64_t hash) const;
+  void rehash(size_t buckets);    // a power of two, at least 2
+  std::vector<uint64_t> hashes_;  // by position
+  std::vector<size_t> next_;      // by position: the next position of its bucket
+  std::vector<size_t> heads_;     // by bucket: its last position added
+  unsigned shift_ = 64;           // 64 - log2(buckets)
+};
 }  // namespace detail
 
 // map[K]V: nil by default (MakeMap makes an empty one). Entries keep insertion order; keys are
@@ -145,10 +166,10 @@ class Map {
   int64_t Len() const { return impl_ ? static_cast<int64_t>(impl_->entries.size()) : 0; }
   const V* Find(const K& key) const {
     if (!impl_) return nullptr;
-    auto [lo, hi] = impl_->index.equal_range(ops().hash(&key));
-    for (auto it = lo; it != hi; ++it)
-      if (ops().equal(&impl_->entries[it->second].first, &key))
-        return &impl_->entries[it->second].second;
+    const uint64_t hash = ops().hash(&key);
+    const detail::HashIndex& index = impl_->index;
+    for (size_t p = index.First(hash); p != detail::HashIndex::kNone; p = index.Next(p, hash))
+      if (ops().equal(&impl_->entries[p].first, &key)) return &impl_->entries[p].second;
     return nullptr;
   }
   void Set(const K& key, const V& value) {
@@ -159,7 +180,7 @@ class Map {
     }
     uint64_t hash = ops().hash(&key);
     impl_->entries.emplace_back(detail::Kept<K>::Of(key), detail::Kept<V>::Of(value));
-    impl_->index.emplace(hash, impl_->entries.size() - 1);
+    impl_->index.Add(hash);
   }
   const std::vector<std::pair<K, V>>& Entries() const {
     static const std::vector<std::pair<K, V>> none;
@@ -171,7 +192,7 @@ class Map {
   static const detail::KeyOps& ops() { return detail::KeyOpsOf<K>(); }
   struct Impl {
     std::vector<std::pair<K, V>> entries;
-    std::unordered_multimap<uint64_t, size_t> index;
+    detail::HashIndex index;  // of `entries`
   };
   using Storage = detail::Shared<Impl>;
   Storage impl_;
