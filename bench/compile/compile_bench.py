@@ -5,7 +5,9 @@ Each file is compiled alone (-c) with the project's compiler, language level and
 (<build>/bench/compile/flags.txt, written by CMake), at -O0 -g and at -O2; the libraries take
 turns within each repetition. Per compile: the wall time, the CPU time and the peak resident
 memory of the compiler (the largest of the driver and the compiler proper it waits for: wait4's
-rusage covers the child and its reaped descendants). Figures are medians of the repetitions.
+rusage covers the child and its reaped descendants). Figures are medians of the repetitions, with
+their minimums beside them: on a shared machine the least of several compiles is the one the
+other load disturbed least, and the difference of two minimums is what one header adds.
 
 The header figures also take two yardsticks: `#include <string>` alone ("string"), and the
 standard headers that our assertion header reaches, included alone ("ours-std"): how much of its
@@ -94,7 +96,8 @@ def measure(build, reps=3, log=lambda _: None):
         )
         # The header alone at -O0 -g only: optimisation has next to nothing to work on there.
         plan = (
-            ("header", "O0g", libs + ["string", "ours-std"]),
+            ("header", "O0g", libs + ["string", "ours-std", "usual"]),
+            ("usual", "O0g", libs),
             ("suite", "O0g", libs),
             ("suite", "O2", libs),
         )
@@ -120,6 +123,9 @@ def measure(build, reps=3, log=lambda _: None):
             "wall_s": statistics.median(r[0] for r in runs),
             "cpu_s": statistics.median(r[1] for r in runs),
             "peak_mb": statistics.median(r[2] for r in runs),
+            "wall_min_s": min(r[0] for r in runs),
+            "cpu_min_s": min(r[1] for r in runs),
+            "peak_min_mb": min(r[2] for r in runs),
             "runs": len(runs),
         }
     return {
