@@ -279,7 +279,7 @@ def added_to_usual(figures, lib):
 
 
 def fmt_added(added):
-    return f"+{added[0]:.3f} s, +{added[1]:.0f} MB"
+    return f"{added[0]:+.3f} s, {added[1]:+.0f} MB"
 
 
 def usual_row(figures):
