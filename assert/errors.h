@@ -1,16 +1,17 @@
 // AnError: an error value for callers that need some error, "assert.AnError general error for
 // testing".
 //
-// An inline variable, so that a namespace-scope initialiser in another file may use it: the
-// dynamic initialisation of an inline variable comes before that of every variable defined after
-// it in a file (here: after the #include), whatever order the files are initialised in. Making the
-// error needs only dyn's function-local state, which is ready at any time.
+// Defined in compiled code (errors.cpp) and made before every namespace-scope variable of the
+// program that has no initialisation priority of its own, so that such a variable's initialiser in
+// any file may use it. Making the error needs only dyn's function-local state, which is ready at
+// any time. (An inline variable would have the same guarantee, at the cost of its initialisation,
+// destruction and their debug information in every file that includes this header.)
 #pragma once
 
 #include "dyn/error.h"
 
 namespace assert {
 
-inline const dyn::Error AnError = dyn::NewError("assert.AnError general error for testing");
+extern const dyn::Error AnError;
 
 }  // namespace assert

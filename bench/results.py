@@ -219,6 +219,8 @@ def summary_rows(s, c):
         ("suite", "O2", "1,000 assertions in one translation unit, -O2"),
     ):
         rows.append(compile_row(figure, figures, kind, level))
+        if kind == "header":
+            rows.append(usual_row(figures))
     return rows
 
 
@@ -285,6 +287,43 @@ def whole_run_row(runs):
 
 def compile_cell(fig):
     return f"{fig['wall_s']:.2f} s, {fig['peak_mb']:.0f} MB"
+
+
+USUAL_LIMIT_S, USUAL_LIMIT_MB = 0.05, 15
+
+
+def added_to_usual(figures, lib):
+    """What `lib`'s header adds to the five usual includes at -O0 -g: CPU seconds and MB, from the
+    minimums of the repetitions (a difference of two noisy medians says little); None when either
+    file was not measured."""
+    both = figures.get(f"{lib}/usual/O0g"), figures.get("usual/header/O0g")
+    if not all(f and "cpu_min_s" in f for f in both):
+        return None
+    return both[0]["cpu_min_s"] - both[1]["cpu_min_s"], both[0]["peak_min_mb"] - both[1]["peak_min_mb"]
+
+
+def fmt_added(added):
+    return f"{added[0]:+.3f} s, {added[1]:+.0f} MB"
+
+
+def usual_row(figures):
+    ours, doctest = added_to_usual(figures, "ours"), added_to_usual(figures, "doctest")
+    usual = figures.get("usual/header/O0g")
+    goal = f"adds ≤ {USUAL_LIMIT_S} s and {USUAL_LIMIT_MB} MB"
+    figure = ('`#include "assert/assert.h"` after `<string>`, `<vector>`, `<map>`, `<memory>`, '
+              "`<optional>`, -O0 -g: what it adds (CPU time, peak memory; least of the "
+              "repetitions)")
+    if not ours:
+        return Row(figure, "not measured", goal=goal)
+    met = ours[0] <= USUAL_LIMIT_S and ours[1] <= USUAL_LIMIT_MB
+    return Row(figure, fmt_added(ours), f"doctest {fmt_added(doctest)}" if doctest else "—",
+               baseline=(f"the five alone {usual['cpu_min_s']:.2f} s, {usual['peak_min_mb']:.0f} MB"
+                         if usual and "cpu_min_s" in usual else "—"),
+               goal=goal, judged=f"{fmt_added(ours)} to the five", met=met,
+               cause="" if met else (
+                   "What remains is the mapping table of C++ types to dynamic types "
+                   "(dyn/internal/mapping*.h), which every file that forms an operand compiles, "
+                   "and dyn::Value's class; see the compile details below."))
 
 
 def compile_row(figure, figures, kind, level):
@@ -490,11 +529,12 @@ def runtime_details(s):
 
 def compile_details(c):
     figures = c.get("figures", {})
-    head = ["file", "header alone -O0 -g", "1,000 assertions -O0 -g", "1,000 assertions -O2"]
+    head = ["file", "header alone -O0 -g", "header after the five usual includes -O0 -g",
+            "1,000 assertions -O0 -g", "1,000 assertions -O2"]
     rows = []
-    for lib in ("ours", *PEER_NAMES, "string", "ours-std"):
+    for lib in ("ours", *PEER_NAMES, "string", "ours-std", "usual"):
         cells = []
-        for kind, level in (("header", "O0g"), ("suite", "O0g"), ("suite", "O2")):
+        for kind, level in (("header", "O0g"), ("usual", "O0g"), ("suite", "O0g"), ("suite", "O2")):
             fig = figures.get(f"{lib}/{kind}/{level}")
             if not fig:
                 cells.append("—")
@@ -502,9 +542,12 @@ def compile_details(c):
                 cells.append(f"failed: {fig['error'][:80]}")
             else:
                 cells.append(f"{fig['wall_s']:.2f} s wall, {fig['cpu_s']:.2f} s CPU, "
-                             f"{fig['peak_mb']:.0f} MB")
+                             f"{fig['peak_mb']:.0f} MB" + (
+                                 f" (least {fig['cpu_min_s']:.2f} s CPU, {fig['peak_min_mb']:.0f} MB)"
+                                 if "cpu_min_s" in fig else ""))
         label = {"string": "`<string>` alone",
-                 "ours-std": "the standard headers `assert/assert.h` reaches, alone"}.get(
+                 "ours-std": "the standard headers `assert/assert.h` reaches, alone",
+                 "usual": "the five usual includes alone"}.get(
                      lib, PEER_NAMES.get(lib, "ours"))
         rows.append([label, *cells])
     lines = table(head, rows)
@@ -586,7 +629,9 @@ NOTES = """\
   which runs one case N times; the count includes the loop and the operand loads.
 - Compile: `bench/compile/generate.py` writes the files, `bench/compile/compile_bench.py`
   compiles each alone (`-c`) with the project's compiler, `-std=c++20` and include paths, median
-  of the repetitions; peak memory is the compiler's largest resident set (wait4's rusage).
+  of the repetitions; peak memory is the compiler's largest resident set (wait4's rusage). What
+  a header adds to the five usual includes is the difference of the least CPU time and the least
+  peak memory of the repetitions, with and without the header.
 - The self-check's whole run and the empty GoogleTest binary: whole processes, wall time, taking
   turns.
 - The 50-file suites: `bench/compile/generate.py` writes them, each file compiled alone at -O0 -g,

@@ -7,8 +7,8 @@
 // through Slice::operator[] holds exactly what is assigned to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
@@ -16,6 +16,7 @@
 
 #include "dyn/internal/hash_index.h"
 #include "dyn/internal/shared.h"
+#include "dyn/internal/std_function.h"
 
 namespace dyn {
 
@@ -124,6 +125,7 @@ struct KeyOps {
 };
 template <class K>
 const KeyOps& KeyOpsOf();  // mapping.h
+
 }  // namespace detail
 
 // map[K]V: nil by default (MakeMap makes an empty one). Entries keep insertion order; keys are

@@ -81,9 +81,9 @@ std::string Sprintf(std::string_view format, std::span<const Value> args);
 // Sprintf's text appended to `out`: a caller that reserves room first (for what it goes on to
 // do with the text) has the text written there with no copy.
 void AppendSprintf(std::string& out, std::string_view format, std::span<const Value> args);
-inline std::string Sprintf(std::string_view format, const std::vector<Value>& args) {
-  return Sprintf(format, std::span<const Value>(args));
-}
+// The list forms are out of line (format_lists.cpp): inline, they would compile
+// std::vector<Value>'s members in every file that includes this header.
+std::string Sprintf(std::string_view format, const std::vector<Value>& args);
 template <class... A>
 std::string Sprintf(std::string_view format, A&&... args) {
   const std::array<Value, sizeof...(A)> values{detail::FormatArg(args)...};
@@ -93,9 +93,7 @@ std::string Sprintf(std::string_view format, A&&... args) {
 // The default forms of the operands, with a blank between two operands when neither of them is
 // a string.
 std::string Sprint(std::span<const Value> args);
-inline std::string Sprint(const std::vector<Value>& args) {
-  return Sprint(std::span<const Value>(args));
-}
+std::string Sprint(const std::vector<Value>& args);
 template <class... A>
 std::string Sprint(A&&... args) {
   const std::array<Value, sizeof...(A)> values{detail::FormatArg(args)...};
@@ -104,9 +102,7 @@ std::string Sprint(A&&... args) {
 
 // The default forms of the operands, always separated by one blank; no line break at the end.
 std::string SprintSpaced(std::span<const Value> args);
-inline std::string SprintSpaced(const std::vector<Value>& args) {
-  return SprintSpaced(std::span<const Value>(args));
-}
+std::string SprintSpaced(const std::vector<Value>& args);
 template <class... A>
 std::string SprintSpaced(A&&... args) {
   const std::array<Value, sizeof...(A)> values{detail::FormatArg(args)...};

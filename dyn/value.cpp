@@ -458,6 +458,10 @@ std::vector<Value> Value::Call(std::span<const Value> args) const {
   return rep_->call(Data(), args);
 }
 
+std::vector<Value> Value::Call(std::initializer_list<Value> args) const {
+  return Call(std::span<const Value>(args.begin(), args.size()));
+}
+
 namespace {
 // A method bound to its receiver: the storage of a func value made by MethodByName.
 struct BoundMethod {

@@ -164,9 +164,8 @@ class Value {
   uintptr_t Pointer() const;
 
   std::vector<Value> Call(std::span<const Value> args) const;
-  std::vector<Value> Call(std::initializer_list<Value> args) const {
-    return Call(std::span<const Value>(args.begin(), args.size()));
-  }
+  // Out of line: an inline body would compile std::vector<Value>'s members in every file.
+  std::vector<Value> Call(std::initializer_list<Value> args) const;
   // The method `name` bound to this value, as a func value; the absent value when the type has
   // no such method (for an addressable value, pointer-receiver methods are found as well).
   Value MethodByName(std::string_view name) const;

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string_view>
 
+#include "dyn/internal/std_function.h"
 #include "http/header.h"
 #include "http/request.h"
 

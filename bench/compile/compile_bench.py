@@ -5,7 +5,9 @@ Each file is compiled alone (-c) with the project's compiler, language level and
 (<build>/bench/compile/flags.txt, written by CMake), at -O0 -g and at -O2; the libraries take
 turns within each repetition. Per compile: the wall time, the CPU time and the peak resident
 memory of the compiler (the largest of the driver and the compiler proper it waits for: wait4's
-rusage covers the child and its reaped descendants). Figures are medians of the repetitions.
+rusage covers the child and its reaped descendants). Figures are medians of the repetitions, with
+their minimums beside them: on a shared machine the least of several compiles is the one the
+other load disturbed least, and the difference of two minimums is what one header adds.
 
 The header figures also take two yardsticks: `#include <string>` alone ("string"), and the
 standard headers that our assertion header reaches, included alone ("ours-std"): how much of its
@@ -78,8 +80,8 @@ def available(compiler, flags, path):
 
 
 def median_figures(samples, errors, names):
-    """Per key, the median of each measured column (named by `names`, in the order the samples
-    hold them) over its runs, or the first error of a key that has no run."""
+    """Per key, the median and the least of each measured column (named by `names`, in the order
+    the samples hold them) over its runs, or the first error of a key that has no run."""
     figures = {}
     for key in set(samples) | set(errors):
         runs = samples.get(key, [])
@@ -87,6 +89,11 @@ def median_figures(samples, errors, names):
             figures[key] = {"error": errors[key][0]}
             continue
         figures[key] = {name: statistics.median(r[i] for r in runs) for i, name in enumerate(names)}
+        # The least of the runs too ("cpu_s" gives "cpu_min_s"): on a busy machine the fastest
+        # run is the one least disturbed.
+        for i, name in enumerate(names):
+            stem, unit = name.rsplit("_", 1)
+            figures[key][f"{stem}_min_{unit}"] = min(r[i] for r in runs)
         figures[key]["runs"] = len(runs)
     return figures
 
@@ -108,7 +115,8 @@ def measure(build, reps=3, log=lambda _: None):
         )
         # The header alone at -O0 -g only: optimisation has next to nothing to work on there.
         plan = (
-            ("header", "O0g", libs + ["string", "ours-std"]),
+            ("header", "O0g", libs + ["string", "ours-std", "usual"]),
+            ("usual", "O0g", libs),
             ("suite", "O0g", libs),
             ("suite", "O2", libs),
         )

@@ -10,14 +10,17 @@ For each library: a file that only includes its assertion header, and a suite of
     catch2   CHECK(a == b) in TEST_CASE
     doctest  CHECK_EQ(a, b) in TEST_CASE, doctest's fastest form
 
-Beside them, the yardstick of the header figures: `#include <string>` alone, which any check of
-texts includes anyway.
+Beside them, the yardsticks of the header figures: `#include <string>` alone, which any check of
+texts includes anyway, and the five standard headers a test file usually includes (USUAL) alone;
+each library's header after those five ("usual" files) gives what the header adds to a real test
+file, which has compiled those five already.
 
 And for the precompiled-header figures, a suite of SUITE_FILES files of SUITE_FILE_CHECKS checks
 each per library (the same checks, in files of their own), and the header those files would
 precompile: the includes they open with.
 
-    python3 bench/compile/generate.py OUTDIR   # writes <lib>_header.cpp and <lib>_suite.cpp
+    python3 bench/compile/generate.py OUTDIR   # writes <lib>_header.cpp, <lib>_usual.cpp and
+                                               # <lib>_suite.cpp
 """
 
 import os
@@ -35,6 +38,8 @@ HEADERS = {
     "doctest": ["<doctest/doctest.h>"],
     "string": ["<string>"],
 }
+# The standard headers of a usual test file, before the library's header.
+USUAL = ["<string>", "<vector>", "<map>", "<memory>", "<optional>"]
 # A suite of ours also needs the harness's registering macro.
 SUITE_HEADERS = dict(HEADERS, ours=HEADERS["ours"] + ['"harness/registry.h"'])
 
@@ -113,6 +118,9 @@ def write_all(outdir):
     paths = {}
     for lib, headers in HEADERS.items():
         paths[(lib, "header")] = write(outdir, f"{lib}_header.cpp", header_only(headers))
+    paths[("usual", "header")] = write(outdir, "usual_header.cpp", header_only(USUAL))
+    for lib in LIBS:
+        paths[(lib, "usual")] = write(outdir, f"{lib}_usual.cpp", header_only(USUAL + HEADERS[lib]))
     for lib in LIBS:
         paths[(lib, "suite")] = write(outdir, f"{lib}_suite.cpp", suite(lib))
     return paths

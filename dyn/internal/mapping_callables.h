@@ -1,9 +1,9 @@
 // The function and interface rows of the mapping table. Included by mapping_composite.h only.
 #pragma once
 
-#include <functional>
 
 #include "dyn/internal/mapping_composite.h"
+#include "dyn/internal/std_function.h"
 
 namespace dyn {
 namespace detail {

@@ -4,16 +4,16 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "dyn/containers.h"
 #include "dyn/internal/mapping.h"
+#include "dyn/internal/std_function.h"
+#include "dyn/internal/type_name.h"
 
 namespace dyn {
 namespace detail {
@@ -32,9 +32,19 @@ template <class E, size_t N>
 struct CanonicalOf<E[N]> : CanonicalIs<std::array<Canonical<E>, N>> {};
 template <class K, class V, class C, class A>
 struct CanonicalOf<std::map<K, V, C, A>> : CanonicalIs<Map<Canonical<K>, Canonical<V>>> {};
-template <class K, class V, class H, class E, class A>
-struct CanonicalOf<std::unordered_map<K, V, H, E, A>>
-    : CanonicalIs<Map<Canonical<K>, Canonical<V>>> {};
+// std::unordered_map, known by its members and its name (type_name.h), so that <unordered_map>
+// stays out of the table: a file that uses one has included it already.
+template <class M>
+concept StandardHashMap = requires(M& m, const typename M::key_type& k) {
+  typename M::mapped_type;
+  typename M::hasher;
+  m[k];
+}
+&&CppName<M>::kStandard;
+
+template <StandardHashMap M>
+struct CanonicalOf<M>
+    : CanonicalIs<Map<Canonical<typename M::key_type>, Canonical<typename M::mapped_type>>> {};
 template <class K, class V>
 struct CanonicalOf<Map<K, V>> : CanonicalIs<Map<Canonical<K>, Canonical<V>>> {};
 template <class T>

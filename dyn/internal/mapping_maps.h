@@ -2,11 +2,10 @@
 // of dyn::Map. Included by mapping_composite.h only.
 #pragma once
 
-#include <functional>
 #include <map>
-#include <unordered_map>
 
 #include "dyn/internal/mapping_composite.h"
+#include "dyn/internal/std_function.h"
 
 namespace dyn {
 namespace detail {
@@ -14,42 +13,20 @@ namespace detail {
 // Maps ---------------------------------------------------------------------------------------
 template <class M>
 struct MapTraits;
-template <class K, class V, class C, class A>
-struct MapTraits<std::map<K, V, C, A>> {
-  using Key = K;
-  using Val = V;
-  static constexpr bool kOrdered = std::is_same_v<C, std::less<K>>;
-  static bool isNil(const std::map<K, V, C, A>&) { return false; }
-  static const void* identity(const std::map<K, V, C, A>& m) { return &m; }
-  static void make(std::map<K, V, C, A>& m) { m.clear(); }
-  static const V* find(const std::map<K, V, C, A>& m, const K& k) {
-    auto it = m.find(k);
-    return it == m.end() ? nullptr : &it->second;
-  }
-  static void set(std::map<K, V, C, A>& m, const K& k, const V& v) {
-    m[Kept<K>::Of(k)] = Kept<V>::Of(v);
-  }
-  template <class F>
-  static void each(const std::map<K, V, C, A>& m, F&& f) {
-    for (const auto& [k, v] : m)
-      if (!f(k, v)) return;
-  }
-  static int64_t len(const std::map<K, V, C, A>& m) { return static_cast<int64_t>(m.size()); }
-};
-template <class K, class V, class H, class E, class A>
-struct MapTraits<std::unordered_map<K, V, H, E, A>> {
-  using M = std::unordered_map<K, V, H, E, A>;
-  using Key = K;
-  using Val = V;
-  static constexpr bool kOrdered = false;
+// The standard maps: std::map, and std::unordered_map (StandardHashMap, mapping_canonical.h).
+template <class M, bool kSorted>
+struct StandardMapTraits {
+  using Key = typename M::key_type;
+  using Val = typename M::mapped_type;
+  static constexpr bool kOrdered = kSorted;
   static bool isNil(const M&) { return false; }
   static const void* identity(const M& m) { return &m; }
   static void make(M& m) { m.clear(); }
-  static const V* find(const M& m, const K& k) {
+  static const Val* find(const M& m, const Key& k) {
     auto it = m.find(k);
     return it == m.end() ? nullptr : &it->second;
   }
-  static void set(M& m, const K& k, const V& v) { m[Kept<K>::Of(k)] = Kept<V>::Of(v); }
+  static void set(M& m, const Key& k, const Val& v) { m[Kept<Key>::Of(k)] = Kept<Val>::Of(v); }
   template <class F>
   static void each(const M& m, F&& f) {
     for (const auto& [k, v] : m)
@@ -57,6 +34,11 @@ struct MapTraits<std::unordered_map<K, V, H, E, A>> {
   }
   static int64_t len(const M& m) { return static_cast<int64_t>(m.size()); }
 };
+template <class K, class V, class C, class A>
+struct MapTraits<std::map<K, V, C, A>>
+    : StandardMapTraits<std::map<K, V, C, A>, std::is_same_v<C, std::less<K>>> {};
+template <StandardHashMap M>
+struct MapTraits<M> : StandardMapTraits<M, false> {};
 template <class K, class V>
 struct MapTraits<Map<K, V>> {
   using Key = K;
@@ -139,8 +121,9 @@ template <class M>
 struct MapMapping : InPlaceMapping<M, &MapRep<M>::value> {};
 template <InPlace K, InPlace V, class C, class A>
 struct Mapping<std::map<K, V, C, A>> : MapMapping<std::map<K, V, C, A>> {};
-template <InPlace K, InPlace V, class H, class E, class A>
-struct Mapping<std::unordered_map<K, V, H, E, A>> : MapMapping<std::unordered_map<K, V, H, E, A>> {
+template <StandardHashMap M>
+requires(InPlace<typename M::key_type>&& InPlace<typename M::mapped_type>) struct Mapping<M>
+    : MapMapping<M> {
 };
 template <InPlace K, InPlace V>
 struct Mapping<Map<K, V>> : MapMapping<Map<K, V>> {};

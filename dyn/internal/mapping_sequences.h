@@ -156,8 +156,9 @@ struct SeqRep {
       };
     } else if constexpr (kNativeComparable<E>) {
       r.nativeContains = [](const void* p, const void* element) {
-        const S& s = self(p);
-        return std::find(s.begin(), s.end(), *static_cast<const E*>(element)) != s.end();
+        for (const E& e : self(p))  // a loop of its own: <algorithm> stays out of the table
+          if (e == *static_cast<const E*>(element)) return true;
+        return false;
       };
       if constexpr (Tr::kNativeEqual) {
         r.nativeEqual = [](const void* a, const void* b) { return self(a) == self(b); };

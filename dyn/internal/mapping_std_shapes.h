@@ -25,11 +25,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "dyn/internal/mapping_std.h"
+#include "dyn/internal/std_function.h"
 #include "dyn/internal/type_name.h"
 
 namespace dyn {

@@ -2,8 +2,8 @@
 // type that is not registered takes from it, as its user writes the name (writtenName): the
 // enclosing namespaces and classes are the package ("geo" for geo::Point, "app::ui" for
 // app::ui::Mode), the last identifier is the name. Anonymous namespaces are left out, and so is
-// the function a local class is defined in, so that the name reads as the user wrote it: a struct Point in an anonymous namespace of a test is "Point", a
-// geo::Shape::Kind is "geo::Shape.Kind".
+// the function a local class is defined in, so that the name reads as the user wrote it: a struct
+// Point in an anonymous namespace of a test is "Point", a geo::Shape::Kind is "geo::Shape.Kind".
 #pragma once
 
 #include <cstddef>
@@ -105,15 +105,15 @@ constexpr bool abiNamespace(std::string_view id) {
 }
 // Template arguments a user leaves to their defaults.
 constexpr bool defaultedArgument(std::string_view argument) {
-  constexpr std::string_view kDefaults[] = {
-      "std::allocator<", "std::less<",     "std::equal_to<",     "std::hash<",
-      "std::char_traits<", "std::default_delete<"};
+  constexpr std::string_view kDefaults[] = {"std::allocator<",   "std::less<",
+                                            "std::equal_to<",    "std::hash<",
+                                            "std::char_traits<", "std::default_delete<"};
   for (std::string_view d : kDefaults)
     if (argument.starts_with(d)) return true;
   return false;
 }
 // Spellings of the compilers and what a user writes instead.
-constexpr std::string_view kRespellings[][2] = {
+inline constexpr std::string_view kRespellings[][2] = {
     {"std::basic_string<char>", "std::string"},
     {"std::basic_string_view<char>", "std::string_view"},
     {"nlohmann::basic_json<>", "nlohmann::json"},

@@ -10,11 +10,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <type_traits>
 
 #include "dyn/internal/mapping.h"
+#include "dyn/internal/std_function.h"
 #include "dyn/internal/type_name.h"
 
 namespace dyn {

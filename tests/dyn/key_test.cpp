@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -110,3 +111,27 @@ TEST(MapKeys, AnUnhashableKeyPanicsWhereverItIsNested) {
 }
 
 }  // namespace
+
+// dyn::Map's own index across many rehashes, with keys that differ only in their high bits (the
+// hash of an integer is the integer) beside small ones.
+TEST(MapKeys, EveryKeyStaysFoundAsTheMapGrows) {
+  constexpr int64_t kKeys = 3000;
+  auto m = dyn::MakeMap<int64_t, int64_t>();
+  for (int64_t i = 1; i <= kKeys; i++) {
+    m.Set(i << 40, i);
+    m.Set(i, -i);
+  }
+  m.Set(int64_t{7} << 40, 70);  // replaces: no new entry
+  EXPECT_EQ(m.Len(), 2 * kKeys);
+  for (int64_t i = 1; i <= kKeys; i++) {
+    const int64_t* high = m.Find(i << 40);
+    const int64_t* low = m.Find(i);
+    ASSERT_NE(high, nullptr) << i;
+    ASSERT_NE(low, nullptr) << i;
+    EXPECT_EQ(*high, i == 7 ? 70 : i);
+    EXPECT_EQ(*low, -i);
+  }
+  EXPECT_EQ(m.Find(kKeys + 1), nullptr);
+  EXPECT_EQ(m.Find((kKeys + 1) << 40), nullptr);
+  EXPECT_EQ(m.Entries()[2].first, int64_t{2} << 40);  // insertion order
+}

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dyn/dyn.h"
@@ -102,6 +103,20 @@ TEST(TypeIdentity, UnnamedTypesBuiltAlikeAreOne) {
   EXPECT_NE(dyn::TypeOf<valuetest::Color>(), dyn::TypeOf<int>());
   EXPECT_EQ(dyn::TypeOf<valuetest::Color>()->Underlying(), dyn::TypeOf<int>());
   EXPECT_EQ(dyn::TypeOf<valuetest::Node>()->Field(1).type, dyn::TypeOf<valuetest::Node*>());
+}
+
+// std::unordered_map is known by its members and name: the map row, with its key and value types
+// and its entries read in place; the multimap, with no operator[], is no map and has no row.
+TEST(TypeIdentity, UnorderedMapsAreMapsByTheirShape) {
+  static_assert(!dyn::HasDynamicType<std::unordered_multimap<int, int>>);
+  const std::unordered_map<std::string, std::vector<int>> m{{"a", {1, 2}}, {"b", {}}};
+  EXPECT_EQ((dyn::TypeOf<std::unordered_map<std::string, std::vector<int>>>()),
+            (dyn::TypeOf<std::map<std::string, std::vector<int>>>()));
+  const Value v = Value::Borrow(m);
+  EXPECT_EQ(v.Type()->String(), "map[string][]int");
+  EXPECT_EQ(v.Len(), 2);
+  EXPECT_EQ(v.MapIndex(Value("a")).Index(1).Int(), 2);
+  EXPECT_FALSE(v.MapIndex(Value("c")).IsValid());
 }
 
 TEST(Value, ScalarsAndStrings) {
