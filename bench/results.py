@@ -12,6 +12,7 @@ import argparse
 import datetime
 import json
 import os
+import statistics
 import subprocess
 import sys
 import traceback
@@ -209,6 +210,7 @@ def summary_rows(s, c):
         json_row(times.get("json_eq_1MB", {}), instr.get("json_eq_1MB", {})),
         first_report_row(s.get("first_report", {})),
         whole_run_row(s.get("whole_run_s", {})),
+        throw_row(s.get("throw_loops", {})),
     ]
     figures = c.get("figures", {})
     rows += suite_files_rows(c.get("suite_files", {}))
@@ -714,6 +716,34 @@ def package_benchmarks(build):
     return {"table": "\n".join(lines[max(start - 1, 0):])}
 
 
+def throw_loops(build, reps):
+    """A million throws and catches one call down: inside NotPanics (its throw sites recorded, in
+    build/bench/assert_bench) and in a program that does not link the package
+    (build/bench/throw_baseline_bench), taking turns, median CPU milliseconds of `reps` runs."""
+    runs = {"ours": [], "baseline": []}
+    programs = {"ours": ("assert_bench", "BM_ThrowCatchMillionInsideNotPanics$"),
+                "baseline": ("throw_baseline_bench", "BM_ThrowCatchMillionWithoutThePackage$")}
+    for _ in range(max(reps, 3)):
+        for variant, (program, name) in programs.items():
+            done = subprocess.run([os.path.join(build, "bench", program),
+                                   f"--benchmark_filter={name}", "--benchmark_format=json"],
+                                  capture_output=True, text=True, timeout=600, check=True)
+            runs[variant] += [b["cpu_time"] for b in json.loads(done.stdout)["benchmarks"]]
+    return {variant: {"ms": statistics.median(times)} for variant, times in runs.items()}
+
+
+def throw_row(loops):
+    ours, base = value(loops, "ours", "ms"), value(loops, "baseline", "ms")
+    figure = ("a million exceptions thrown and caught one call down, inside `NotPanics` (its "
+              "throw sites recorded)")
+    if ours is None or base is None:
+        return Row(figure, "not measured", goal="≤ 2x the loop without the package")
+    judged, met = at_most(2, ratio(ours, base), "the loop without the package")
+    return Row(figure, f"{ours:.0f} ms", baseline=f"the same loop without the package {base:.0f} ms",
+               base_ratio=ratio(ours, base), goal="≤ 2x the loop without the package",
+               judged=judged, met=met)
+
+
 def guarded(what, run):
     try:
         return run()
@@ -734,6 +764,10 @@ def main():
     args = parser.parse_args()
     load_before = os.getloadavg()
     s = guarded("side-by-side", lambda: side_bench.measure(args.build, args.reps, log=log))
+    if "error" not in s:
+        log("a million exceptions, with the package and without it")
+        s["throw_loops"] = guarded("the exception loops",
+                                   lambda: throw_loops(args.build, args.reps))
     c = guarded("compile", lambda: compile_bench.measure(args.build, args.compile_reps, log=log))
     if "error" not in c:
         c["binary"] = guarded("the one-check programs", lambda: binary_bench.measure(
