@@ -405,14 +405,10 @@ def suite_files_details(sf):
     for lib in ("ours", *PEER_NAMES):
         cells = []
         for form in ("plain", "pch"):
-            fig = figures.get(f"{lib}/{form}")
-            if not fig:
-                cells.append("—")
-            elif "error" in fig:
-                cells.append(f"failed: {fig['error'][:80]}")
-            else:
-                cells.append(f"{fig['cpu_s']:.1f} s CPU, {fig['wall_s']:.1f} s wall, "
-                             f"{fig['peak_mb']:.0f} MB")
+            cells.append(detail_cell(
+                figures.get(f"{lib}/{form}"),
+                lambda fig: f"{fig['cpu_s']:.1f} s CPU, {fig['wall_s']:.1f} s wall, "
+                f"{fig['peak_mb']:.0f} MB"))
         pch = figures.get(f"{lib}/pch") or {}
         cells.append(f"{pch['pch_cpu_s']:.2f} s CPU" if "pch_cpu_s" in pch else "—")
         rows.append([PEER_NAMES.get(lib, "ours"), *cells])
@@ -491,15 +487,24 @@ def table(header, rows):
 # Detail tables
 
 
-def spread(fig, fmt):
+def detail_cell(fig, describe):
+    """A detail table's cell: "—" for a figure not measured, the error of a failed one, else
+    describe(fig)."""
     if not fig:
         return "—"
     if "error" in fig:
         return f"failed: {fig['error'][:80]}"
-    samples = fig.get("samples")
-    if samples and len(samples) > 1:
-        return f"{fmt(fig['median'])} ({fmt(min(samples))}–{fmt(max(samples))})"
-    return fmt(fig["median"])
+    return describe(fig)
+
+
+def spread(fig, fmt):
+    def describe(fig):
+        samples = fig.get("samples")
+        if samples and len(samples) > 1:
+            return f"{fmt(fig['median'])} ({fmt(min(samples))}–{fmt(max(samples))})"
+        return fmt(fig["median"])
+
+    return detail_cell(fig, describe)
 
 
 def runtime_details(s):
@@ -537,16 +542,12 @@ def compile_details(c):
     for lib in ("ours", *PEER_NAMES, "string", "ours-std", "usual"):
         cells = []
         for kind, level in (("header", "O0g"), ("usual", "O0g"), ("suite", "O0g"), ("suite", "O2")):
-            fig = figures.get(f"{lib}/{kind}/{level}")
-            if not fig:
-                cells.append("—")
-            elif "error" in fig:
-                cells.append(f"failed: {fig['error'][:80]}")
-            else:
-                cells.append(f"{fig['wall_s']:.2f} s wall, {fig['cpu_s']:.2f} s CPU, "
-                             f"{fig['peak_mb']:.0f} MB" + (
-                                 f" (least {fig['cpu_min_s']:.2f} s CPU, {fig['peak_min_mb']:.0f} MB)"
-                                 if "cpu_min_s" in fig else ""))
+            cells.append(detail_cell(
+                figures.get(f"{lib}/{kind}/{level}"),
+                lambda fig: f"{fig['wall_s']:.2f} s wall, {fig['cpu_s']:.2f} s CPU, "
+                f"{fig['peak_mb']:.0f} MB" + (
+                    f" (least {fig['cpu_min_s']:.2f} s CPU, {fig['peak_min_mb']:.0f} MB)"
+                    if "cpu_min_s" in fig else "")))
         label = {"string": "`<string>` alone",
                  "ours-std": "the standard headers `assert/assert.h` reaches, alone",
                  "usual": "the five usual includes alone"}.get(
