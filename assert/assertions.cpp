@@ -203,7 +203,7 @@ bool isPackageOrPlatformFrame(const callstack::Frame& f) {
 
 std::vector<std::string> CallerInfo() { return callSites("", 0).trace; }
 
-namespace impl {
+namespace detail {
 
 bool Fail(Handle t, std::string_view failureMessage, MsgAndArgs msgAndArgs) {
   return failWith(t, failureMessage, nullptr, msgAndArgs);
@@ -213,5 +213,5 @@ bool FailOwned(Handle t, std::string&& failureMessage, MsgAndArgs msgAndArgs) {
   return failWith(t, failureMessage, &failureMessage, msgAndArgs);
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert

@@ -115,7 +115,7 @@ struct dyn::detail::Mapping<assert::PanicTestFunc> {
 
 namespace assert {
 
-namespace impl {
+namespace detail {
 using dyn::Value;
 bool Fail(Handle t, std::string_view failureMessage, MsgAndArgs msgAndArgs);
 // The same for a failure text the caller hands over (a std::string temporary): it is released as
@@ -180,12 +180,12 @@ bool InEpsilonSlice(Handle t, const Value& expected, const Value& actual, double
 bool Regexp(Handle t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs);
 bool NotRegexp(Handle t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs);
 bool JSONEq(Handle t, std::string_view expected, std::string_view actual, MsgAndArgs msgAndArgs);
-}  // namespace impl
+}  // namespace detail
 
 // Reports `failureMessage` with the call-site trace and the caller's message; returns false.
 template <class... M>
 bool Fail(Handle t, std::string_view failureMessage, const M&... msgAndArgs) {
-  return impl::Fail(t, failureMessage, detail::Msg<M...>(msgAndArgs...));
+  return detail::Fail(t, failureMessage, detail::Msg<M...>(msgAndArgs...));
 }
 
 // The call-site trace: "file:line" of every frame between the assertion package and the check
@@ -204,19 +204,19 @@ std::vector<std::string> CallerInfo();
 // Holds when `comp` returns true. A panic inside `comp` is not recovered.
 template <class F, class... M>
 bool Condition(Handle t, const F& comp, const M&... msgAndArgs) {
-  return t.Counted(impl::Condition(t, Comparison(comp), detail::Msg<M...>(msgAndArgs...)));
+  return t.Counted(detail::Condition(t, Comparison(comp), detail::Msg<M...>(msgAndArgs...)));
 }
 
 // Holds when `f` panics (any exception escaping it counts).
 template <class F, class... M>
 bool Panics(Handle t, const F& f, const M&... msgAndArgs) {
-  return t.Counted(impl::Panics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...)));
+  return t.Counted(detail::Panics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...)));
 }
 
 // Holds when `f` returns normally.
 template <class F, class... M>
 bool NotPanics(Handle t, const F& f, const M&... msgAndArgs) {
-  return t.Counted(impl::NotPanics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...)));
+  return t.Counted(detail::NotPanics(t, PanicTestFunc(f), detail::Msg<M...>(msgAndArgs...)));
 }
 
 // The exception assertions: whether calling `f` throws an exception of type E, as a handler
@@ -244,7 +244,7 @@ template <class E, class F, class... M>
 bool Throws(Handle t, const F& f, const M&... msgAndArgs) {
   static_assert(detail::kExceptionType<E>,
                 "Throws<E>: E is the type a handler catches, without reference or cv-qualifiers");
-  return t.Counted(impl::Throws(t, PanicTestFunc(f), {typeid(E), &detail::catches<E>},
+  return t.Counted(detail::Throws(t, PanicTestFunc(f), {typeid(E), &detail::catches<E>},
                                 detail::Msg<M...>(msgAndArgs...)));
 }
 // Throws<E>, and the exception's what() contains `text`.
@@ -256,7 +256,7 @@ bool ThrowsWith(Handle t, const F& f, std::string_view text, const M&... msgAndA
   static_assert(
       requires(const E& x) { std::string(x.what()); },
       "ThrowsWith<E>: E has no what() whose text could contain the text");
-  return t.Counted(impl::ThrowsWith(t, PanicTestFunc(f), {typeid(E), &detail::catches<E>}, text,
+  return t.Counted(detail::ThrowsWith(t, PanicTestFunc(f), {typeid(E), &detail::catches<E>}, text,
                                     detail::Msg<M...>(msgAndArgs...)));
 }
 
@@ -282,7 +282,7 @@ template <class E, class A, class... M>
 [[gnu::noinline]] bool equalOutOfLine(Handle t, const E& expected, const A& actual,
                                       const M&... msgAndArgs) {
   return t.Counted(
-      impl::Equal(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
+      detail::Equal(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
 }
 }  // namespace detail
 template <class E, class A, class... M>
@@ -303,28 +303,28 @@ inline bool Equal(Handle t, const E& expected, const A& actual, const M&... msgA
 template <class E, class A, class... M>
 bool EqualValues(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
   return t.Counted(
-      impl::EqualValues(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
+      detail::EqualValues(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool Exactly(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
   return t.Counted(
-      impl::Exactly(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
+      detail::Exactly(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool NotEqual(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
   return t.Counted(
-      impl::NotEqual(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
+      detail::NotEqual(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
 }
 template <class E, class O, class... M>
 bool IsType(Handle t, const E& expectedType, const O& object, const M&... msgAndArgs) {
   return t.Counted(
-      impl::IsType(t, ASSERT_DETAIL_V(expectedType), ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
+      detail::IsType(t, ASSERT_DETAIL_V(expectedType), ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
 // `interfaceObject` names an interface by its type's element type, conventionally a null pointer
 // to the interface (static_cast<Shape*>(nullptr)).
 template <class I, class O, class... M>
 bool Implements(Handle t, const I& interfaceObject, const O& object, const M&... msgAndArgs) {
-  return t.Counted(impl::Implements(t, ASSERT_DETAIL_V(interfaceObject), ASSERT_DETAIL_V(object),
+  return t.Counted(detail::Implements(t, ASSERT_DETAIL_V(interfaceObject), ASSERT_DETAIL_V(object),
                                     ASSERT_DETAIL_M));
 }
 
@@ -333,38 +333,38 @@ bool Implements(Handle t, const I& interfaceObject, const O& object, const M&...
 // fails and says why. Positive and Negative: the sign of one integer or float (0 has neither).
 template <class E1, class E2, class... M>
 bool Greater(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
-  return t.Counted(impl::Greater(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
+  return t.Counted(detail::Greater(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
 }
 template <class E1, class E2, class... M>
 bool GreaterOrEqual(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
   return t.Counted(
-      impl::GreaterOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
+      detail::GreaterOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
 }
 template <class E1, class E2, class... M>
 bool Less(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
-  return t.Counted(impl::Less(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
+  return t.Counted(detail::Less(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
 }
 template <class E1, class E2, class... M>
 bool LessOrEqual(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
-  return t.Counted(impl::LessOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
+  return t.Counted(detail::LessOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
 }
 template <class E, class... M>
 bool Positive(Handle t, const E& e, const M&... msgAndArgs) {
-  return t.Counted(impl::Positive(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M));
+  return t.Counted(detail::Positive(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M));
 }
 template <class E, class... M>
 bool Negative(Handle t, const E& e, const M&... msgAndArgs) {
-  return t.Counted(impl::Negative(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M));
+  return t.Counted(detail::Negative(t, ASSERT_DETAIL_V(e), ASSERT_DETAIL_M));
 }
 
 // Nil, emptiness, length, truth, zero.
 template <class O, class... M>
 bool NotNil(Handle t, const O& object, const M&... msgAndArgs) {
-  return t.Counted(impl::NotNil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
+  return t.Counted(detail::NotNil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
 template <class O, class... M>
 bool Nil(Handle t, const O& object, const M&... msgAndArgs) {
-  return t.Counted(impl::Nil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
+  return t.Counted(detail::Nil(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
 
 // Pointer identity: Same holds when `expected` and `actual` are pointers (T*, std::unique_ptr,
@@ -375,67 +375,67 @@ bool Nil(Handle t, const O& object, const M&... msgAndArgs) {
 template <class E, class A, class... M>
 bool Same(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
   return t.Counted(
-      impl::Same(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
+      detail::Same(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool NotSame(Handle t, const E& expected, const A& actual, const M&... msgAndArgs) {
   return t.Counted(
-      impl::NotSame(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
+      detail::NotSame(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), ASSERT_DETAIL_M));
 }
 
 template <class O, class... M>
 bool Empty(Handle t, const O& object, const M&... msgAndArgs) {
-  return t.Counted(impl::Empty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
+  return t.Counted(detail::Empty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
 template <class O, class... M>
 bool NotEmpty(Handle t, const O& object, const M&... msgAndArgs) {
-  return t.Counted(impl::NotEmpty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
+  return t.Counted(detail::NotEmpty(t, ASSERT_DETAIL_V(object), ASSERT_DETAIL_M));
 }
 template <class O, class... M>
 bool Len(Handle t, const O& object, int length, const M&... msgAndArgs) {
-  return t.Counted(impl::Len(t, ASSERT_DETAIL_V(object), length, ASSERT_DETAIL_M));
+  return t.Counted(detail::Len(t, ASSERT_DETAIL_V(object), length, ASSERT_DETAIL_M));
 }
 template <class... M>
 bool True(Handle t, bool value, const M&... msgAndArgs) {
-  return t.Counted(value || impl::True(t, value, ASSERT_DETAIL_M));
+  return t.Counted(value || detail::True(t, value, ASSERT_DETAIL_M));
 }
 template <class... M>
 bool False(Handle t, bool value, const M&... msgAndArgs) {
-  return t.Counted(!value || impl::False(t, value, ASSERT_DETAIL_M));
+  return t.Counted(!value || detail::False(t, value, ASSERT_DETAIL_M));
 }
 template <class I, class... M>
 bool Zero(Handle t, const I& i, const M&... msgAndArgs) {
-  return t.Counted(impl::Zero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M));
+  return t.Counted(detail::Zero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M));
 }
 template <class I, class... M>
 bool NotZero(Handle t, const I& i, const M&... msgAndArgs) {
-  return t.Counted(impl::NotZero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M));
+  return t.Counted(detail::NotZero(t, ASSERT_DETAIL_V(i), ASSERT_DETAIL_M));
 }
 
 // Containment: a substring of a text, a key of a map, an element of an array or slice.
 template <class S, class C, class... M>
 bool Contains(Handle t, const S& s, const C& contains, const M&... msgAndArgs) {
   return t.Counted(
-      impl::Contains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M));
+      detail::Contains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M));
 }
 template <class S, class C, class... M>
 bool NotContains(Handle t, const S& s, const C& contains, const M&... msgAndArgs) {
   return t.Counted(
-      impl::NotContains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M));
+      detail::NotContains(t, ASSERT_DETAIL_V(s), ASSERT_DETAIL_V(contains), ASSERT_DETAIL_M));
 }
 
 // Errors: the absent value, and an error whose content is a nil reference, are no error.
 template <class E, class... M>
 bool NoError(Handle t, const E& err, const M&... msgAndArgs) {
-  return t.Counted(impl::NoError(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M));
+  return t.Counted(detail::NoError(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M));
 }
 template <class E, class... M>
 bool Error(Handle t, const E& err, const M&... msgAndArgs) {
-  return t.Counted(impl::Error(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M));
+  return t.Counted(detail::Error(t, ASSERT_DETAIL_V(err), ASSERT_DETAIL_M));
 }
 template <class E, class... M>
 bool EqualError(Handle t, const E& theError, std::string_view errString, const M&... msgAndArgs) {
-  return t.Counted(impl::EqualError(t, ASSERT_DETAIL_V(theError), errString, ASSERT_DETAIL_M));
+  return t.Counted(detail::EqualError(t, ASSERT_DETAIL_V(theError), errString, ASSERT_DETAIL_M));
 }
 
 // Tolerance and time. Numbers are compared as 64-bit floats; the operands must be one of the
@@ -443,30 +443,30 @@ bool EqualError(Handle t, const E& theError, std::string_view errString, const M
 template <class E, class A, class... M>
 bool WithinDuration(Handle t, const E& expected, const A& actual, dyn::Duration delta,
                     const M&... msgAndArgs) {
-  return t.Counted(impl::WithinDuration(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual),
+  return t.Counted(detail::WithinDuration(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual),
                                         delta, ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InDelta(Handle t, const E& expected, const A& actual, double delta, const M&... msgAndArgs) {
   return t.Counted(
-      impl::InDelta(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta, ASSERT_DETAIL_M));
+      detail::InDelta(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta, ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InDeltaSlice(Handle t, const E& expected, const A& actual, double delta,
                   const M&... msgAndArgs) {
-  return t.Counted(impl::InDeltaSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
+  return t.Counted(detail::InDeltaSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
                                       ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InEpsilon(Handle t, const E& expected, const A& actual, double epsilon,
                const M&... msgAndArgs) {
-  return t.Counted(impl::InEpsilon(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), epsilon,
+  return t.Counted(detail::InEpsilon(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), epsilon,
                                    ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InEpsilonSlice(Handle t, const E& expected, const A& actual, double delta,
                     const M&... msgAndArgs) {
-  return t.Counted(impl::InEpsilonSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual),
+  return t.Counted(detail::InEpsilonSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual),
                                         delta, ASSERT_DETAIL_M));
 }
 
@@ -475,11 +475,11 @@ bool InEpsilonSlice(Handle t, const E& expected, const A& actual, double delta,
 // pattern that does not compile is reported as a failure naming the engine's error.
 template <class R, class S, class... M>
 bool Regexp(Handle t, const R& rx, const S& str, const M&... msgAndArgs) {
-  return t.Counted(impl::Regexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M));
+  return t.Counted(detail::Regexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M));
 }
 template <class R, class S, class... M>
 bool NotRegexp(Handle t, const R& rx, const S& str, const M&... msgAndArgs) {
-  return t.Counted(impl::NotRegexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M));
+  return t.Counted(detail::NotRegexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M));
 }
 
 // Holds when both texts are valid JSON (dyn/json.h) and describe the same value: white space and
@@ -487,7 +487,7 @@ bool NotRegexp(Handle t, const R& rx, const S& str, const M&... msgAndArgs) {
 // as float64. The parsed values are compared by Equal, whose report shows them.
 template <class... M>
 bool JSONEq(Handle t, std::string_view expected, std::string_view actual, const M&... msgAndArgs) {
-  return t.Counted(impl::JSONEq(t, expected, actual, ASSERT_DETAIL_M));
+  return t.Counted(detail::JSONEq(t, expected, actual, ASSERT_DETAIL_M));
 }
 
 #undef ASSERT_DETAIL_M

@@ -17,7 +17,7 @@ PanicResult didPanic(const PanicTestFunc& f) {
   return {caught.threw, caught.threw ? dyn::AsPanicValue(caught.exception) : dyn::Value()};
 }
 
-namespace impl {
+namespace detail {
 
 bool Condition(Handle t, const Comparison& comp, MsgAndArgs msgAndArgs) {
   bool result = comp();
@@ -45,7 +45,7 @@ bool NotPanics(Handle t, const PanicTestFunc& f, MsgAndArgs msgAndArgs) {
   return Fail(t, failure + unexpectedTypeAndSiteText(caught, thrown), msgAndArgs);
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert
 
 const dyn::Rep* dyn::detail::Mapping<assert::PanicTestFunc>::rep() {

@@ -67,7 +67,7 @@ IncludeResult includeElement(const dyn::Value& list, const dyn::Value& element) 
   }
 }
 
-namespace impl {
+namespace detail {
 
 namespace {
 [[gnu::cold]] bool notApplicable(Handle t, const Value& s, MsgAndArgs msgAndArgs) {
@@ -91,5 +91,5 @@ bool NotContains(Handle t, const Value& s, const Value& contains, MsgAndArgs msg
   return true;
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert

@@ -90,7 +90,7 @@ LenResult getLen(const dyn::Value& x) {
   }
 }
 
-namespace impl {
+namespace detail {
 
 bool NotNil(Handle t, const Value& object, MsgAndArgs msgAndArgs) {
   if (!isNil(object)) return true;
@@ -145,5 +145,5 @@ bool NotZero(Handle t, const Value& i, MsgAndArgs msgAndArgs) {
   return true;
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert

@@ -50,7 +50,7 @@ dyn::Value typeName(const dyn::Type* type) {
   appendOperand(actual);
   failure += " (actual)";
   failure += diffText;
-  return impl::Fail(t, std::move(failure), msgAndArgs);
+  return detail::Fail(t, std::move(failure), msgAndArgs);
 }
 
 // The type of interfaceObject's element type when it is an interface type; otherwise null.
@@ -75,7 +75,7 @@ bool ObjectsAreEqualValues(const dyn::Value& expected, const dyn::Value& actual)
   return dyn::DeepEqual(expected.Convert(target), actual);
 }
 
-namespace impl {
+namespace detail {
 
 bool Equal(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
   if (ObjectsAreEqual(expected, actual)) return true;
@@ -142,5 +142,5 @@ bool Implements(Handle t, const Value& interfaceObject, const Value& object,
   return true;
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert

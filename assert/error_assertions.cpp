@@ -20,14 +20,14 @@ constexpr std::string_view kExpectedAnError = "An error is expected but got nil.
 // A value that is neither nil nor an error cannot be judged as one; saying so beats printing it
 // as if it were an error's text.
 bool failNotAnError(Handle t, const dyn::Value& err, MsgAndArgs msgAndArgs) {
-  return impl::Fail(t, dyn::Sprintf("Expected an error value, but got %T: %#v", err, err),
+  return detail::Fail(t, dyn::Sprintf("Expected an error value, but got %T: %#v", err, err),
                     msgAndArgs);
 }
 
 // NotNil with the composed message; the caller's message goes in as a value, never as a format.
 bool notNilError(Handle t, const dyn::Value& err, const std::string& message) {
   std::array<dyn::Value, 2> composed = {dyn::Value(kExpectedAnError), dyn::Value(message)};
-  return impl::NotNil(t, err, composed);
+  return detail::NotNil(t, err, composed);
 }
 
 // The error's Error() text, or nothing when that method panics (the panic value's text, printed
@@ -45,12 +45,12 @@ std::optional<std::string> errorText(const dyn::Value& err, std::string& panicTe
 
 }  // namespace
 
-namespace impl {
+namespace detail {
 
 bool NoError(Handle t, const Value& err, MsgAndArgs msgAndArgs) {
   if (isNil(err)) return true;
   if (!dyn::IsError(err)) return failNotAnError(t, err, msgAndArgs);
-  return impl::Fail(t, dyn::Sprintf("Received unexpected error %q", err), msgAndArgs);
+  return detail::Fail(t, dyn::Sprintf("Received unexpected error %q", err), msgAndArgs);
 }
 
 // The caller's message is composed only on the failure paths: a passing assertion formats nothing.
@@ -70,7 +70,7 @@ bool EqualError(Handle t, const Value& theError, std::string_view errString,
   std::optional<std::string> actual = errorText(theError, panicText);
   std::optional<std::string> shown = actual ? errorText(theError, panicText) : std::nullopt;
   if (!actual || !shown) {
-    return impl::Fail(t, dyn::Sprintf("Error method of %T panicked: %s", theError, panicText),
+    return detail::Fail(t, dyn::Sprintf("Error method of %T panicked: %s", theError, panicText),
                       msgAndArgs);
   }
   if (*actual == errString) return true;
@@ -81,8 +81,8 @@ bool EqualError(Handle t, const Value& theError, std::string_view errString,
       dyn::Value(*shown), dyn::Value(message)};
   // Qualified: ADL would otherwise pick the package template, which takes the composed list for
   // one message value.
-  return impl::Equal(t, dyn::Value(expected), dyn::Value(*actual), composed);
+  return detail::Equal(t, dyn::Value(expected), dyn::Value(*actual), composed);
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert

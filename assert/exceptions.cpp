@@ -56,7 +56,7 @@ std::string thrownText(const Caught& caught) {
   return text + throwSiteText(caught.site);
 }
 
-std::string expectedText(const PanicTestFunc& f, const impl::ExpectedException& expected) {
+std::string expectedText(const PanicTestFunc& f, const detail::ExpectedException& expected) {
   return dyn::Sprintf("func %#v should throw %s", f, dyn::TypeName(expected.type));
 }
 
@@ -107,7 +107,7 @@ std::string unexpectedTypeAndSiteText(const Caught& caught, const dyn::Thrown& t
   return text + throwSiteText(caught.site);
 }
 
-namespace impl {
+namespace detail {
 
 bool Throws(Handle t, const PanicTestFunc& f, const ExpectedException& expected,
             MsgAndArgs msgAndArgs) {
@@ -131,5 +131,5 @@ bool ThrowsWith(Handle t, const PanicTestFunc& f, const ExpectedException& expec
   return Fail(t, failure, msgAndArgs);
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert

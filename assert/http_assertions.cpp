@@ -48,7 +48,7 @@ Exchange exchange(const http::HandlerFunc& handler, std::string_view method, std
 // with no position.
 bool counted(TestingT& t, bool holds) { return Handle(t, "", 0).Counted(holds); }
 
-bool fail(Handle t, const std::string& text) { return impl::Fail(t, text, MsgAndArgs()); }
+bool fail(Handle t, const std::string& text) { return detail::Fail(t, text, MsgAndArgs()); }
 
 // The panic value may point into the handler's frames, so the report shows the text printed at
 // the panic point.

@@ -70,7 +70,7 @@ const char* nanNote(Order o) { return o == kUnordered ? ": NaN is never ordered"
 bool ordered(Handle t, const dyn::Value& e1, const dyn::Value& e2, unsigned accepted,
              const char* relation, MsgAndArgs msgAndArgs) {
   if (e1.Type() != e2.Type()) {
-    return impl::Fail(t,
+    return detail::Fail(t,
                       dyn::Sprintf("Cannot compare \"%v\" (%T) with \"%v\" (%T): the two operands "
                                    "must be of one type",
                                    e1, e1, e2, e2),
@@ -78,7 +78,7 @@ bool ordered(Handle t, const dyn::Value& e1, const dyn::Value& e2, unsigned acce
   }
   Scale s = scaleOf(e1.Kind());
   if (s == Scale::None) {
-    return impl::Fail(t,
+    return detail::Fail(t,
                       dyn::Sprintf("Cannot order values of type %T: only integers, floats and "
                                    "texts are ordered",
                                    e1),
@@ -86,7 +86,7 @@ bool ordered(Handle t, const dyn::Value& e1, const dyn::Value& e2, unsigned acce
   }
   Order o = compare(s, e1, e2);
   if (o & accepted) return true;
-  return impl::Fail(t, dyn::Sprintf("\"%v\" is not %s \"%v\"%s", e1, relation, e2, nanNote(o)),
+  return detail::Fail(t, dyn::Sprintf("\"%v\" is not %s \"%v\"%s", e1, relation, e2, nanNote(o)),
                     msgAndArgs);
 }
 
@@ -95,7 +95,7 @@ bool hasSign(Handle t, const dyn::Value& e, unsigned accepted, const char* sign,
              MsgAndArgs msgAndArgs) {
   Scale s = scaleOf(e.Kind());
   if (s == Scale::None || s == Scale::Text) {
-    return impl::Fail(t,
+    return detail::Fail(t,
                       dyn::Sprintf("Cannot tell the sign of a value of type %T: only integers and "
                                    "floats have one",
                                    e),
@@ -103,12 +103,12 @@ bool hasSign(Handle t, const dyn::Value& e, unsigned accepted, const char* sign,
   }
   Order o = compare(s, e, dyn::Zero(e.Type()));
   if (o & accepted) return true;
-  return impl::Fail(t, dyn::Sprintf("\"%v\" is not %s%s", e, sign, nanNote(o)), msgAndArgs);
+  return detail::Fail(t, dyn::Sprintf("\"%v\" is not %s%s", e, sign, nanNote(o)), msgAndArgs);
 }
 
 }  // namespace
 
-namespace impl {
+namespace detail {
 
 bool Greater(Handle t, const Value& e1, const Value& e2, MsgAndArgs msgAndArgs) {
   return ordered(t, e1, e2, kGreater, "greater than", msgAndArgs);
@@ -134,5 +134,5 @@ bool Negative(Handle t, const Value& e, MsgAndArgs msgAndArgs) {
   return hasSign(t, e, kLess, "negative", msgAndArgs);
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert

@@ -23,7 +23,7 @@ bool search(const dyn::Regexp& re, const dyn::Value& str) {
 
 // The report of a pattern that cannot be searched with, shared by both assertions.
 bool failPattern(Handle t, const dyn::Value& rx, const dyn::Error& err, MsgAndArgs msgAndArgs) {
-  return impl::Fail(t, dyn::Sprintf("Invalid pattern \"%v\": %s", rx, err.Message()), msgAndArgs);
+  return detail::Fail(t, dyn::Sprintf("Invalid pattern \"%v\": %s", rx, err.Message()), msgAndArgs);
 }
 
 }  // namespace
@@ -39,26 +39,26 @@ MatchResult matchRegexp(const dyn::Value& rx, const dyn::Value& str) {
   return {search(*re, str), dyn::Error()};
 }
 
-namespace impl {
+namespace detail {
 
 bool Regexp(Handle t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs) {
   auto [match, err] = matchRegexp(rx, str);
   if (err) return failPattern(t, rx, err, msgAndArgs);
-  if (!match) impl::Fail(t, dyn::Sprintf("Expect \"%v\" to match \"%v\"", str, rx), msgAndArgs);
+  if (!match) detail::Fail(t, dyn::Sprintf("Expect \"%v\" to match \"%v\"", str, rx), msgAndArgs);
   return match;
 }
 
 bool NotRegexp(Handle t, const Value& rx, const Value& str, MsgAndArgs msgAndArgs) {
   auto [match, err] = matchRegexp(rx, str);
   if (err) return failPattern(t, rx, err, msgAndArgs);
-  if (match) impl::Fail(t, dyn::Sprintf("Expect \"%v\" to NOT match \"%v\"", str, rx), msgAndArgs);
+  if (match) detail::Fail(t, dyn::Sprintf("Expect \"%v\" to NOT match \"%v\"", str, rx), msgAndArgs);
   return !match;
 }
 
 bool JSONEq(Handle t, std::string_view expected, std::string_view actual, MsgAndArgs msgAndArgs) {
   auto [expectedValue, expectedErr] = dyn::ParseJSON(expected);
   if (expectedErr) {
-    return impl::Fail(
+    return detail::Fail(
         t,
         dyn::Sprintf("Expected value ('%s') is not valid json.\nJSON parsing error: '%s'", expected,
                      expectedErr.Message()),
@@ -66,13 +66,13 @@ bool JSONEq(Handle t, std::string_view expected, std::string_view actual, MsgAnd
   }
   auto [actualValue, actualErr] = dyn::ParseJSON(actual);
   if (actualErr) {
-    return impl::Fail(t,
+    return detail::Fail(t,
                       dyn::Sprintf("Input ('%s') needs to be valid json.\nJSON parsing error: '%s'",
                                    actual, actualErr.Message()),
                       msgAndArgs);
   }
-  return impl::Equal(t, expectedValue, actualValue, msgAndArgs);
+  return detail::Equal(t, expectedValue, actualValue, msgAndArgs);
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert

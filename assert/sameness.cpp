@@ -22,7 +22,7 @@ std::string pointerText(const dyn::Value& p) {
 bool bothPointers(Handle t, const char* name, const dyn::Value& expected, const dyn::Value& actual,
                   MsgAndArgs msgAndArgs) {
   if (isPointer(expected) && isPointer(actual)) return true;
-  return impl::Fail(t,
+  return detail::Fail(t,
                     dyn::Sprintf("%s: both operands must be pointers, but they are %T and %T",
                                  name, expected, actual),
                     msgAndArgs);
@@ -34,7 +34,7 @@ bool same(const dyn::Value& expected, const dyn::Value& actual) {
 
 }  // namespace
 
-namespace impl {
+namespace detail {
 
 bool Same(Handle t, const Value& expected, const Value& actual, MsgAndArgs msgAndArgs) {
   if (!bothPointers(t, "Same", expected, actual, msgAndArgs)) return false;
@@ -52,5 +52,5 @@ bool NotSame(Handle t, const Value& expected, const Value& actual, MsgAndArgs ms
               msgAndArgs);
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert

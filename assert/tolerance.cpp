@@ -40,14 +40,14 @@ bool elementWise(Handle t, const dyn::Value& expectedList, const dyn::Value& act
   dyn::Value actual = actualList.Content();
   if (!expected.IsValid() || !actual.IsValid() || actual.Kind() != dyn::Kind::Slice ||
       expected.Kind() != dyn::Kind::Slice) {
-    return impl::Fail(t, "Parameters must be slice", msgAndArgs);
+    return detail::Fail(t, "Parameters must be slice", msgAndArgs);
   }
   int64_t n = actual.Len();
   int64_t m = expected.Len();
   // Every position of `actual` needs a counterpart: a shorter `expected` would be read past its
   // end, so it is refused as a whole.
   if (m < n) {
-    return impl::Fail(t,
+    return detail::Fail(t,
                       dyn::Sprintf("Parameters must have at least as many expected elements as "
                                    "actual elements: expected has %d, actual has %d",
                                    m, n),
@@ -64,7 +64,7 @@ bool elementWise(Handle t, const dyn::Value& expectedList, const dyn::Value& act
 // The failure of a difference beyond its tolerance, for instants and numbers alike.
 bool failMaxDifference(Handle t, const dyn::Value& expected, const dyn::Value& actual,
                        const dyn::Value& delta, const dyn::Value& dt, MsgAndArgs msgAndArgs) {
-  return impl::Fail(
+  return detail::Fail(
       t,
       dyn::Sprintf("Max difference between %v and %v allowed is %v, but difference was %v",
                    expected, actual, delta, dt),
@@ -94,14 +94,14 @@ double calcEpsilonDelta(const dyn::Value& expected, const dyn::Value& actual, do
   return a > e ? e * epsilon : a * epsilon;
 }
 
-namespace impl {
+namespace detail {
 
 bool WithinDuration(Handle t, const Value& expected, const Value& actual, dyn::Duration delta,
                     MsgAndArgs msgAndArgs) {
   std::optional<dyn::Time> e = toTime(expected);
   std::optional<dyn::Time> a = toTime(actual);
   if (!e || !a) {
-    return impl::Fail(t,
+    return detail::Fail(t,
                       dyn::Sprintf("Parameters must be time instants (time.Time), got %T and %T",
                                    expected, actual),
                       msgAndArgs);
@@ -116,10 +116,10 @@ bool InDelta(Handle t, const Value& expected, const Value& actual, double delta,
              MsgAndArgs msgAndArgs) {
   auto [af, aok] = toFloat(expected);
   auto [bf, bok] = toFloat(actual);
-  if (!aok || !bok) return impl::Fail(t, "Parameters must be numerical", msgAndArgs);
-  if (std::isnan(af)) return impl::Fail(t, "Actual must not be NaN", msgAndArgs);
+  if (!aok || !bok) return detail::Fail(t, "Parameters must be numerical", msgAndArgs);
+  if (std::isnan(af)) return detail::Fail(t, "Actual must not be NaN", msgAndArgs);
   if (std::isnan(bf)) {
-    return impl::Fail(t, dyn::Sprintf("Expected %v with delta %v, but was NaN", expected, delta),
+    return detail::Fail(t, dyn::Sprintf("Expected %v with delta %v, but was NaN", expected, delta),
                       msgAndArgs);
   }
   double dt = af - bf;
@@ -130,7 +130,7 @@ bool InDelta(Handle t, const Value& expected, const Value& actual, double delta,
 
 bool InEpsilon(Handle t, const Value& expected, const Value& actual, double epsilon,
                MsgAndArgs msgAndArgs) {
-  return impl::InDelta(t, expected, actual, calcEpsilonDelta(expected, actual, epsilon),
+  return detail::InDelta(t, expected, actual, calcEpsilonDelta(expected, actual, epsilon),
                        msgAndArgs);
 }
 
@@ -144,5 +144,5 @@ bool InEpsilonSlice(Handle t, const Value& expected, const Value& actual, double
   return elementWise(t, expected, actual, delta, msgAndArgs, &InEpsilon);
 }
 
-}  // namespace impl
+}  // namespace detail
 }  // namespace assert

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace textdiff::internal {
+namespace textdiff::detail {
 namespace {
 
 uint64_t load8(const char* p) {
@@ -258,4 +258,4 @@ PositionIndex::PositionIndex(const std::vector<uint32_t>& b) : b_(b) {
   }
 }
 
-}  // namespace textdiff::internal
+}  // namespace textdiff::detail

@@ -6,7 +6,7 @@
 
 #include "textdiff/internal/line_index.h"
 
-namespace textdiff::internal {
+namespace textdiff::detail {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::string_view KeptLines::operator[](size_t k) const {
   return std::string_view(text_).substr(starts_[at], starts_[at + 1] - starts_[at]);
 }
 
-}  // namespace textdiff::internal
+}  // namespace textdiff::detail

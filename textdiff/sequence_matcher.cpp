@@ -8,9 +8,9 @@
 namespace textdiff {
 namespace {
 
-using internal::LineIds;
-using internal::MatchWay;
-using internal::PositionIndex;
+using detail::LineIds;
+using detail::MatchWay;
+using detail::PositionIndex;
 
 struct Range {
   size_t alo, ahi, blo, bhi;
@@ -157,7 +157,7 @@ class LongestMatcher {
 
 }  // namespace
 
-namespace internal {
+namespace detail {
 
 std::vector<MatchingBlock> MatchingBlocksOf(const LineIds& ids, MatchWay way) {
   const PositionIndex index(ids.b);
@@ -199,11 +199,11 @@ std::vector<MatchingBlock> MatchingBlocksOf(const LineIds& ids, MatchWay way) {
   return merged;
 }
 
-}  // namespace internal
+}  // namespace detail
 
 std::vector<MatchingBlock> MatchingBlocks(const std::vector<std::string>& a,
                                           const std::vector<std::string>& b) {
-  return internal::MatchingBlocksOf(internal::InternLines(a, b));
+  return detail::MatchingBlocksOf(detail::InternLines(a, b));
 }
 
 }  // namespace textdiff

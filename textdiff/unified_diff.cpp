@@ -63,7 +63,7 @@ std::vector<std::string_view> lineViews(std::string_view text, std::string& last
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  lines.reserve(internal::CountBreaks(text) + 1);
+  lines.reserve(detail::CountBreaks(text) + 1);
   size_t start = 0;
   for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
     lines.emplace_back(text.substr(start, end + 1 - start));
@@ -76,8 +76,8 @@ namespace {
 
 // The ids are taken by value so that they go as soon as the lines are matched, before the diff
 // text is written: for lists of millions of lines they are as large as the lines' starts.
-std::vector<Hunk> hunksOf(internal::LineIds ids, int context) {
-  return GroupHunks(EditRuns(internal::MatchingBlocksOf(ids)), context);
+std::vector<Hunk> hunksOf(detail::LineIds ids, int context) {
+  return GroupHunks(EditRuns(detail::MatchingBlocksOf(ids)), context);
 }
 
 template <class Lines>
@@ -116,7 +116,7 @@ template <class Lines>
 std::string unifiedDiff(const Lines& a, const Lines& b, std::string_view fromName,
                         std::string_view fromDate, std::string_view toName, std::string_view toDate,
                         std::string_view lineEnd, int context) {
-  return writeDiff(hunksOf(internal::InternLines(a, b), context), a, b, fromName, fromDate, toName,
+  return writeDiff(hunksOf(detail::InternLines(a, b), context), a, b, fromName, fromDate, toName,
                    toDate, lineEnd);
 }
 
@@ -142,20 +142,20 @@ std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::stri
   if (a.size() + b.size() < kWholeTextsBelow) {
     // Texts of up to a few megabytes keep their line starts for the hunks' lines: finding them
     // again costs more than the memory they hold.
-    const internal::TextLines aLines(a), bLines(b);
+    const detail::TextLines aLines(a), bLines(b);
     return unifiedDiff(aLines, bLines, fromName, fromDate, toName, toDate, lineEnd, context);
   }
-  if (internal::TextLines::Fits(a) && internal::TextLines::Fits(b)) {
+  if (detail::TextLines::Fits(a) && detail::TextLines::Fits(b)) {
     // Matching needs only the ids: for texts of millions of lines the line starts go meanwhile
     // and are found again for the hunks' lines, which keeps a list's worth of memory free.
-    internal::LineIds ids;
+    detail::LineIds ids;
     {
-      const internal::TextLines aLines(a), bLines(b);
-      ids = internal::InternLines(aLines, bLines);
+      const detail::TextLines aLines(a), bLines(b);
+      ids = detail::InternLines(aLines, bLines);
     }
     const std::vector<Hunk> hunks = hunksOf(std::move(ids), context);
     if (hunks.empty()) return "";
-    return writeDiff(hunks, internal::TextLines(a), internal::TextLines(b), fromName, fromDate,
+    return writeDiff(hunks, detail::TextLines(a), detail::TextLines(b), fromName, fromDate,
                      toName, toDate, lineEnd);
   }
   // Texts of 4 GiB or more: a view per line.
@@ -173,7 +173,7 @@ std::string produceWhole(const TextProducer& produce) {
 }
 
 // `produce`, with each piece also added to `digest`.
-TextProducer digesting(const TextProducer& produce, internal::TextDigest& digest) {
+TextProducer digesting(const TextProducer& produce, detail::TextDigest& digest) {
   return [&produce, &digest](const TextSink& sink) {
     produce([&](std::string_view piece) {
       digest.Add(piece);
@@ -183,8 +183,8 @@ TextProducer digesting(const TextProducer& produce, internal::TextDigest& digest
 }
 
 // The lines of the first (or second) list that the hunks print.
-std::vector<internal::LineRange> printedLines(const std::vector<Hunk>& hunks, bool first) {
-  std::vector<internal::LineRange> ranges;
+std::vector<detail::LineRange> printedLines(const std::vector<Hunk>& hunks, bool first) {
+  std::vector<detail::LineRange> ranges;
   ranges.reserve(hunks.size());
   for (const Hunk& hunk : hunks) {
     if (first) {
@@ -214,22 +214,22 @@ std::string UnifiedDiffOfProducers(const TextProducer& a, const TextProducer& b,
     return UnifiedDiffOfTexts(produceWhole(a), bText, fromName, fromDate, toName, toDate, lineEnd,
                               context);
   };
-  internal::LineIds ids;
-  internal::TextDigest aMatched, bMatched;
+  detail::LineIds ids;
+  detail::TextDigest aMatched, bMatched;
   {
     // The second text, its lines and their table go before the matching, which needs the ids
     // only.
     const std::string held = std::move(bText);
-    if (held.size() < wholeBelow || !internal::TextLines::Fits(held)) return whole(held);
+    if (held.size() < wholeBelow || !detail::TextLines::Fits(held)) return whole(held);
     bMatched.Add(held);
-    ids = internal::InternProduced(digesting(a, aMatched), internal::TextLines(held));
+    ids = detail::InternProduced(digesting(a, aMatched), detail::TextLines(held));
   }
   const size_t aCount = ids.a.size(), bCount = ids.b.size();
   const std::vector<Hunk> hunks = hunksOf(std::move(ids), context);
   if (hunks.empty()) return "";
-  internal::TextDigest aKept, bKept;
-  const internal::KeptLines aLines(digesting(a, aKept), printedLines(hunks, true));
-  const internal::KeptLines bLines(digesting(b, bKept), printedLines(hunks, false));
+  detail::TextDigest aKept, bKept;
+  const detail::KeptLines aLines(digesting(a, aKept), printedLines(hunks, true));
+  const detail::KeptLines bLines(digesting(b, bKept), printedLines(hunks, false));
   // Lines kept from another text than the one matched would be printed under the wrong hunks.
   if (aLines.Count() != aCount || bLines.Count() != bCount || aKept.Value() != aMatched.Value() ||
       bKept.Value() != bMatched.Value())

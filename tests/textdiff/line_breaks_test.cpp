@@ -19,7 +19,7 @@ std::vector<size_t> breaksOneByOne(const std::string& text) {
 
 std::vector<size_t> breaksScanned(const std::string& text) {
   std::vector<size_t> at;
-  textdiff::internal::ForEachBreak(text, [&](size_t k) { at.push_back(k); });
+  textdiff::detail::ForEachBreak(text, [&](size_t k) { at.push_back(k); });
   return at;
 }
 
@@ -42,7 +42,7 @@ TEST(LineBreaks, FoundAtEveryPositionAmongLookAlikes) {
       }
       for (const std::string& text : texts) {
         EXPECT_EQ(breaksScanned(text), breaksOneByOne(text)) << int(filler) << " " << size;
-        EXPECT_EQ(textdiff::internal::CountBreaks(text), breaksOneByOne(text).size());
+        EXPECT_EQ(textdiff::detail::CountBreaks(text), breaksOneByOne(text).size());
       }
     }
   }
@@ -53,17 +53,17 @@ TEST(LineBreaks, FoundAtEveryPositionAmongLookAlikes) {
 TEST(LineBreaks, CountedInTextsOfManyWords) {
   for (size_t size : {2039, 2040, 2041, 4080, 10007}) {
     const std::string breaks(size, '\n');
-    EXPECT_EQ(textdiff::internal::CountBreaks(breaks), size);
+    EXPECT_EQ(textdiff::detail::CountBreaks(breaks), size);
     std::string mixed;
     for (size_t k = 0; k < size; k++) mixed += k % 3 ? 'x' : '\n';
-    EXPECT_EQ(textdiff::internal::CountBreaks(mixed), breaksOneByOne(mixed).size());
+    EXPECT_EQ(textdiff::detail::CountBreaks(mixed), breaksOneByOne(mixed).size());
   }
 }
 
 TEST(LineBreaks, TextLinesAreSplitLines) {
   for (std::string text : {"", "\n", "ab", "a\nb\n", "one line of more than eight\nand the rest",
                            "\n\n\n\n\n\n\n\n\n\n", "12345678\n12345678\n1234567\n"}) {
-    const textdiff::internal::TextLines lines(text);
+    const textdiff::detail::TextLines lines(text);
     const std::vector<std::string> want = textdiff::SplitLines(text);
     ASSERT_EQ(lines.size(), want.size()) << text;
     for (size_t k = 0; k < want.size(); k++) EXPECT_EQ(lines[k], want[k]) << text << " " << k;

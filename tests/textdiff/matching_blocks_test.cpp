@@ -16,7 +16,7 @@
 namespace {
 
 using textdiff::MatchingBlock;
-using textdiff::internal::MatchWay;
+using textdiff::detail::MatchWay;
 using Lines = std::vector<std::string>;
 
 struct Slow {
@@ -107,9 +107,9 @@ TEST(MatchingBlocks, AreTheLongestMatchesFoundRecursively) {
     }
     const std::vector<MatchingBlock> want = Slow(a, b).All();
     ASSERT_EQ(textdiff::MatchingBlocks(a, b), want) << "round " << round;
-    const textdiff::internal::LineIds ids = textdiff::internal::InternLines(a, b);
+    const textdiff::detail::LineIds ids = textdiff::detail::InternLines(a, b);
     for (MatchWay way : {MatchWay::Scan, MatchWay::Runs})
-      ASSERT_EQ(textdiff::internal::MatchingBlocksOf(ids, way), want) << "round " << round;
+      ASSERT_EQ(textdiff::detail::MatchingBlocksOf(ids, way), want) << "round " << round;
   }
 }
 

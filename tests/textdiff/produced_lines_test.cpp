@@ -10,7 +10,7 @@
 
 namespace {
 
-using textdiff::internal::TextDigest;
+using textdiff::detail::TextDigest;
 
 uint64_t digestOf(std::initializer_list<std::string_view> pieces) {
   TextDigest digest;

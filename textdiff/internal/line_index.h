@@ -15,7 +15,7 @@
 #include "textdiff/sequence_matcher.h"
 #include "textdiff/unified_diff.h"
 
-namespace textdiff::internal {
+namespace textdiff::detail {
 
 // The bytes of an 8-byte word of text that are line breaks: the high bit of each such byte set,
 // every other bit clear. Exact (no carry crosses a byte), so the marks can be counted and located.
@@ -145,4 +145,4 @@ class PositionIndex {
   std::vector<bool> once_;
 };
 
-}  // namespace textdiff::internal
+}  // namespace textdiff::detail

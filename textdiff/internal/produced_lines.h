@@ -10,7 +10,7 @@
 
 #include "textdiff/unified_diff.h"
 
-namespace textdiff::internal {
+namespace textdiff::detail {
 
 // Cuts consecutive pieces of a text into lines wherever the pieces are cut: a line may span
 // several pieces.
@@ -103,4 +103,4 @@ class KeptLines {
   size_t count_ = 0;
 };
 
-}  // namespace textdiff::internal
+}  // namespace textdiff::detail
