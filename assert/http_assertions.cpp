@@ -1,11 +1,10 @@
-// The HTTP handler assertions and their Assertions methods.
+// The HTTP handler assertions.
 #include "assert/http_assertions.h"
 
 #include <exception>
 #include <optional>
 #include <string>
 
-#include "assert/forward_assertions.h"
 #include "assert/internal/package.h"
 #include "dyn/thrown.h"
 #include "http/recorder.h"
@@ -145,35 +144,6 @@ bool HTTPBodyNotContains(TestingT& t, const http::HandlerFunc& handler, std::str
                          x.target, str, x.w.Body()));
   }
   return counted(t, !contains && !panicked);
-}
-
-// The object form ----------------------------------------------------------------------------
-
-bool Assertions::HTTPSuccess(const http::HandlerFunc& handler, std::string_view method,
-                             std::string_view url, const http::Values& values) {
-  return assert::HTTPSuccess(t, handler, method, url, values);
-}
-
-bool Assertions::HTTPRedirect(const http::HandlerFunc& handler, std::string_view method,
-                              std::string_view url, const http::Values& values) {
-  return assert::HTTPRedirect(t, handler, method, url, values);
-}
-
-bool Assertions::HTTPError(const http::HandlerFunc& handler, std::string_view method,
-                           std::string_view url, const http::Values& values) {
-  return assert::HTTPError(t, handler, method, url, values);
-}
-
-bool Assertions::HTTPBodyContains(const http::HandlerFunc& handler, std::string_view method,
-                                  std::string_view url, const http::Values& values,
-                                  const dyn::Value& str) {
-  return assert::HTTPBodyContains(t, handler, method, url, values, str);
-}
-
-bool Assertions::HTTPBodyNotContains(const http::HandlerFunc& handler, std::string_view method,
-                                     std::string_view url, const http::Values& values,
-                                     const dyn::Value& str) {
-  return assert::HTTPBodyNotContains(t, handler, method, url, values, str);
 }
 
 }  // namespace assert

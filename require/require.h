@@ -22,6 +22,7 @@
 
 #include "assert/assertions.h"
 #include "assert/http_assertions.h"
+#include "assert/internal/assertion_list.h"
 #include "require/testing_t.h"
 
 namespace require {
@@ -51,69 +52,35 @@ struct Handle {
   }                                  \
   if (!holds) t.t.FailNowFrom(t.file, t.line)
 
-// One function per assertion of assert, with the same name and parameters.
-#define REQUIRE_DETAIL_FORWARD(name)                    \
+// One function per assertion of assert (assert/internal/assertion_list.h), with the same name
+// and parameters. The exception assertions take the exception type as the template argument:
+// require::Throws<std::out_of_range>(t, f).
+#define REQUIRE_DETAIL_ANY(name)                        \
   template <class... A>                                 \
   void name(Handle t, const A&... arguments) {          \
     REQUIRE_DETAIL_BODY(assert::name(t, arguments...)); \
   }
-REQUIRE_DETAIL_FORWARD(Fail)
-REQUIRE_DETAIL_FORWARD(Implements)
-REQUIRE_DETAIL_FORWARD(IsType)
-REQUIRE_DETAIL_FORWARD(Equal)
-REQUIRE_DETAIL_FORWARD(EqualValues)
-REQUIRE_DETAIL_FORWARD(Exactly)
-REQUIRE_DETAIL_FORWARD(NotEqual)
-REQUIRE_DETAIL_FORWARD(Greater)
-REQUIRE_DETAIL_FORWARD(GreaterOrEqual)
-REQUIRE_DETAIL_FORWARD(Less)
-REQUIRE_DETAIL_FORWARD(LessOrEqual)
-REQUIRE_DETAIL_FORWARD(Positive)
-REQUIRE_DETAIL_FORWARD(Negative)
-REQUIRE_DETAIL_FORWARD(NotNil)
-REQUIRE_DETAIL_FORWARD(Nil)
-REQUIRE_DETAIL_FORWARD(Empty)
-REQUIRE_DETAIL_FORWARD(NotEmpty)
-REQUIRE_DETAIL_FORWARD(Len)
-REQUIRE_DETAIL_FORWARD(True)
-REQUIRE_DETAIL_FORWARD(False)
-REQUIRE_DETAIL_FORWARD(Zero)
-REQUIRE_DETAIL_FORWARD(NotZero)
-REQUIRE_DETAIL_FORWARD(Contains)
-REQUIRE_DETAIL_FORWARD(NotContains)
-REQUIRE_DETAIL_FORWARD(Condition)
-REQUIRE_DETAIL_FORWARD(Panics)
-REQUIRE_DETAIL_FORWARD(NotPanics)
-REQUIRE_DETAIL_FORWARD(NoError)
-REQUIRE_DETAIL_FORWARD(Error)
-REQUIRE_DETAIL_FORWARD(EqualError)
-REQUIRE_DETAIL_FORWARD(WithinDuration)
-REQUIRE_DETAIL_FORWARD(InDelta)
-REQUIRE_DETAIL_FORWARD(InDeltaSlice)
-REQUIRE_DETAIL_FORWARD(InEpsilon)
-REQUIRE_DETAIL_FORWARD(InEpsilonSlice)
-REQUIRE_DETAIL_FORWARD(Regexp)
-REQUIRE_DETAIL_FORWARD(NotRegexp)
-REQUIRE_DETAIL_FORWARD(JSONEq)
-REQUIRE_DETAIL_FORWARD(HTTPSuccess)
-REQUIRE_DETAIL_FORWARD(HTTPRedirect)
-REQUIRE_DETAIL_FORWARD(HTTPError)
-REQUIRE_DETAIL_FORWARD(HTTPBodyContains)
-REQUIRE_DETAIL_FORWARD(HTTPBodyNotContains)
-REQUIRE_DETAIL_FORWARD(Same)
-REQUIRE_DETAIL_FORWARD(NotSame)
-#undef REQUIRE_DETAIL_FORWARD
-
-// The exception assertions, whose exception type is given as the template argument:
-// require::Throws<std::out_of_range>(t, f).
-template <class E, class... A>
-void Throws(Handle t, const A&... arguments) {
-  REQUIRE_DETAIL_BODY(assert::Throws<E>(t, arguments...));
-}
-template <class E, class... A>
-void ThrowsWith(Handle t, const A&... arguments) {
-  REQUIRE_DETAIL_BODY(assert::ThrowsWith<E>(t, arguments...));
-}
+#define REQUIRE_DETAIL_TYPED(name)                         \
+  template <class E, class... A>                           \
+  void name(Handle t, const A&... arguments) {             \
+    REQUIRE_DETAIL_BODY(assert::name<E>(t, arguments...)); \
+  }
+#define REQUIRE_DETAIL_HTTP_STATUS(name)                                                \
+  inline void name(Handle t, const http::HandlerFunc& handler, std::string_view method, \
+                   std::string_view url, const http::Values& values) {                  \
+    REQUIRE_DETAIL_BODY(assert::name(t, handler, method, url, values));                 \
+  }
+#define REQUIRE_DETAIL_HTTP_BODY(name)                                                        \
+  inline void name(Handle t, const http::HandlerFunc& handler, std::string_view method,       \
+                   std::string_view url, const http::Values& values, const dyn::Value& str) { \
+    REQUIRE_DETAIL_BODY(assert::name(t, handler, method, url, values, str));                  \
+  }
+ASSERT_DETAIL_ASSERTIONS(REQUIRE_DETAIL_ANY, REQUIRE_DETAIL_TYPED, REQUIRE_DETAIL_HTTP_STATUS,
+                         REQUIRE_DETAIL_HTTP_BODY)
+#undef REQUIRE_DETAIL_ANY
+#undef REQUIRE_DETAIL_TYPED
+#undef REQUIRE_DETAIL_HTTP_STATUS
+#undef REQUIRE_DETAIL_HTTP_BODY
 
 #undef REQUIRE_DETAIL_BODY
 

@@ -341,10 +341,13 @@ TEST(ToleranceAssertions, ObjectFormReportsAsThePackageFunctions) {
   EXPECT_EQ(obj.InEpsilon(100, 102, 0.01), assert::InEpsilon(direct, 100, 102, 0.01));
   EXPECT_EQ(obj.WithinDuration(a, a.Add(dyn::Minute), dyn::Second),
             assert::WithinDuration(direct, a, a.Add(dyn::Minute), dyn::Second));
+  const std::vector<double> ones = {1, 1}, twos = {2, 2};
+  EXPECT_EQ(obj.InDeltaSlice(ones, twos, 0.5), assert::InDeltaSlice(direct, ones, twos, 0.5));
+  EXPECT_EQ(obj.InEpsilonSlice(ones, twos, 0.1), assert::InEpsilonSlice(direct, ones, twos, 0.1));
   EXPECT_TRUE(obj.InDelta(1, 1.5, 0.5));
-  ASSERT_EQ(bound.reports.size(), 3u);
-  ASSERT_EQ(direct.reports.size(), 3u);
-  for (size_t i = 0; i < 3; i++) {
+  ASSERT_EQ(bound.reports.size(), 5u);
+  ASSERT_EQ(direct.reports.size(), 5u);
+  for (size_t i = 0; i < 5; i++) {
     EXPECT_EQ(failureText(bound.reports[i]), failureText(direct.reports[i])) << i;
     EXPECT_EQ(messages(bound.reports[i]), messages(direct.reports[i])) << i;
   }

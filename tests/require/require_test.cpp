@@ -50,6 +50,10 @@ struct Verdict {
   bool holds;
 };
 
+http::HandlerFunc answer(int status) {
+  return [status](http::ResponseWriter& w, const http::Request&) { w.WriteHeader(status); };
+}
+
 TEST(Require, EveryFamilyStopsExactlyWhenItsAssertionFails) {
   int one = 1;
   const std::vector<Verdict> cases = {
@@ -98,6 +102,17 @@ TEST(Require, EveryFamilyStopsExactlyWhenItsAssertionFails) {
       {"Positive", [](harness::T& t) { require::Positive(t, std::nan("")); }, false},
       {"Same", [&one](harness::T& t) { require::Same(t, &one, &one); }, true},
       {"NotSameFails", [&one](harness::T& t) { require::NotSame(t, &one, &one); }, false},
+      // The HTTP forms take the values as a braced list, as assert's do.
+      {"HTTPSuccess", [](harness::T& t) { require::HTTPSuccess(t, answer(200), "GET", "/", {}); },
+       true},
+      {"HTTPErrorFails",
+       [](harness::T& t) {
+         require::HTTPError(t, answer(200), "GET", "/", {{"q", {"1"}}});
+       },
+       false},
+      {"HTTPBodyContainsFails",
+       [](harness::T& t) { require::HTTPBodyContains(t, answer(200), "GET", "/", {}, "hi"); },
+       false},
   };
   std::vector<harness::Check> table;
   for (const Verdict& c : cases) {
