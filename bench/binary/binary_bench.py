@@ -4,10 +4,16 @@
 The program (bench/binary/one_check.cpp, GoogleTest's one_gtest.cpp) is built by a small CMake
 project over the package's source tree, RelWithDebInfo, once per variant of the package's build:
 
-    static        the default: static libraries, their debug information linked into the program
-    compressed    the same, the program's debug sections compressed by the linker (zlib)
-    split-dwarf   static libraries compiled with -gsplit-dwarf: debug information in .dwo files
+    static        the default: static libraries with the debug information of
+                  ASSERT_DEBUG_INFO=lines (line tables and functions), linked into the program
+    full          ASSERT_DEBUG_INFO=full: the libraries with the build type's whole -g
+    compressed    the default, the program's debug sections compressed by the linker (zlib)
+    split-dwarf   the default, compiled with -gsplit-dwarf: debug information in .dwo files
                   beside the objects, which the program names but does not hold
+    gc-sections   the default, compiled with -ffunction-sections -fdata-sections and linked with
+                  --gc-sections: code the program never calls left out
+    no-debug-info the libraries without any debug information (the check's own file keeps its
+                  -g): the floor, what the package's code alone weighs
     shared        ASSERT_SHARED=ON: the libraries as shared libraries
 
 Per variant: the program's size (and, for split-dwarf, the size of the .dwo files it needs), the
@@ -33,8 +39,15 @@ SOURCE = os.path.dirname(os.path.dirname(HERE))
 # Variant -> (tree, extra configure arguments, extra link flags).
 VARIANTS = {
     "static": ("static", [], []),
+    "full": ("full", ["-DASSERT_DEBUG_INFO=full"], []),
     "compressed": ("static", [], ["-Wl,--compress-debug-sections=zlib"]),
     "split-dwarf": ("split-dwarf", ["-DCMAKE_CXX_FLAGS=-gsplit-dwarf"], []),
+    "gc-sections": ("function-sections",
+                    ["-DCMAKE_CXX_FLAGS=-ffunction-sections -fdata-sections"],
+                    ["-Wl,--gc-sections"]),
+    "no-debug-info": ("no-debug-info", ["-DASSERT_DEBUG_INFO=full",
+                                        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG",
+                                        "-DONE_CHECK_OPTIONS=-g"], []),
     "shared": ("shared", ["-DASSERT_SHARED=ON"], []),
 }
 CHECK_LINE = "one_check.cpp:6"
