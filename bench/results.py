@@ -419,19 +419,30 @@ def suite_files_details(sf):
 
 
 BINARY_LABELS = {
-    "static": "static libraries (the default)",
+    "static": "static libraries (the default: `ASSERT_DEBUG_INFO=lines`)",
+    "full": "static libraries, `ASSERT_DEBUG_INFO=full`",
     "compressed": "static libraries, debug sections compressed by the linker",
     "split-dwarf": "static libraries built with `-gsplit-dwarf`",
+    "gc-sections": "static libraries, `-ffunction-sections -fdata-sections`, `--gc-sections`",
+    "no-debug-info": "static libraries without debug information",
     "shared": "`ASSERT_SHARED=ON` (shared libraries)",
 }
 # What the figures show each variant's cost to be. The goal is judged on the default and on the
-# way chosen to meet it (shared libraries); the other two are the ways measured beside them.
+# way chosen to meet it (shared libraries); the others are the ways measured beside them, each
+# the default with one thing changed.
 BINARY_CAUSES = {
-    "static": "The static libraries' debug information is linked into every program; "
-    "`ASSERT_SHARED=ON` leaves it in the shared libraries.",
+    "static": "Each program holds the package's code and, for the traces, its line tables and "
+    "functions with the calls inlined into them; the row without debug information shows what "
+    "the code alone weighs. `ASSERT_SHARED=ON` leaves both in the shared libraries.",
+    "full": "The types and variables of the whole debug information are linked into every "
+    "program.",
     "compressed": "Compressing the debug information costs the link its time, and the first "
     "report of a process its decompression.",
     "split-dwarf": "The call-site reader does not read `.dwo` files, so the trace loses its line.",
+    "gc-sections": "A program of one check calls nearly all the code it links: the runner's "
+    "options, the report, the diff and the stack reader.",
+    "no-debug-info": "The package's frames lose their files, lines and inlined calls, by which "
+    "a trace tells the package's frames apart and names the assertion called.",
     "shared": "",
 }
 JUDGED_BINARIES = ("static", "shared")
