@@ -442,10 +442,21 @@ BINARY_CAUSES = {
     "gc-sections": "A program of one check calls nearly all the code it links: the runner's "
     "options, the report, the diff and the stack reader.",
     "no-debug-info": "The package's frames lose their files, lines and inlined calls, by which "
-    "a trace tells the package's frames apart and names the assertion called.",
+    "a trace tells them from the caller's: the report names no assertion, and the trace repeats "
+    "the call site.",
     "shared": "",
 }
 JUDGED_BINARIES = ("static", "shared")
+
+
+def trace_verdict(fig):
+    """How the one-check program's trace reads: the check's line alone, none, or what it shows."""
+    if fig.get("traced"):
+        return "with file and line"
+    trace = fig.get("trace")
+    if not trace:
+        return "**without** the line"
+    return "**" + ", ".join(trace) + "**"
 
 
 def binary_rows(b):
@@ -475,7 +486,7 @@ def binary_rows(b):
         judged = "not judged: no GoogleTest figure"
         if size_r is not None and link_r is not None:
             judged = (f"size {fmt_ratio(size_r)}, link {fmt_ratio(link_r)} GoogleTest's; trace "
-                      + ("with file and line" if fig.get("traced") else "**without** the line"))
+                      + trace_verdict(fig))
             met = size_r <= 2 and link_r <= 2 and bool(fig.get("traced"))
         if name not in JUDGED_BINARIES:
             met = None

@@ -17,9 +17,9 @@ project over the package's source tree, RelWithDebInfo, once per variant of the 
     shared        ASSERT_SHARED=ON: the libraries as shared libraries
 
 Per variant: the program's size (and, for split-dwarf, the size of the .dwo files it needs), the
-median wall time of its link (CMake's own link command, rerun), and whether its failure report
-still traces the check to one_check.cpp and its line. The trees live under <build>/bench/binary
-and build incrementally.
+median wall time of its link (CMake's own link command, rerun), and the entries of its failure
+report's trace, which must be the check's line in one_check.cpp and nothing else. The trees live
+under <build>/bench/binary and build incrementally.
 
     python3 bench/binary/binary_bench.py --build build [--reps 5]   # prints JSON
 """
@@ -28,6 +28,7 @@ import argparse
 import glob
 import json
 import os
+import re
 import shlex
 import statistics
 import subprocess
@@ -95,9 +96,20 @@ def measure_link(tree, target, extra_flags, reps, suffix=""):
                      "size_bytes": os.path.getsize(program)}
 
 
-def traced(program):
-    done = subprocess.run([program], capture_output=True, text=True, timeout=60)
-    return CHECK_LINE in done.stdout + done.stderr
+def trace_of(program):
+    """The entries of the Error Trace in the program's failure report, one per line ("file:line"),
+    the first beside the label; empty where the report has none."""
+    # Bytes, not text: the report's carriage returns must not become line breaks.
+    done = subprocess.run([program], capture_output=True, timeout=60)
+    report = (done.stdout + done.stderr).decode(errors="replace")
+    _, found, after = report.partition("Error Trace:")
+    entries = []
+    for line in after.split("\n") if found else []:
+        entry = line.replace("\r", "").strip()
+        if not re.fullmatch(r"\S+:\d+", entry):
+            break
+        entries.append(entry)
+    return entries
 
 
 def dwo_bytes(tree):
@@ -113,7 +125,8 @@ def measure(build, reps=5, jobs=3, log=lambda _: None):
                 trees[tree] = build_tree(build, tree, extra, jobs, log)
             program, fig = measure_link(trees[tree], "one_check", flags, reps,
                                         suffix="" if not flags else f".{name}")
-            fig["traced"] = traced(program)
+            fig["trace"] = trace_of(program)
+            fig["traced"] = fig["trace"] == [CHECK_LINE]
             if tree == "split-dwarf":
                 fig["dwo_bytes"] = dwo_bytes(trees[tree])
             figures[name] = fig
