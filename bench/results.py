@@ -482,12 +482,19 @@ def binary_rows(b):
             ours += f" (+{fig['dwo_bytes'] / 1e6:.1f} MB of .dwo files)"
         peer = (f"GoogleTest {gtest['size_bytes'] / 1e6:.2f} MB, {fmt_time(gtest['link_s'] * 1e9)}"
                 if "size_bytes" in gtest else "—")
+        # The link is judged on its instructions where callgrind counted them: the machine's
+        # load moves its wall time.
+        link_i = ratio(fig.get("link_instructions"), gtest.get("link_instructions"))
         met = None
         judged = "not judged: no GoogleTest figure"
         if size_r is not None and link_r is not None:
-            judged = (f"size {fmt_ratio(size_r)}, link {fmt_ratio(link_r)} GoogleTest's; trace "
-                      + trace_verdict(fig))
-            met = size_r <= 2 and link_r <= 2 and bool(fig.get("traced"))
+            link = f"link {fmt_ratio(link_r)}"
+            if link_i is not None:
+                link = (f"link by instructions {fmt_ratio(link_i)} (callgrind; by time "
+                        f"{fmt_ratio(link_r)})")
+            judged = f"size {fmt_ratio(size_r)}, {link} GoogleTest's; trace {trace_verdict(fig)}"
+            met = (size_r <= 2 and (link_i if link_i is not None else link_r) <= 2
+                   and bool(fig.get("traced")))
         if name not in JUDGED_BINARIES:
             met = None
         rows.append(Row(figure, ours, peer, size_r, goal="≤ 2x GoogleTest's in size and link "

@@ -17,9 +17,10 @@ project over the package's source tree, RelWithDebInfo, once per variant of the 
     shared        ASSERT_SHARED=ON: the libraries as shared libraries
 
 Per variant: the program's size (and, for split-dwarf, the size of the .dwo files it needs), the
-median wall time of its link (CMake's own link command, rerun), and the entries of its failure
-report's trace, which must be the check's line in one_check.cpp and nothing else. The trees live
-under <build>/bench/binary and build incrementally.
+median wall time of its link (CMake's own link command, rerun) and its instructions (callgrind,
+where valgrind is installed), and the entries of its failure report's trace, which must be the
+check's line in one_check.cpp and nothing else. The trees live under <build>/bench/binary and
+build incrementally.
 
     python3 bench/binary/binary_bench.py --build build [--reps 5]   # prints JSON
 """
@@ -30,6 +31,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import statistics
 import subprocess
 import sys
@@ -37,6 +39,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
+# The callgrind runner of the side-by-side benchmarks; no byte-code caches are left in the tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "side"))
+import side_bench  # noqa: E402
+
 # Variant -> (tree, extra configure arguments, extra link flags).
 VARIANTS = {
     "static": ("static", [], []),
@@ -92,8 +99,12 @@ def measure_link(tree, target, extra_flags, reps, suffix=""):
         run(argv, cwd=cwd)
         times.append(time.perf_counter() - start)
     program = os.path.join(cwd, out)
-    return program, {"link_s": statistics.median(times), "link_samples": times,
-                     "size_bytes": os.path.getsize(program)}
+    fig = {"link_s": statistics.median(times), "link_samples": times,
+           "size_bytes": os.path.getsize(program)}
+    if shutil.which("valgrind"):
+        # The driver, collect2 and the linker: the count a loaded machine does not change.
+        fig["link_instructions"] = side_bench.callgrind_total(argv, children=True, cwd=cwd)
+    return program, fig
 
 
 def trace_of(program):
@@ -130,14 +141,14 @@ def measure(build, reps=5, jobs=3, log=lambda _: None):
             if tree == "split-dwarf":
                 fig["dwo_bytes"] = dwo_bytes(trees[tree])
             figures[name] = fig
-        except (OSError, subprocess.SubprocessError, ValueError) as e:
+        except (OSError, subprocess.SubprocessError, ValueError, RuntimeError) as e:
             figures[name] = {"error": f"{type(e).__name__}: {str(e)[:300]}"}
     try:
         if os.path.exists(os.path.join(trees.get("static", ""), "CMakeFiles", "one_gtest.dir")):
             _, figures["gtest"] = measure_link(trees["static"], "one_gtest", [], reps)
         else:
             figures["gtest"] = {"error": "GoogleTest not found"}
-    except (OSError, subprocess.SubprocessError, ValueError, KeyError) as e:
+    except (OSError, subprocess.SubprocessError, ValueError, RuntimeError, KeyError) as e:
         figures["gtest"] = {"error": f"{type(e).__name__}: {str(e)[:300]}"}
     return {"figures": figures}
 
