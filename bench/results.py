@@ -671,8 +671,9 @@ NOTES = """\
   `-include` of a header compiled beside it, as `assert_precompile_headers` and CMake do).
 - The one-check programs: `bench/binary/binary_bench.py` builds a small CMake project over the
   source tree once per variant (under `<build>/bench/binary/`), reruns CMake's link command of the
-  program and takes the median, and runs the program to see that its trace names the check's file
-  and line.
+  program and takes the median, counts the link's instructions under callgrind (the compiler
+  driver and the linker it runs), on which the link is judged, and runs the program to see that
+  its trace is the check's file and line and nothing else.
 
 ## What the failure rows compare
 
