@@ -419,22 +419,44 @@ def suite_files_details(sf):
 
 
 BINARY_LABELS = {
-    "static": "static libraries (the default)",
+    "static": "static libraries (the default: `ASSERT_DEBUG_INFO=lines`)",
+    "full": "static libraries, `ASSERT_DEBUG_INFO=full`",
     "compressed": "static libraries, debug sections compressed by the linker",
     "split-dwarf": "static libraries built with `-gsplit-dwarf`",
+    "gc-sections": "static libraries, `-ffunction-sections -fdata-sections`, `--gc-sections`",
+    "no-debug-info": "static libraries without debug information",
     "shared": "`ASSERT_SHARED=ON` (shared libraries)",
 }
 # What the figures show each variant's cost to be. The goal is judged on the default and on the
-# way chosen to meet it (shared libraries); the other two are the ways measured beside them.
+# way chosen to meet it (shared libraries); the others are the ways measured beside them, each
+# the default with one thing changed.
 BINARY_CAUSES = {
-    "static": "The static libraries' debug information is linked into every program; "
-    "`ASSERT_SHARED=ON` leaves it in the shared libraries.",
+    "static": "Each program holds the package's code and, for the traces, its line tables and "
+    "functions with the calls inlined into them; the row without debug information shows what "
+    "the code alone weighs. `ASSERT_SHARED=ON` leaves both in the shared libraries.",
+    "full": "The types and variables of the whole debug information are linked into every "
+    "program.",
     "compressed": "Compressing the debug information costs the link its time, and the first "
     "report of a process its decompression.",
     "split-dwarf": "The call-site reader does not read `.dwo` files, so the trace loses its line.",
+    "gc-sections": "A program of one check calls nearly all the code it links: the runner's "
+    "options, the report, the diff and the stack reader.",
+    "no-debug-info": "The package's frames lose their files, lines and inlined calls, by which "
+    "a trace tells them from the caller's: the report names no assertion, and the trace repeats "
+    "the call site.",
     "shared": "",
 }
 JUDGED_BINARIES = ("static", "shared")
+
+
+def trace_verdict(fig):
+    """How the one-check program's trace reads: the check's line alone, none, or what it shows."""
+    if fig.get("traced"):
+        return "with file and line"
+    trace = fig.get("trace")
+    if not trace:
+        return "**without** the line"
+    return "**" + ", ".join(trace) + "**"
 
 
 def binary_rows(b):
@@ -460,12 +482,19 @@ def binary_rows(b):
             ours += f" (+{fig['dwo_bytes'] / 1e6:.1f} MB of .dwo files)"
         peer = (f"GoogleTest {gtest['size_bytes'] / 1e6:.2f} MB, {fmt_time(gtest['link_s'] * 1e9)}"
                 if "size_bytes" in gtest else "—")
+        # The link is judged on its instructions where callgrind counted them: the machine's
+        # load moves its wall time.
+        link_i = ratio(fig.get("link_instructions"), gtest.get("link_instructions"))
         met = None
         judged = "not judged: no GoogleTest figure"
         if size_r is not None and link_r is not None:
-            judged = (f"size {fmt_ratio(size_r)}, link {fmt_ratio(link_r)} GoogleTest's; trace "
-                      + ("with file and line" if fig.get("traced") else "**without** the line"))
-            met = size_r <= 2 and link_r <= 2 and bool(fig.get("traced"))
+            link = f"link {fmt_ratio(link_r)}"
+            if link_i is not None:
+                link = (f"link by instructions {fmt_ratio(link_i)} (callgrind; by time "
+                        f"{fmt_ratio(link_r)})")
+            judged = f"size {fmt_ratio(size_r)}, {link} GoogleTest's; trace {trace_verdict(fig)}"
+            met = (size_r <= 2 and (link_i if link_i is not None else link_r) <= 2
+                   and bool(fig.get("traced")))
         if name not in JUDGED_BINARIES:
             met = None
         rows.append(Row(figure, ours, peer, size_r, goal="≤ 2x GoogleTest's in size and link "
@@ -642,8 +671,9 @@ NOTES = """\
   `-include` of a header compiled beside it, as `assert_precompile_headers` and CMake do).
 - The one-check programs: `bench/binary/binary_bench.py` builds a small CMake project over the
   source tree once per variant (under `<build>/bench/binary/`), reruns CMake's link command of the
-  program and takes the median, and runs the program to see that its trace names the check's file
-  and line.
+  program and takes the median, counts the link's instructions under callgrind (the compiler
+  driver and the linker it runs), on which the link is judged, and runs the program to see that
+  its trace is the check's file and line and nothing else.
 
 ## What the failure rows compare
 

@@ -122,29 +122,34 @@ def count_instructions(path, case, iterations):
     return callgrind_total([path, f"--count={case}:{iterations}"], "*CountLoop*")
 
 
-def callgrind_total(argv, toggle=None):
+def callgrind_total(argv, toggle=None, children=False, cwd=None):
     """Instructions callgrind counts in a run of `argv`: inside functions matching `toggle`, or
-    the whole process."""
+    the whole process; with `children`, summed over the processes it starts as well (a compiler
+    driver and the linker it runs)."""
     with tempfile.TemporaryDirectory() as tmp:
-        out = os.path.join(tmp, "callgrind.out")
         subprocess.run(
             [
                 "valgrind",
                 "--tool=callgrind",
                 *([f"--toggle-collect={toggle}"] if toggle else []),
-                f"--callgrind-out-file={out}",
+                *(["--trace-children=yes"] if children else []),
+                f"--callgrind-out-file={os.path.join(tmp, 'callgrind.out.%p')}",
                 *argv,
             ],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
             check=True,
             timeout=PROCESS_TIMEOUT,
+            cwd=cwd,
         )
-        with open(out) as f:
-            for line in f:
-                if line.startswith("summary:") or line.startswith("totals:"):
-                    return int(line.split()[1])
-    raise RuntimeError("callgrind wrote no total")
+        totals = []
+        for name in os.listdir(tmp):
+            with open(os.path.join(tmp, name)) as f:
+                totals += [int(line.split()[1]) for line in f
+                           if line.startswith("summary:") or line.startswith("totals:")][:1]
+    if not totals:
+        raise RuntimeError("callgrind wrote no total")
+    return sum(totals)
 
 
 def wall_seconds(argv):
