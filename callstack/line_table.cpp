@@ -107,13 +107,17 @@ std::optional<std::vector<Entry>> readEntries(Cursor& in, const Header& header, 
 }  // namespace
 
 bool LineTable::Read(Dwarf_Die* unit) {
-  clusters_.clear();
-  highest_ = 0;
-  files_.clear();
   Dwarf_Attribute attribute;
   Dwarf_Word offset = 0;
   if (dwarf_formudata(dwarf_attr(unit, DW_AT_stmt_list, &attribute), &offset) != 0) return false;
-  Dwarf* dwarf = dwarf_cu_getdwarf(unit->cu);
+  return Read(dwarf_cu_getdwarf(unit->cu), offset,
+              dwarf_formstring(dwarf_attr(unit, DW_AT_comp_dir, &attribute)));
+}
+
+bool LineTable::Read(Dwarf* dwarf, Dwarf_Off offset, const char* compDir) {
+  clusters_.clear();
+  highest_ = 0;
+  files_.clear();
   const std::string_view section = SectionBytes(dwarf, ".debug_line");
   if (section.empty()) return false;
 
@@ -144,7 +148,6 @@ bool LineTable::Read(Dwarf_Die* unit) {
   for (int i = 1; i < header.opcodeBase; i++)
     header.opcodeLengths.push_back(static_cast<uint8_t>(in.Fixed(1)));
 
-  const char* compDir = dwarf_formstring(dwarf_attr(unit, DW_AT_comp_dir, &attribute));
   std::vector<const char*> directories;
   if (header.version >= 5) {
     auto dirs = readEntries(in, header, dwarf);

@@ -31,6 +31,9 @@ class LineTable {
  public:
   // Reads the line program of `unit`; false when the unit has none or this reader cannot read it.
   bool Read(Dwarf_Die* unit);
+  // Reads the line program at `offset` of .debug_line, of a unit compiled in `compDir` (nullptr
+  // for none), as the unit's DIE names them.
+  bool Read(Dwarf* dwarf, Dwarf_Off offset, const char* compDir);
 
   // 8 bytes: a large test file has tens of thousands of rows, and every page of them written is
   // a page fault of the first report. A unit whose rows do not fit (a module of more than 4 GiB
