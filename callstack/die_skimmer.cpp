@@ -105,6 +105,9 @@ bool DieSkimmer::Open(Dwarf_Die* unit) {
   if (length == 0xffffffff) length = header.Fixed(8);
   if (header.Failed() || length > info_.size() - header.At()) return false;
   unitEnd_ = header.At() + length;
+  for (uint32_t form = 0; form < std::size(formSizes_); form++)
+    formSizes_[form] =
+        static_cast<int8_t>(fixedFormSize(form, version_, offsetSize_, addressSize_));
   if (!readAbbreviations(dwarf, abbreviationOffset)) return false;
   Entry unitEntry;
   if (!Read(unitDieOffset, unitEntry) || unitEntry.tag != DW_TAG_compile_unit) return false;
@@ -149,14 +152,17 @@ bool DieSkimmer::Attributes(const Entry& entry, std::span<const uint32_t> names,
   for (Value& value : values) value = Value{};
   const Abbreviation& abbreviation = abbreviations_[entry.code];
   size_t position = entry.attributes;
+  size_t left = names.size();
   for (uint32_t i = 0; i < abbreviation.attributeCount; i++) {
     const Attribute& attribute = attributes_[abbreviation.firstAttribute + i];
     for (size_t n = 0; n < names.size(); n++) {
       // The first of several of one name counts, as libdw finds it.
-      if (attribute.name == names[n] && values[n].form == 0)
+      if (attribute.name == names[n] && values[n].form == 0) {
         values[n] = Value{attribute.form, position, attribute.implicitConst};
+        left--;
+      }
     }
-    if (i + 1 == abbreviation.attributeCount) break;
+    if (left == 0 || i + 1 == abbreviation.attributeCount) break;
     const int64_t size = attribute.size >= 0 ? attribute.size : formSize(attribute.form, position);
     if (size < 0 || static_cast<uint64_t>(size) > unitEnd_ - position) return fail();
     position += static_cast<size_t>(size);
@@ -361,20 +367,19 @@ bool DieSkimmer::readAbbreviations(Dwarf* dwarf, Dwarf_Off offset) {
     abbreviation.hasChildren = in.Byte() != 0;
     abbreviation.firstAttribute = static_cast<uint32_t>(attributes_.size());
     bool lowPc = false, highPc = false, ranges = false;
-    int fixedSize = 0;  // of the attributes so far, -1 once one has a variable size
+    int sizeSoFar = 0;  // of the attributes so far, -1 once one has a variable size
     for (;;) {
       const uint64_t name = in.Uleb(), form = in.Uleb();
       if (in.Failed()) return false;
       if (name == 0 && form == 0) break;
       const int64_t implicitConst = form == DW_FORM_implicit_const ? in.Sleb() : 0;
-      const int size =
-          fixedFormSize(static_cast<uint32_t>(form), version_, offsetSize_, addressSize_);
+      const int size = fixedSize(static_cast<uint32_t>(form));
       if (size == -2) return false;
       if (name == DW_AT_sibling) {
-        abbreviation.siblingAt = fixedSize >= 0 ? fixedSize : -2;
+        abbreviation.siblingAt = sizeSoFar >= 0 ? sizeSoFar : -2;
         abbreviation.siblingForm = static_cast<uint32_t>(form);
       }
-      fixedSize = size < 0 || fixedSize < 0 ? -1 : fixedSize + size;
+      sizeSoFar = size < 0 || sizeSoFar < 0 ? -1 : sizeSoFar + size;
       lowPc = lowPc || name == DW_AT_low_pc;
       highPc = highPc || name == DW_AT_high_pc;
       ranges = ranges || name == DW_AT_ranges;
@@ -383,14 +388,19 @@ bool DieSkimmer::readAbbreviations(Dwarf* dwarf, Dwarf_Off offset) {
           {static_cast<uint32_t>(name), static_cast<uint32_t>(form), size, implicitConst});
     }
     abbreviation.codeRange = ranges || (lowPc && highPc);
-    abbreviation.fixedSize = fixedSize;
+    abbreviation.fixedSize = sizeSoFar;
     abbreviation.attributeCount =
         static_cast<uint32_t>(attributes_.size()) - abbreviation.firstAttribute;
   }
 }
 
+int DieSkimmer::fixedSize(uint32_t form) const {
+  return form < std::size(formSizes_) ? formSizes_[form]
+                                      : fixedFormSize(form, version_, offsetSize_, addressSize_);
+}
+
 int64_t DieSkimmer::formSize(uint32_t form, size_t at) const {
-  const int fixed = fixedFormSize(form, version_, offsetSize_, addressSize_);
+  const int fixed = fixedSize(form);
   if (fixed >= 0) return fixed;
   if (fixed == -2) return -1;
   Cursor in(info_.substr(0, unitEnd_), at);
@@ -435,8 +445,7 @@ Dwarf_Off DieSkimmer::unitReference(uint32_t form, size_t at) const {
     case DW_FORM_ref2:
     case DW_FORM_ref4:
     case DW_FORM_ref8:
-      value =
-          in.Fixed(static_cast<size_t>(fixedFormSize(form, version_, offsetSize_, addressSize_)));
+      value = in.Fixed(static_cast<size_t>(fixedSize(form)));
       break;
     case DW_FORM_ref_udata:
       value = in.Uleb();

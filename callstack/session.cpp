@@ -143,7 +143,7 @@ void Session::resolveIn(Dwfl_Module* module, uintptr_t pc, std::vector<Frame>& o
                                                   : nullptr;
   };
   if (unit != nullptr && unit->ownLines) {
-    if (const LineTable::Row* row = unit->lines.At(pc - bias)) {
+    if (const std::optional<LineTable::Row> row = unit->lines.At(pc - bias)) {
       file = unit->lines.File(row->file);
       line = static_cast<int>(row->line);
     }

@@ -11,6 +11,7 @@
 // a value's reader return false, and the caller asks libdw instead.
 #pragma once
 
+#include <dwarf.h>
 #include <elfutils/libdw.h>
 
 #include <cstddef>
@@ -120,6 +121,9 @@ class DieSkimmer {
     failed_ = true;
     return false;
   }
+  // The size of `form` where it does not depend on the data: >= 0, else -1 (variable) or -2
+  // (unknown).
+  int fixedSize(uint32_t form) const;
   // The size of an attribute of `form` at `at`, or -1.
   int64_t formSize(uint32_t form, size_t at) const;
   // The DIE a reference of `form` at `at` to a DIE of this unit names (DW_AT_sibling among
@@ -139,7 +143,8 @@ class DieSkimmer {
   int version_ = 0;
   int offsetSize_ = 4, addressSize_ = 8;
   Dwarf_Off firstChild_ = 0;
-  std::vector<Abbreviation> abbreviations_;  // by code
+  int8_t formSizes_[DW_FORM_addrx4 + 1] = {};  // fixedSize of the standard forms
+  std::vector<Abbreviation> abbreviations_;    // by code
   std::vector<Attribute> attributes_;
   bool failed_ = false;
 };

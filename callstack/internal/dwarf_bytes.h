@@ -5,8 +5,10 @@
 
 #include <elfutils/libdw.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace callstack {
@@ -29,8 +31,19 @@ class Cursor {
   uint64_t Fixed(size_t size) {
     if (size > 8 || bytes_.size() - at_ < size) return fail();
     uint64_t value = 0;
-    for (size_t i = 0; i < size; i++)
-      value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+    if (std::endian::native == std::endian::little && (size == 4 || size == 8)) {
+      // The sizes of offsets and addresses, read as the machine reads them.
+      if (size == 4) {
+        uint32_t word = 0;
+        std::memcpy(&word, bytes_.data() + at_, 4);
+        value = word;
+      } else {
+        std::memcpy(&value, bytes_.data() + at_, 8);
+      }
+    } else {
+      for (size_t i = 0; i < size; i++)
+        value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+    }
     at_ += size;
     return value;
   }
