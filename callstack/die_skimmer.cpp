@@ -2,6 +2,7 @@
 
 #include <dwarf.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -151,18 +152,22 @@ bool DieSkimmer::Attributes(const Entry& entry, std::span<const uint32_t> names,
                             std::span<Value> values) {
   for (Value& value : values) value = Value{};
   const Abbreviation& abbreviation = abbreviations_[entry.code];
-  size_t position = entry.attributes;
-  size_t left = names.size();
+  const Attribute* const first = attributes_.data() + abbreviation.firstAttribute;
+  // The data is read only as far as the last of the attributes asked for, which the abbreviation
+  // tells without it.
+  uint32_t end = 0;
   for (uint32_t i = 0; i < abbreviation.attributeCount; i++) {
-    const Attribute& attribute = attributes_[abbreviation.firstAttribute + i];
+    if (std::find(names.begin(), names.end(), first[i].name) != names.end()) end = i + 1;
+  }
+  size_t position = entry.attributes;
+  for (uint32_t i = 0; i < end; i++) {
+    const Attribute& attribute = first[i];
     for (size_t n = 0; n < names.size(); n++) {
       // The first of several of one name counts, as libdw finds it.
-      if (attribute.name == names[n] && values[n].form == 0) {
+      if (attribute.name == names[n] && values[n].form == 0)
         values[n] = Value{attribute.form, position, attribute.implicitConst};
-        left--;
-      }
     }
-    if (left == 0 || i + 1 == abbreviation.attributeCount) break;
+    if (i + 1 == end) break;
     const int64_t size = attribute.size >= 0 ? attribute.size : formSize(attribute.form, position);
     if (size < 0 || static_cast<uint64_t>(size) > unitEnd_ - position) return fail();
     position += static_cast<size_t>(size);
@@ -355,6 +360,9 @@ bool DieSkimmer::readAbbreviations(Dwarf* dwarf, Dwarf_Off offset) {
   const std::string_view section = SectionBytes(dwarf, ".debug_abbrev");
   if (section.empty()) return false;
   Cursor in(section, offset);
+  // Compilers number a unit's abbreviations from 1 up; a few hundred of about six attributes each.
+  abbreviations_.reserve(256);
+  attributes_.reserve(2048);
   for (;;) {
     const uint64_t code = in.Uleb();
     if (in.Failed()) return false;

@@ -112,6 +112,12 @@ void Session::Resolve(uintptr_t pc, std::vector<Frame>& out) {
   out.insert(out.end(), cached->second.begin(), cached->second.end());
 }
 
+const std::string& Session::demangled(const char* name) {
+  auto [known, inserted] = demangled_.try_emplace(name);
+  if (inserted) known->second = demangle(name);
+  return known->second;
+}
+
 Session::Module& Session::moduleData(Dwfl_Module* module) {
   std::unique_ptr<Module>& data = modules_[module];
   if (data == nullptr) data = std::make_unique<Module>();
@@ -163,8 +169,9 @@ void Session::resolveIn(Dwfl_Module* module, uintptr_t pc, std::vector<Frame>& o
   // qualified) where the debug info has one, else the bare name.
   for (const FunctionIndex::Scope& scope : scopes) {
     const auto [name, isLinkageName] = unit->functions.NameOf(scope.die);
-    out.push_back(Frame{pc, sourceFile(file), line,
-                        isLinkageName ? demangle(name) : std::string(name != nullptr ? name : "")});
+    out.push_back(
+        Frame{pc, sourceFile(file), line,
+              isLinkageName ? demangled(name) : std::string(name != nullptr ? name : "")});
     qualified = isLinkageName;
     if (!scope.inlined) break;
     const auto [callFile, callLine] = unit->functions.CallSiteOf(scope.die);
@@ -183,7 +190,7 @@ void Session::resolveIn(Dwfl_Module* module, uintptr_t pc, std::vector<Frame>& o
   if (!moduleInfo.symbols) moduleInfo.symbols.emplace(module);
   const char* symbol = moduleInfo.symbols->At(pc);
   if (symbol == nullptr) return;
-  std::string name = demangle(symbol);
+  std::string name = demangled(symbol);
   // Trust the symbol only where it agrees with the debug info: identical code folding can give two
   // functions one address.
   Frame& outermost = out.back();

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,6 +43,8 @@ class Session {
   Module& moduleData(Dwfl_Module* module);
   Unit& unitData(Dwarf_Die* unit);
   void resolveIn(Dwfl_Module* module, uintptr_t pc, std::vector<Frame>& out);
+  // The demangled form of a name of the debug info or the symbol table, each demangled once.
+  const std::string& demangled(const char* name);
 
   std::mutex mu_;
   Dwfl* dwfl_ = nullptr;
@@ -49,6 +52,9 @@ class Session {
   std::map<std::pair<Dwarf*, Dwarf_Off>, std::unique_ptr<Unit>> units_;
   // Code addresses already looked up: checks report from the same call sites over and over.
   std::unordered_map<uintptr_t, std::vector<Frame>> resolved_;
+  // By the address of the name, which lies in the module's mapped file: the frames of a report
+  // share the functions they were inlined from.
+  std::unordered_map<const char*, std::string> demangled_;
 };
 
 }  // namespace callstack
