@@ -283,6 +283,31 @@ bool DieSkimmer::Integrated(Dwarf_Off die, uint32_t name, Value& value) {
   return true;
 }
 
+bool DieSkimmer::boundless(Dwarf_Off die) {
+  auto [known, inserted] = boundless_.try_emplace(die, false);
+  if (!inserted) return known->second;
+  static constexpr uint32_t kNames[] = {DW_AT_low_pc, DW_AT_high_pc, DW_AT_abstract_origin,
+                                        DW_AT_specification};
+  static constexpr int kChain = 16;  // the further DIEs dwarf_attr_integrate looks at, at most
+  bool answer = false;
+  Dwarf_Off at = die;
+  for (int i = 0; i < kChain; i++) {
+    Entry entry;
+    Value values[std::size(kNames)];
+    if (!Read(at, entry) || !Attributes(entry, kNames, values)) break;
+    if (values[0].form != 0 || values[1].form != 0) break;
+    const Value& next = values[2].form != 0 ? values[2] : values[3];
+    if (next.form == 0) {
+      answer = true;
+      break;
+    }
+    if (!Reference(next, at)) break;
+    if (i + 1 == kChain) answer = true;  // libdw looks no further
+  }
+  known->second = answer;
+  return answer;
+}
+
 bool DieSkimmer::CodeRanges(const Entry& entry, std::vector<Range>& out) {
   static constexpr uint32_t kNames[] = {DW_AT_low_pc, DW_AT_high_pc, DW_AT_ranges,
                                         DW_AT_abstract_origin, DW_AT_specification};
@@ -305,12 +330,10 @@ bool DieSkimmer::CodeRanges(const Entry& entry, std::vector<Range>& out) {
   }
   // libdw looks for a missing bound in the DIEs this one refers to (an abstract instance, a
   // declaration), which have none where the compilers write them.
-  if (values[3].form != 0 || values[4].form != 0) {
-    Value inherited;
-    for (const uint32_t bound : {DW_AT_low_pc, DW_AT_high_pc}) {
-      if (!Integrated(entry.offset, bound, inherited) || inherited.form != 0) return false;
-    }
-  }
+  if (low.form != 0 || high.form != 0) return false;
+  const Value& origin = values[3].form != 0 ? values[3] : values[4];
+  Dwarf_Off referred = 0;
+  if (origin.form != 0 && (!Reference(origin, referred) || !boundless(referred))) return false;
   if (ranges.form == 0) return true;
   if (ranges.form != DW_FORM_sec_offset || version_ < 5 || !baseKnown_) return false;
   Cursor in(info_.substr(0, unitEnd_), ranges.at);

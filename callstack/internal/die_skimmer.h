@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,10 @@ class DieSkimmer {
     int size;  // of its form where that does not depend on the data, else -1
     int64_t implicitConst;
   };
+  // Whether neither the DIE at `die` nor those it refers to in turn have a low or high pc, as far
+  // as dwarf_attr_integrate would look from a DIE that refers to it; false also where this reader
+  // cannot tell. Asked of the few abstract instances that many inlined ones refer to, so kept.
+  bool boundless(Dwarf_Off die);
   // Appends the ranges of the list at `offset` of .debug_rnglists; false where it cannot.
   bool rangeList(Dwarf_Off offset, std::vector<Range>& out);
   bool readUnitAttributes(const Entry& unit);
@@ -146,6 +151,7 @@ class DieSkimmer {
   int8_t formSizes_[DW_FORM_addrx4 + 1] = {};  // fixedSize of the standard forms
   std::vector<Abbreviation> abbreviations_;    // by code
   std::vector<Attribute> attributes_;
+  std::unordered_map<Dwarf_Off, bool> boundless_;
   bool failed_ = false;
 };
 

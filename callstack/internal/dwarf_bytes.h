@@ -15,8 +15,9 @@ namespace callstack {
 
 // The bytes of one section of the file the debug info was read from; empty when there is no such
 // section or it is still compressed (libdw decompresses the sections it knows when it opens the
-// file).
-std::string_view SectionBytes(Dwarf* dwarf, std::string_view name);
+// file). Where `fileOffset` is given, it is set to where the bytes lie in the file, or 0 where they
+// are not the file's own (decompressed, converted).
+std::string_view SectionBytes(Dwarf* dwarf, std::string_view name, uint64_t* fileOffset = nullptr);
 
 // A cursor over little-endian DWARF data; any read past the end marks it failed and yields 0.
 class Cursor {
