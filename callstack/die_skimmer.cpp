@@ -3,8 +3,10 @@
 #include <dwarf.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "callstack/internal/dwarf_bytes.h"
@@ -106,6 +108,7 @@ bool DieSkimmer::Open(Dwarf_Die* unit) {
   if (length == 0xffffffff) length = header.Fixed(8);
   if (header.Failed() || length > info_.size() - header.At()) return false;
   unitEnd_ = header.At() + length;
+  unit_ = info_.substr(0, unitEnd_);
   for (uint32_t form = 0; form < std::size(formSizes_); form++)
     formSizes_[form] =
         static_cast<int8_t>(fixedFormSize(form, version_, offsetSize_, addressSize_));
@@ -177,7 +180,7 @@ bool DieSkimmer::Attributes(const Entry& entry, std::span<const uint32_t> names,
 }
 
 bool DieSkimmer::Constant(const Value& value, uint64_t& out) const {
-  Cursor in(info_.substr(0, unitEnd_), value.at);
+  Cursor in(unit_, value.at);
   switch (value.form) {
     case DW_FORM_data1:
       out = in.Fixed(1);
@@ -205,13 +208,13 @@ bool DieSkimmer::Constant(const Value& value, uint64_t& out) const {
 
 bool DieSkimmer::Address(const Value& value, Dwarf_Addr& out) const {
   if (value.form != DW_FORM_addr) return false;
-  Cursor in(info_.substr(0, unitEnd_), value.at);
+  Cursor in(unit_, value.at);
   out = in.Fixed(static_cast<size_t>(addressSize_));
   return !in.Failed();
 }
 
 bool DieSkimmer::Reference(const Value& value, Dwarf_Off& out) const {
-  Cursor in(info_.substr(0, unitEnd_), value.at);
+  Cursor in(unit_, value.at);
   switch (value.form) {
     case DW_FORM_ref1:
     case DW_FORM_ref2:
@@ -242,7 +245,7 @@ std::string_view DieSkimmer::section(std::string_view& bytes, bool& read, const 
 bool DieSkimmer::String(const Value& value, const char*& out) {
   std::string_view strings;
   size_t offset = 0;
-  Cursor in(info_.substr(0, unitEnd_), value.at);
+  Cursor in(unit_, value.at);
   switch (value.form) {
     case DW_FORM_string:
       out = in.String();
@@ -336,7 +339,7 @@ bool DieSkimmer::CodeRanges(const Entry& entry, std::vector<Range>& out) {
   if (origin.form != 0 && (!Reference(origin, referred) || !boundless(referred))) return false;
   if (ranges.form == 0) return true;
   if (ranges.form != DW_FORM_sec_offset || version_ < 5 || !baseKnown_) return false;
-  Cursor in(info_.substr(0, unitEnd_), ranges.at);
+  Cursor in(unit_, ranges.at);
   const Dwarf_Off offset = in.Fixed(static_cast<size_t>(offsetSize_));
   return !in.Failed() && rangeList(offset, out);
 }
@@ -434,7 +437,7 @@ int64_t DieSkimmer::formSize(uint32_t form, size_t at) const {
   const int fixed = fixedSize(form);
   if (fixed >= 0) return fixed;
   if (fixed == -2) return -1;
-  Cursor in(info_.substr(0, unitEnd_), at);
+  Cursor in(unit_, at);
   switch (form) {
     case DW_FORM_string:
       in.String();
@@ -469,7 +472,7 @@ int64_t DieSkimmer::formSize(uint32_t form, size_t at) const {
 }
 
 Dwarf_Off DieSkimmer::unitReference(uint32_t form, size_t at) const {
-  Cursor in(info_.substr(0, unitEnd_), at);
+  Cursor in(unit_, at);
   uint64_t value = 0;
   switch (form) {
     case DW_FORM_ref1:
@@ -488,7 +491,7 @@ Dwarf_Off DieSkimmer::unitReference(uint32_t form, size_t at) const {
 }
 
 bool DieSkimmer::Read(Dwarf_Off at, Entry& entry) {
-  Cursor in(info_.substr(0, unitEnd_), at);
+  Cursor in(unit_, at);
   const uint64_t code = in.Uleb();
   if (in.Failed() || at < unitStart_) return fail();
   if (code == 0) return false;
@@ -502,7 +505,16 @@ bool DieSkimmer::Read(Dwarf_Off at, Entry& entry) {
   entry.attributes = in.At();
   entry.code = code;
   entry.sibling = 0;
-  if (abbreviation.siblingAt >= 0) {
+  if (abbreviation.siblingAt >= 0 && abbreviation.siblingForm == DW_FORM_ref4 &&
+      std::endian::native == std::endian::little) {
+    // The form compilers write, read as the machine reads it.
+    const size_t sibling = entry.attributes + static_cast<size_t>(abbreviation.siblingAt);
+    uint32_t value = 0;
+    if (sibling + 4 <= unitEnd_) {
+      std::memcpy(&value, unit_.data() + sibling, 4);
+      entry.sibling = unitStart_ + value;
+    }
+  } else if (abbreviation.siblingAt >= 0) {
     entry.sibling = unitReference(abbreviation.siblingForm,
                                   entry.attributes + static_cast<size_t>(abbreviation.siblingAt));
   } else if (abbreviation.siblingAt == -2) {

@@ -64,6 +64,10 @@ class Cursor {
     return fail();
   }
   int64_t Sleb() {
+    if (at_ < bytes_.size() && (static_cast<unsigned char>(bytes_[at_]) & 0x80) == 0) {
+      const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+      return (byte & 0x40) != 0 ? static_cast<int64_t>(byte) - 0x80 : byte;
+    }
     uint64_t value = 0;
     int shift = 0;
     while (at_ < bytes_.size()) {
