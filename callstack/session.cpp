@@ -97,9 +97,10 @@ Dwfl_Module* Session::reportModuleAt(uintptr_t pc) {
   return dwfl_addrmodule(dwfl_, pc);
 }
 
-void Session::Resolve(uintptr_t pc, std::vector<Frame>& out) {
+const std::vector<Frame>& Session::Resolve(uintptr_t pc) {
+  static const std::vector<Frame> none;
   std::lock_guard lock(mu_);
-  if (dwfl_ == nullptr) return;
+  if (dwfl_ == nullptr) return none;
   auto [cached, inserted] = resolved_.try_emplace(pc);
   if (inserted) {
     // Modules are reported as the walks first reach them; a report walk, which stops at the
@@ -109,7 +110,7 @@ void Session::Resolve(uintptr_t pc, std::vector<Frame>& out) {
     if (module != nullptr) resolveIn(module, pc, cached->second);
     if (cached->second.empty()) cached->second.push_back(Frame{pc, {}, 0, {}});
   }
-  out.insert(out.end(), cached->second.begin(), cached->second.end());
+  return cached->second;
 }
 
 const std::string& Session::demangled(const char* name) {
