@@ -235,8 +235,8 @@ bool LineTable::Read(Dwarf* dwarf, Dwarf_Off offset, const char* compDir) {
 
 // Runs the line program from `from` (a sequence's start, or a row kept and the opcode after it),
 // handing each row after it to `emit` with the offset of the opcode after the row, until `emit`
-// returns false or the program ends. Files the program
-// defines are added when `directories` is given. False on a program that cannot be read.
+// returns false or the program ends. Files the program defines are added when `directories` is
+// given. False on a program that cannot be read.
 template <class Emit>
 bool LineTable::run(const Checkpoint& from, const std::vector<const char*>* directories,
                     const Emit& emit) const {
@@ -312,10 +312,17 @@ bool LineTable::run(const Checkpoint& from, const std::vector<const char*>* dire
 // address is the last one at or below it. Of the rows of one sequence, that is the last at or
 // below the address in this order; of those of several, the last of theirs. Only sequences that
 // reach the address can hold it, so an index of "clusters" (a sequence alone, or sequences that
-// overlap or touch one another) sorted by start address says which sequences to run.
+// overlap or touch one another) sorted by start address says which sequences to run. A sequence
+// whose addresses do not rise may have rows anywhere: then all of them are one cluster.
 void LineTable::indexSequences() {
   std::vector<uint32_t> byStart(sequences_.size());
   for (uint32_t i = 0; i < byStart.size(); i++) byStart[i] = i;
+  const bool rising = std::all_of(sequences_.begin(), sequences_.end(),
+                                  [](const Sequence& sequence) { return sequence.rising; });
+  if (!rising) {
+    if (!sequences_.empty()) clusters_.push_back(Cluster{sequences_.front().low, byStart});
+    return;
+  }
   std::stable_sort(byStart.begin(), byStart.end(), [this](uint32_t a, uint32_t b) {
     return sequences_[a].low < sequences_[b].low;
   });
@@ -373,7 +380,7 @@ std::optional<LineTable::Row> LineTable::At(Dwarf_Addr address) const {
   std::optional<Row> best;
   for (const uint32_t index : cluster->sequences) {
     const Sequence& sequence = sequences_[index];
-    if (sequence.low > address) continue;
+    if (sequence.rising && sequence.low > address) continue;
     if (const std::optional<Row> row = lastAtOrBelow(sequence, address); row && later(*row, best))
       best = row;
   }

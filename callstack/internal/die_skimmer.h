@@ -137,7 +137,7 @@ class DieSkimmer {
 
   Dwarf* dwarf_ = nullptr;
   std::string_view info_;
-  std::string_view unit_;  // info_ up to the end of the unit
+  std::string_view unit_;                                // info_ up to the end of the unit
   std::string_view strings_, lineStrings_, rangeLists_;  // read when first needed
   bool stringsRead_ = false, lineStringsRead_ = false, rangeListsRead_ = false;
   bool lineProgramKnown_ = false;
