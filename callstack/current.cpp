@@ -55,9 +55,7 @@ class FrameFeed {
 
   // False once the visitor has asked to stop.
   bool Feed(uintptr_t pc) {
-    frames_.clear();
-    session_.Resolve(pc, frames_);
-    for (const Frame& frame : frames_) {
+    for (const Frame& frame : session_.Resolve(pc)) {
       if (dropped_ < skip_) {
         dropped_++;
         continue;
@@ -72,7 +70,6 @@ class FrameFeed {
   const size_t skip_;
   size_t dropped_ = 0;
   Session& session_ = Session::Get();
-  std::vector<Frame> frames_;
 };
 
 void resolveFrames(const Stack& stack, const FrameVisitor& visit) {

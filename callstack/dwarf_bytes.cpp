@@ -4,7 +4,7 @@
 
 namespace callstack {
 
-std::string_view SectionBytes(Dwarf* dwarf, std::string_view name) {
+std::string_view SectionBytes(Dwarf* dwarf, std::string_view name, uint64_t* fileOffset) {
   Elf* elf = dwarf_getelf(dwarf);
   size_t names = 0;
   if (elf == nullptr || elf_getshdrstrndx(elf, &names) != 0) return {};
@@ -16,6 +16,8 @@ std::string_view SectionBytes(Dwarf* dwarf, std::string_view name) {
     if ((header.sh_flags & SHF_COMPRESSED) != 0) return {};
     Elf_Data* data = elf_getdata(scn, nullptr);
     if (data == nullptr || data->d_buf == nullptr) return {};
+    // Not compressed, and of bytes that libelf does not convert: the file's own.
+    if (fileOffset != nullptr) *fileOffset = data->d_type == ELF_T_BYTE ? header.sh_offset : 0;
     return {static_cast<const char*>(data->d_buf), data->d_size};
   }
   return {};

@@ -26,6 +26,13 @@ const char* stringAt(std::string_view section, uint64_t offset) {
   return section.data() + offset;
 }
 
+// Whether `row` comes after `best` among the rows at or below an address, in libdw's order, where
+// `row` comes later in the program.
+bool later(const LineTable::Row& row, const std::optional<LineTable::Row>& best) {
+  return !best || row.address > best->address ||
+         (row.address == best->address && (!row.endsSequence || best->endsSequence));
+}
+
 struct Header {
   int version = 0;
   size_t offsetSize = 4;
@@ -107,13 +114,17 @@ std::optional<std::vector<Entry>> readEntries(Cursor& in, const Header& header, 
 }  // namespace
 
 bool LineTable::Read(Dwarf_Die* unit) {
-  clusters_.clear();
-  highest_ = 0;
-  files_.clear();
   Dwarf_Attribute attribute;
   Dwarf_Word offset = 0;
   if (dwarf_formudata(dwarf_attr(unit, DW_AT_stmt_list, &attribute), &offset) != 0) return false;
-  Dwarf* dwarf = dwarf_cu_getdwarf(unit->cu);
+  return Read(dwarf_cu_getdwarf(unit->cu), offset,
+              dwarf_formstring(dwarf_attr(unit, DW_AT_comp_dir, &attribute)));
+}
+
+bool LineTable::Read(Dwarf* dwarf, Dwarf_Off offset, const char* compDir) {
+  clusters_.clear();
+  highest_ = 0;
+  files_.clear();
   const std::string_view section = SectionBytes(dwarf, ".debug_line");
   if (section.empty()) return false;
 
@@ -144,7 +155,6 @@ bool LineTable::Read(Dwarf_Die* unit) {
   for (int i = 1; i < header.opcodeBase; i++)
     header.opcodeLengths.push_back(static_cast<uint8_t>(in.Fixed(1)));
 
-  const char* compDir = dwarf_formstring(dwarf_attr(unit, DW_AT_comp_dir, &attribute));
   std::vector<const char*> directories;
   if (header.version >= 5) {
     auto dirs = readEntries(in, header, dwarf);
@@ -184,57 +194,56 @@ bool LineTable::Read(Dwarf_Die* unit) {
     lineStep_[opcode] = header.lineBase + adjusted % header.lineRange;
   }
 
-  // The whole program is run once for where its sequences start and which addresses they cover;
-  // the rows are kept only of the sequences a lookup lands in. Whether every row fits is told by
-  // the extremes of its fields, kept without a branch per row.
-  std::vector<Sequence> sequences;
-  bool rising = true;  // every sequence's addresses rise, as the format asks of them
-  int64_t lowestLine = 0, highestLine = 0;
-  uint64_t highestFile = 0;
-  Sequence current{programStart, 0, 0, 0};
+  // The whole program is run once for where its sequences start and which addresses they cover,
+  // keeping every kCheckpointStride-th row of a sequence whose addresses rise: a lookup runs the
+  // program from the last such row at or below its address, a few rows.
+  sequences_.clear();
+  checkpoints_.clear();
+  Sequence current{programStart, 0, 0, 0, 0, true};
   size_t rowsInSequence = 0;
   Dwarf_Addr previous = 0;  // the address of the row before in the sequence, else 0
-  const bool ran = run(programStart, &directories,
-                       [&](Dwarf_Addr address, uint64_t file, int64_t line, bool end, size_t next) {
-                         lowestLine = std::min(lowestLine, line);
-                         highestLine = std::max(highestLine, line);
-                         highestFile = std::max(highestFile, file);
-                         if (rowsInSequence++ == 0) current.low = address;
-                         rising &= address >= previous;
-                         previous = address;
-                         highest_ = std::max<Dwarf_Addr>(highest_, address);
-                         if (end) {
-                           current.high = address;
-                           current.rows = rowsInSequence;
-                           sequences.push_back(current);
-                           current = Sequence{next, 0, 0, 0};
-                           rowsInSequence = 0;
-                           previous = 0;
-                         }
-                         return true;
-                       });
+  Dwarf_Addr highest = 0;
+  const bool ran = run(
+      Checkpoint{0, programStart, 1, 1}, &directories,
+      [&](Dwarf_Addr address, uint64_t file, int64_t line, bool end, size_t next)
+          __attribute__((always_inline)) {
+            if (rowsInSequence++ == 0) current.low = address;
+            current.rising &= address >= previous;
+            previous = address;
+            highest = std::max(highest, address);
+            if (end) {
+              current.high = address;
+              sequences_.push_back(current);
+              current = Sequence{next, 0, 0, checkpoints_.size(), checkpoints_.size(), true};
+              rowsInSequence = 0;
+              previous = 0;
+            } else if (rowsInSequence % kCheckpointStride == 0) {
+              checkpoints_.push_back(Checkpoint{address, next, file, line});
+              current.checkpointsEnd = checkpoints_.size();
+            }
+            return true;
+          });
   if (rowsInSequence != 0) {  // rows after the last end of sequence
     current.high = previous;
-    current.rows = rowsInSequence;
-    sequences.push_back(current);
+    sequences_.push_back(current);
   }
-  const bool tooLarge =
-      highest_ > UINT32_MAX || lowestLine < 0 || highestLine > kMaxLine || highestFile >= kMaxFiles;
-  if (!ran || tooLarge) return false;
-  indexSequences(std::move(sequences), rising);
+  highest_ = highest;
+  if (!ran) return false;
+  indexSequences();
   return true;
 }
 
-// Runs the line program from `from`, a sequence's start, handing each row to `emit` with the
-// offset of the opcode after it, until `emit` returns false or the program ends. Files the program
-// defines are added when `directories` is given. False on a program that cannot be read.
+// Runs the line program from `from` (a sequence's start, or a row kept and the opcode after it),
+// handing each row after it to `emit` with the offset of the opcode after the row, until `emit`
+// returns false or the program ends. Files the program defines are added when `directories` is
+// given. False on a program that cannot be read.
 template <class Emit>
-bool LineTable::run(size_t from, const std::vector<const char*>* directories,
+bool LineTable::run(const Checkpoint& from, const std::vector<const char*>* directories,
                     const Emit& emit) const {
-  Cursor program(program_, from);
-  Dwarf_Addr address = 0;
-  uint64_t file = 1;
-  int64_t line = 1;
+  Cursor program(program_, from.next);
+  Dwarf_Addr address = from.address;
+  uint64_t file = from.file;
+  int64_t line = from.line;
   while (!program.AtEnd()) {
     const uint8_t opcode = program.Byte();
     if (opcode >= opcodeBase_) {
@@ -276,7 +285,7 @@ bool LineTable::run(size_t from, const std::vector<const char*>* directories,
         line += program.Sleb();
         break;
       case DW_LNS_set_file:
-        file = program.Uleb();
+        file = static_cast<uint32_t>(program.Uleb());  // as libdw keeps it
         break;
       case DW_LNS_const_add_pc:
         address += constAddPc_;
@@ -300,83 +309,83 @@ bool LineTable::run(size_t from, const std::vector<const char*>* directories,
 
 // libdw's table holds the rows in address order (at one address an end of sequence first, otherwise
 // in the program's order) and ends with an end of sequence at its highest address; the row for an
-// address is the last one at or below it. Most of that order is there already: a sequence's rows
-// rise, and most sequences overlap no other. So an index of "clusters" (a sequence alone, or
-// sequences that overlap or touch one another) sorted by start address says where to look; only
-// the rows of a cluster of several sequences are sorted.
-void LineTable::indexSequences(std::vector<Sequence> sequences, bool rising) {
-  if (sequences.empty()) return;
+// address is the last one at or below it. Of the rows of one sequence, that is the last at or
+// below the address in this order; of those of several, the last of theirs. Only sequences that
+// reach the address can hold it, so an index of "clusters" (a sequence alone, or sequences that
+// overlap or touch one another) sorted by start address says which sequences to run. A sequence
+// whose addresses do not rise may have rows anywhere: then all of them are one cluster.
+void LineTable::indexSequences() {
+  std::vector<uint32_t> byStart(sequences_.size());
+  for (uint32_t i = 0; i < byStart.size(); i++) byStart[i] = i;
+  const bool rising = std::all_of(sequences_.begin(), sequences_.end(),
+                                  [](const Sequence& sequence) { return sequence.rising; });
   if (!rising) {
-    // Anything else is sorted whole, as one cluster.
-    const Dwarf_Addr low = sequences.front().low;
-    clusters_.emplace_back(low, std::move(sequences), true);
+    if (!sequences_.empty()) clusters_.push_back(Cluster{sequences_.front().low, byStart});
     return;
   }
-  std::vector<Sequence> byStart = std::move(sequences);
-  std::stable_sort(byStart.begin(), byStart.end(),
-                   [](const Sequence& a, const Sequence& b) { return a.low < b.low; });
+  std::stable_sort(byStart.begin(), byStart.end(), [this](uint32_t a, uint32_t b) {
+    return sequences_[a].low < sequences_[b].low;
+  });
   for (size_t i = 0; i < byStart.size();) {
     size_t next = i + 1;
-    Dwarf_Addr reach = byStart[i].high;
-    while (next < byStart.size() && byStart[next].low <= reach) {
-      reach = std::max(reach, byStart[next].high);
+    Dwarf_Addr reach = sequences_[byStart[i]].high;
+    while (next < byStart.size() && sequences_[byStart[next]].low <= reach) {
+      reach = std::max(reach, sequences_[byStart[next]].high);
       next++;
     }
-    std::vector<Sequence> parts(byStart.begin() + static_cast<ptrdiff_t>(i),
-                                byStart.begin() + static_cast<ptrdiff_t>(next));
+    Cluster cluster{sequences_[byStart[i]].low, {}};
+    cluster.sequences.assign(byStart.begin() + static_cast<ptrdiff_t>(i),
+                             byStart.begin() + static_cast<ptrdiff_t>(next));
     // Their rows are taken in the program's order.
-    std::sort(parts.begin(), parts.end(),
-              [](const Sequence& a, const Sequence& b) { return a.start < b.start; });
-    clusters_.emplace_back(byStart[i].low, std::move(parts), next > i + 1);
+    std::sort(cluster.sequences.begin(), cluster.sequences.end());
+    clusters_.push_back(std::move(cluster));
     i = next;
   }
 }
 
-const std::vector<LineTable::Row>& LineTable::rowsOf(const Cluster& cluster) const {
-  if (cluster.loaded) return cluster.rows;
-  cluster.loaded = true;
-  size_t count = 0;
-  for (const Sequence& sequence : cluster.sequences) count += sequence.rows;
-  cluster.rows.reserve(count);
-  for (const Sequence& sequence : cluster.sequences) {
-    size_t left = sequence.rows;
-    run(sequence.start, nullptr,
-        [&](Dwarf_Addr address, uint64_t file, int64_t line, bool end, size_t) {
-          cluster.rows.push_back(Row{static_cast<uint32_t>(address),
-                                     static_cast<uint32_t>(line) & kMaxLine,
-                                     static_cast<uint32_t>(file) & (kMaxFiles - 1), end ? 1u : 0u});
-          return --left > 0;
-        });
+std::optional<LineTable::Row> LineTable::lastAtOrBelow(const Sequence& sequence,
+                                                       Dwarf_Addr address) const {
+  std::optional<Row> best;
+  Checkpoint from{0, sequence.start, 1, 1};
+  if (sequence.rising) {
+    auto first = checkpoints_.begin() + static_cast<ptrdiff_t>(sequence.checkpointsBegin);
+    auto kept = std::upper_bound(
+        first, checkpoints_.begin() + static_cast<ptrdiff_t>(sequence.checkpointsEnd), address,
+        [](Dwarf_Addr a, const Checkpoint& c) { return a < c.address; });
+    if (kept != first) {
+      from = *std::prev(kept);
+      best = Row{from.address, from.line, from.file, false};
+    }
   }
-  if (cluster.sorted) {
-    std::stable_sort(cluster.rows.begin(), cluster.rows.end(), [](const Row& a, const Row& b) {
-      return a.address != b.address ? a.address < b.address : a.endsSequence > b.endsSequence;
-    });
-  }
-  return cluster.rows;
+  const bool rising = sequence.rising;
+  run(
+      from, nullptr,
+      [&](Dwarf_Addr at, uint64_t file, int64_t line, bool end, size_t)
+          __attribute__((always_inline)) {
+            if (rising && at > address) return false;  // the rest lie above
+            const Row row{at, line, file, end};
+            if (at <= address && later(row, best)) best = row;
+            return !end;
+          });
+  return best;
 }
 
-const LineTable::Row* LineTable::At(Dwarf_Addr address) const {
+std::optional<LineTable::Row> LineTable::At(Dwarf_Addr address) const {
   // At and beyond the highest address, libdw's table has ended.
-  if (clusters_.empty() || address >= highest_) return nullptr;
+  if (clusters_.empty() || address >= highest_) return std::nullopt;
   auto cluster = std::upper_bound(clusters_.begin(), clusters_.end(), address,
                                   [](Dwarf_Addr a, const Cluster& c) { return a < c.low; });
-  if (cluster == clusters_.begin()) return nullptr;
+  if (cluster == clusters_.begin()) return std::nullopt;
   --cluster;
-  const std::vector<Row>& rows = rowsOf(*cluster);
-  if (rows.empty()) return nullptr;
-  const Row* first = rows.data();
-  const Row* row = std::upper_bound(first, first + rows.size(), address,
-                                    [](Dwarf_Addr a, const Row& r) { return a < r.address; }) -
-                   1;
-  if (row < first) return nullptr;
-  if (!cluster->sorted && row->endsSequence) {
-    // A sequence alone, in the program's order: rows at its end's address come after the end in
-    // address order, and the last of them is the one that holds the address.
-    if (row != first && (row - 1)->address == row->address) return row - 1;
-    return nullptr;
+  std::optional<Row> best;
+  for (const uint32_t index : cluster->sequences) {
+    const Sequence& sequence = sequences_[index];
+    if (sequence.rising && sequence.low > address) continue;
+    if (const std::optional<Row> row = lastAtOrBelow(sequence, address); row && later(*row, best))
+      best = row;
   }
-  return row->endsSequence ? nullptr : row;
+  if (!best || best->endsSequence) return std::nullopt;
+  return best;
 }
 
 const char* LineTable::File(uint64_t index) const {

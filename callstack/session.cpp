@@ -45,19 +45,6 @@ std::string sourceFile(const char* path) {
   return std::string(file);
 }
 
-// The name of a function's DIE: the linkage name (mangled, so fully qualified) where the debug
-// info has one, else the bare name; both looked up through the abstract origin of an inlined
-// instance. The second member says whether it is the linkage name.
-std::pair<std::string, bool> dieName(Dwarf_Die* die) {
-  Dwarf_Attribute attribute;
-  const char* linkage = dwarf_formstring(dwarf_attr_integrate(die, DW_AT_linkage_name, &attribute));
-  if (linkage == nullptr)
-    linkage = dwarf_formstring(dwarf_attr_integrate(die, DW_AT_MIPS_linkage_name, &attribute));
-  if (linkage != nullptr) return {demangle(linkage), true};
-  const char* name = dwarf_diename(die);
-  return {name != nullptr ? std::string(name) : std::string(), false};
-}
-
 }  // namespace
 
 // What the session has read of one module, each part when a lookup first needs it.
@@ -68,10 +55,16 @@ struct Session::Module {
 
 // What the session has read of one compilation unit.
 struct Session::Unit {
-  explicit Unit(Dwarf_Die* unit) : functions(unit) { ownLines = lines.Read(unit); }
+  explicit Unit(Dwarf_Die* unit) : functions(unit) {
+    Dwarf_Off program = 0;
+    const char* compDir = nullptr;
+    ownLines = functions.LineProgram(program, compDir)
+                   ? lines.Read(dwarf_cu_getdwarf(unit->cu), program, compDir)
+                   : lines.Read(unit);
+  }
+  FunctionIndex functions;
   LineTable lines;
   bool ownLines = false;  // whether `lines` could be read; libdw answers otherwise
-  FunctionIndex functions;
 };
 
 Session& Session::Get() {
@@ -104,9 +97,10 @@ Dwfl_Module* Session::reportModuleAt(uintptr_t pc) {
   return dwfl_addrmodule(dwfl_, pc);
 }
 
-void Session::Resolve(uintptr_t pc, std::vector<Frame>& out) {
+const std::vector<Frame>& Session::Resolve(uintptr_t pc) {
+  static const std::vector<Frame> none;
   std::lock_guard lock(mu_);
-  if (dwfl_ == nullptr) return;
+  if (dwfl_ == nullptr) return none;
   auto [cached, inserted] = resolved_.try_emplace(pc);
   if (inserted) {
     // Modules are reported as the walks first reach them; a report walk, which stops at the
@@ -116,7 +110,13 @@ void Session::Resolve(uintptr_t pc, std::vector<Frame>& out) {
     if (module != nullptr) resolveIn(module, pc, cached->second);
     if (cached->second.empty()) cached->second.push_back(Frame{pc, {}, 0, {}});
   }
-  out.insert(out.end(), cached->second.begin(), cached->second.end());
+  return cached->second;
+}
+
+const std::string& Session::demangled(const char* name) {
+  auto [known, inserted] = demangled_.try_emplace(name);
+  if (inserted) known->second = demangle(name);
+  return known->second;
 }
 
 Session::Module& Session::moduleData(Dwfl_Module* module) {
@@ -150,7 +150,7 @@ void Session::resolveIn(Dwfl_Module* module, uintptr_t pc, std::vector<Frame>& o
                                                   : nullptr;
   };
   if (unit != nullptr && unit->ownLines) {
-    if (const LineTable::Row* row = unit->lines.At(pc - bias)) {
+    if (const std::optional<LineTable::Row> row = unit->lines.At(pc - bias)) {
       file = unit->lines.File(row->file);
       line = static_cast<int>(row->line);
     }
@@ -163,19 +163,19 @@ void Session::resolveIn(Dwfl_Module* module, uintptr_t pc, std::vector<Frame>& o
   }
 
   bool qualified = false;
-  std::vector<Dwarf_Die> scopes;
+  std::vector<FunctionIndex::Scope> scopes;
   if (unit != nullptr) scopes = unit->functions.ScopesAt(pc - bias);
   // Each inlined instance is a frame whose caller's position is the instance's call site; the
-  // enclosing real function ends the chain.
-  for (Dwarf_Die& scope : scopes) {
-    auto [name, isLinkageName] = dieName(&scope);
-    out.push_back(Frame{pc, sourceFile(file), line, std::move(name)});
+  // enclosing real function ends the chain. Names are the linkage name (mangled, so fully
+  // qualified) where the debug info has one, else the bare name.
+  for (const FunctionIndex::Scope& scope : scopes) {
+    const auto [name, isLinkageName] = unit->functions.NameOf(scope.die);
+    out.push_back(
+        Frame{pc, sourceFile(file), line,
+              isLinkageName ? demangled(name) : std::string(name != nullptr ? name : "")});
     qualified = isLinkageName;
-    if (dwarf_tag(&scope) != DW_TAG_inlined_subroutine) break;
-    Dwarf_Attribute attribute;
-    Dwarf_Word callFile = 0, callLine = 0;
-    dwarf_formudata(dwarf_attr(&scope, DW_AT_call_file, &attribute), &callFile);
-    dwarf_formudata(dwarf_attr(&scope, DW_AT_call_line, &attribute), &callLine);
+    if (!scope.inlined) break;
+    const auto [callFile, callLine] = unit->functions.CallSiteOf(scope.die);
     file = fileName(callFile);
     line = static_cast<int>(callLine);
   }
@@ -191,7 +191,7 @@ void Session::resolveIn(Dwfl_Module* module, uintptr_t pc, std::vector<Frame>& o
   if (!moduleInfo.symbols) moduleInfo.symbols.emplace(module);
   const char* symbol = moduleInfo.symbols->At(pc);
   if (symbol == nullptr) return;
-  std::string name = demangle(symbol);
+  std::string name = demangled(symbol);
   // Trust the symbol only where it agrees with the debug info: identical code folding can give two
   // functions one address.
   Frame& outermost = out.back();

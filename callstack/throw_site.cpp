@@ -55,10 +55,19 @@ thread_local bool reading = false;
 
 uintptr_t holderStart() { return reinterpret_cast<uintptr_t>(&holder); }
 
-// The module (its load address) that holds `address`; 0 when unknown.
+// The module (its load address) that holds `address`; 0 when unknown. Asked of every frame the
+// search phase reads: where the C library has the lookup it offers unwinders, that is used rather
+// than dladdr, which goes on to search the module's symbols.
 uintptr_t moduleOf(const void* address) {
+#ifdef DLFO_EH_SEGMENT_TYPE
+  dl_find_object found{};
+  return _dl_find_object(const_cast<void*>(address), &found) == 0
+             ? reinterpret_cast<uintptr_t>(found.dlfo_map_start)
+             : 0;
+#else
   Dl_info info{};
   return dladdr(address, &info) != 0 ? reinterpret_cast<uintptr_t>(info.dli_fbase) : 0;
+#endif
 }
 
 using Personality = _Unwind_Reason_Code (*)(int, _Unwind_Action, _Unwind_Exception_Class,

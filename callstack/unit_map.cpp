@@ -1,8 +1,13 @@
 #include "callstack/internal/unit_map.h"
 
+#include <dwarf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -64,6 +69,59 @@ void readAddressRanges(Dwarf* dwarf, const std::vector<UnitOffsets>& units,
   }
 }
 
+// The offsets of the units of .debug_info, read from the file by pread rather than through the
+// mapping libdw reads it by: the headers lie far apart, and the first touch of each page of the
+// mapping is a page fault that maps the pages around it too, which cost more than the rest of the
+// first lookup's setting up. Empty where this reader does not take the file so (a section that is
+// not the file's own bytes, a unit of a kind it does not know, a file that is not the one mapped),
+// and libdw walks the units instead.
+std::vector<UnitOffsets> unitsFromFile(Dwfl_Module* module, Dwarf* dwarf) {
+  uint64_t sectionOffset = 0;
+  const std::string_view info = SectionBytes(dwarf, ".debug_info", &sectionOffset);
+  // The file the debug info was read from: the separate debug file, else the module's own.
+  const char *mainFile = nullptr, *debugFile = nullptr;
+  dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, &mainFile, &debugFile);
+  const char* path = debugFile != nullptr ? debugFile : mainFile;
+  if (sectionOffset == 0 || info.size() < 24 || path == nullptr) return {};
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::vector<UnitOffsets> units;
+  unsigned char header[24];
+  // The file is the one mapped where its first unit's header reads the same.
+  bool ok = pread(fd, header, sizeof header, static_cast<off_t>(sectionOffset)) ==
+                static_cast<ssize_t>(sizeof header) &&
+            std::memcmp(header, info.data(), sizeof header) == 0;
+  for (size_t at = 0; ok && at + 4 < info.size();) {
+    const size_t want = std::min(sizeof header, info.size() - at);
+    ok = pread(fd, header, want, static_cast<off_t>(sectionOffset + at)) ==
+         static_cast<ssize_t>(want);
+    Cursor in(std::string_view(reinterpret_cast<const char*>(header), want));
+    uint64_t length = in.Fixed(4);
+    size_t offsetSize = 4;
+    if (length == 0xffffffff) {
+      offsetSize = 8;
+      length = in.Fixed(8);
+    } else if (length >= 0xfffffff0) {
+      ok = false;
+    }
+    const uint64_t version = in.Fixed(2);
+    size_t headerSize = in.At() + offsetSize + 1;  // the abbreviations' offset, the address size
+    if (version == 5) {
+      const uint64_t type = in.Fixed(1);
+      headerSize++;
+      ok = ok && (type == DW_UT_compile || type == DW_UT_partial);
+    }
+    const size_t lengthSize = offsetSize == 8 ? 12 : 4;
+    ok = ok && !in.Failed() && version >= 2 && version <= 5 &&
+         length <= info.size() - at - lengthSize && lengthSize + length >= headerSize;
+    if (ok) units.push_back({at, at + headerSize});
+    at += lengthSize + length;
+  }
+  close(fd);
+  if (!ok) units.clear();
+  return units;
+}
+
 }  // namespace
 
 UnitMap::UnitMap(Dwfl_Module* module) {
@@ -73,12 +131,14 @@ UnitMap::UnitMap(Dwfl_Module* module) {
     if (low != 0 && high > low) claims_.push_back({low, high, unit});  // else code discarded
   };
   // The units, which the address-range sets name by the offsets of their headers.
-  std::vector<UnitOffsets> units;
-  Dwarf_Off offset = 0, next = 0;
-  size_t headerSize = 0;
-  for (; dwarf_nextcu(dwarf_, offset, &next, &headerSize, nullptr, nullptr, nullptr) == 0;
-       offset = next)
-    units.push_back({offset, offset + headerSize});
+  std::vector<UnitOffsets> units = unitsFromFile(module, dwarf_);
+  if (units.empty()) {
+    Dwarf_Off offset = 0, next = 0;
+    size_t headerSize = 0;
+    for (; dwarf_nextcu(dwarf_, offset, &next, &headerSize, nullptr, nullptr, nullptr) == 0;
+         offset = next)
+      units.push_back({offset, offset + headerSize});
+  }
   std::vector<bool> listed(units.size(), false);
   readAddressRanges(dwarf_, units, listed, claim);
   for (size_t i = 0; i < units.size(); i++) {

@@ -5,16 +5,19 @@
 
 #include <elfutils/libdw.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace callstack {
 
 // The bytes of one section of the file the debug info was read from; empty when there is no such
 // section or it is still compressed (libdw decompresses the sections it knows when it opens the
-// file).
-std::string_view SectionBytes(Dwarf* dwarf, std::string_view name);
+// file). Where `fileOffset` is given, it is set to where the bytes lie in the file, or 0 where they
+// are not the file's own (decompressed, converted).
+std::string_view SectionBytes(Dwarf* dwarf, std::string_view name, uint64_t* fileOffset = nullptr);
 
 // A cursor over little-endian DWARF data; any read past the end marks it failed and yields 0.
 class Cursor {
@@ -29,8 +32,19 @@ class Cursor {
   uint64_t Fixed(size_t size) {
     if (size > 8 || bytes_.size() - at_ < size) return fail();
     uint64_t value = 0;
-    for (size_t i = 0; i < size; i++)
-      value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+    if (std::endian::native == std::endian::little && (size == 4 || size == 8)) {
+      // The sizes of offsets and addresses, read as the machine reads them.
+      if (size == 4) {
+        uint32_t word = 0;
+        std::memcpy(&word, bytes_.data() + at_, 4);
+        value = word;
+      } else {
+        std::memcpy(&value, bytes_.data() + at_, 8);
+      }
+    } else {
+      for (size_t i = 0; i < size; i++)
+        value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+    }
     at_ += size;
     return value;
   }
@@ -50,6 +64,10 @@ class Cursor {
     return fail();
   }
   int64_t Sleb() {
+    if (at_ < bytes_.size() && (static_cast<unsigned char>(bytes_[at_]) & 0x80) == 0) {
+      const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+      return (byte & 0x40) != 0 ? static_cast<int64_t>(byte) - 0x80 : byte;
+    }
     uint64_t value = 0;
     int shift = 0;
     while (at_ < bytes_.size()) {

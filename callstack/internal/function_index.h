@@ -6,7 +6,9 @@
 
 #include <elfutils/libdw.h>
 
+#include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "callstack/internal/die_skimmer.h"
@@ -17,10 +19,28 @@ class FunctionIndex {
  public:
   explicit FunctionIndex(Dwarf_Die* unit);
 
+  // A function-like scope: an inlined instance, or the function that holds them.
+  struct Scope {
+    Dwarf_Off die;  // as dwarf_offdie takes it
+    bool inlined;
+  };
   // The chain of function-like scopes around `address` (module-relative): the inlined instances,
   // innermost first, then the function that holds them. Empty when no function of the unit holds
   // the address.
-  std::vector<Dwarf_Die> ScopesAt(Dwarf_Addr address);
+  std::vector<Scope> ScopesAt(Dwarf_Addr address);
+
+  // The name of a scope's function: the linkage name where the debug info has one, else the bare
+  // name (nullptr for none), both looked up through the abstract origin of an inlined instance.
+  // The second member says whether it is the linkage name.
+  std::pair<const char*, bool> NameOf(Dwarf_Off die);
+  // Where an inlined instance is called from: its DW_AT_call_file and DW_AT_call_line, 0 where
+  // it has none.
+  std::pair<uint64_t, uint64_t> CallSiteOf(Dwarf_Off die);
+
+  // What the unit's own DIE says of its line program (see DieSkimmer::LineProgram).
+  bool LineProgram(Dwarf_Off& offset, const char*& compDir) const {
+    return readable_ && skimmer_.LineProgram(offset, compDir);
+  }
 
  private:
   struct FunctionRange {
@@ -36,11 +56,17 @@ class FunctionIndex {
 
   Dwarf_Off functionAt(Dwarf_Addr address);
   Dwarf_Off foundFunctionAt(Dwarf_Addr address) const;
+  // The code ranges of a DIE, read by the skimmer where it can, else by libdw.
+  void codeRanges(const DieSkimmer::Entry& entry);
+  // Descends from `function` through the scopes that hold `address`, the skimmer's way; false
+  // where it cannot read them.
+  bool descend(Dwarf_Off function, Dwarf_Addr address, std::vector<Scope>& chain);
 
   Dwarf_Die unit_;
   DieSkimmer skimmer_;
   bool readable_ = false;  // whether skimmer_ reads the unit; the slow way serves otherwise
-  std::vector<FunctionRange> functions_;  // found so far, sorted by low
+  std::vector<FunctionRange> functions_;   // found so far, sorted by low
+  std::vector<DieSkimmer::Range> ranges_;  // of the DIE last read
   // Where the reading stopped: a position among the children of the unit, then of each namespace
   // and function met on the way, in that order. The compilers place most concrete functions at
   // the level of the unit or of their namespace (a member function's refers to its declaration in

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,9 +29,10 @@ class Session {
   // exit. Safe from any thread: libdw is not thread-safe, so every use holds the session's lock.
   static Session& Get();
 
-  // Appends the frames at `pc`: one per inlined call, the outermost last; a frame with only the pc
-  // where nothing is known of it.
-  void Resolve(uintptr_t pc, std::vector<Frame>& out);
+  // The frames at `pc`: one per inlined call, the outermost last; a frame with only the pc where
+  // nothing is known of it. They stay as they are for the life of the process, so the caller reads
+  // them without the lock.
+  const std::vector<Frame>& Resolve(uintptr_t pc);
 
  private:
   struct Module;
@@ -42,13 +44,19 @@ class Session {
   Module& moduleData(Dwfl_Module* module);
   Unit& unitData(Dwarf_Die* unit);
   void resolveIn(Dwfl_Module* module, uintptr_t pc, std::vector<Frame>& out);
+  // The demangled form of a name of the debug info or the symbol table, each demangled once.
+  const std::string& demangled(const char* name);
 
   std::mutex mu_;
   Dwfl* dwfl_ = nullptr;
   std::map<Dwfl_Module*, std::unique_ptr<Module>> modules_;
   std::map<std::pair<Dwarf*, Dwarf_Off>, std::unique_ptr<Unit>> units_;
-  // Code addresses already looked up: checks report from the same call sites over and over.
+  // Code addresses already looked up: checks report from the same call sites over and over. A
+  // node's frames never change once made, nor move.
   std::unordered_map<uintptr_t, std::vector<Frame>> resolved_;
+  // By the address of the name, which lies in the module's mapped file: the frames of a report
+  // share the functions they were inlined from.
+  std::unordered_map<const char*, std::string> demangled_;
 };
 
 }  // namespace callstack

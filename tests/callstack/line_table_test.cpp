@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -45,8 +46,8 @@ TEST(LineTableTest, AnswersAsLibdwForEveryUnitOfThisProgram) {
       dwarf_lineaddr(dwarf_onesrcline(lines, i), &rowAddress);
       for (Dwarf_Addr address : {rowAddress - 1, rowAddress, rowAddress + 1, rowAddress + 3}) {
         Dwarf_Line* want = dwarf_getsrc_die(&unit, address);
-        const callstack::LineTable::Row* got = table.At(address);
-        ASSERT_EQ(want != nullptr, got != nullptr) << std::hex << address;
+        const std::optional<callstack::LineTable::Row> got = table.At(address);
+        ASSERT_EQ(want != nullptr, got.has_value()) << std::hex << address;
         if (want == nullptr) continue;
         int line = 0;
         dwarf_lineno(want, &line);
