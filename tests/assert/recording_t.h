@@ -33,6 +33,22 @@ inline std::string section(const std::string& report, std::string_view label) {
   start += label.size();
   return report.substr(start, report.find("\n\r", start) - start);
 }
+// The entries of a report's call-site trace, innermost first ("file.cpp:12").
+inline std::vector<std::string> traceEntries(const std::string& report) {
+  const std::string label = "\r\tError Trace:\t", between = "\n\r\t\t\t";
+  const size_t start = report.find(label);
+  if (start == std::string::npos) return {};
+  const size_t end = report.find("\n\r\tError:", start);
+  const std::string trace = report.substr(start + label.size(), end - start - label.size());
+  std::vector<std::string> entries;
+  for (size_t pos = 0; !trace.empty();) {
+    const size_t next = trace.find(between, pos);
+    entries.push_back(trace.substr(pos, next - pos));
+    if (next == std::string::npos) break;
+    pos = next + between.size();
+  }
+  return entries;
+}
 // The failure text of a report, as Fail indented it.
 inline std::string failureText(const std::string& report) { return section(report, "\r\tError:"); }
 // The caller's message of a report.
