@@ -53,7 +53,8 @@ class TraceBuilder {
     if (call.file.empty() || callstack::OwnerOf(call) != FrameOwner::kUser)
       return std::move(sites_);
     std::string entry = entryOf(callFile, line);
-    if (std::ranges::find(sites_.trace, entry) != sites_.trace.end()) return std::move(sites_);
+    if (std::find(sites_.trace.begin(), sites_.trace.end(), entry) != sites_.trace.end())
+      return std::move(sites_);
     sites_.trace.insert(sites_.trace.begin(), std::move(entry));
     sites_.innermost = {std::string(callFile), line};
     return std::move(sites_);

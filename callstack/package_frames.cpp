@@ -20,7 +20,9 @@ constexpr PackageFile kPackageFiles[] = {
 constexpr std::string_view kConfiguredRoot = CALLSTACK_PACKAGE_ROOT;
 constexpr std::string_view kThisFile = "callstack/package_frames.cpp";
 
-size_t elementCount(std::string_view path) { return 1 + std::ranges::count(path, '/'); }
+size_t elementCount(std::string_view path) {
+  return 1 + static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
+}
 
 // The files by their relative paths, and the most path elements any of them has.
 struct Index {
