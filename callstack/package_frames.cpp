@@ -30,7 +30,7 @@ struct Index {
   size_t mostElements = 0;
 };
 
-const Index& index() {
+const Index& packageIndex() {
   // Never destroyed: traces may be taken while the program exits.
   static const Index* const built = [] {
     auto* index = new Index;
@@ -61,7 +61,7 @@ bool isPackageRoot(std::string_view root) {
 }  // namespace
 
 const PackageFile* PackageFileOf(std::string_view file) {
-  const Index& files = index();
+  const Index& files = packageIndex();
   // The path's last elements, one more each round: "value.h", "dyn/value.h", "include/dyn/...".
   size_t start = file.size();
   for (size_t elements = 1; elements <= files.mostElements && start > 0; ++elements) {

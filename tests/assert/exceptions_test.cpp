@@ -214,10 +214,10 @@ TEST(HTTPAssertions, AThrownValueIsReportedWithItsTypeAndSite) {
     EXPECT_FALSE(assert::HTTPSuccess(t, handler, "GET", "/", {}));
     ASSERT_EQ(t.reports.size(), 1u);
     // The handler is the user's code too: its frame follows the thrower's.
-    const std::string handlerSite =
-        "\n\r\t\t\toperator()\n\r\t\t\t\texceptions_test.cpp:" + std::to_string(handlerLine);
-    EXPECT_EQ(failureText(t.reports[0]), indented("Handler panicked on GET \"/?\"" +
-                                                  expand(c.rest, functionOf(c.f)) + handlerSite));
+    EXPECT_TRUE(asserttest::endsWithFrameAt(
+        failureText(t.reports[0]),
+        "Handler panicked on GET \"/?\"" + expand(c.rest, functionOf(c.f)) + "\n\r\t\t\t",
+        "exceptions_test.cpp:" + std::to_string(handlerLine)));
   }
 }
 

@@ -163,9 +163,11 @@ TEST(HTTPAssertions, AThrowingHandlerIsAFailureNotAnEscape) {
     dyn::Panic(dyn::Value("no name"));
   };
   // The handler is the user's code: the throw site names its line.
-  auto thrownAt = [](int line) {
-    return "\n\r\tThrown at:\toperator()\n\r\t\t\t\thttp_assertions_test.cpp:" +
-           std::to_string(line);
+  auto reportedAt = [](const RecordingT& r, const std::string& text, int line) {
+    if (r.reports.size() != 1)
+      return ::testing::AssertionFailure() << r.reports.size() << " reports, want 1";
+    return asserttest::endsWithFrameAt(failureText(r.reports[0]), text + "\n\r\tThrown at:\t",
+                                       "http_assertions_test.cpp:" + std::to_string(line));
   };
   // What follows is the throw site (exceptions_test.cpp).
   const std::string boom =
@@ -184,8 +186,7 @@ TEST(HTTPAssertions, AThrowingHandlerIsAFailureNotAnEscape) {
   }
   RecordingT p;
   EXPECT_FALSE(assert::HTTPError(p, panicking, "DELETE", "/item", {}));
-  EXPECT_TRUE(
-      reportedText(p, "Handler panicked on DELETE \"/item?\": no name" + thrownAt(panicLine)));
+  EXPECT_TRUE(reportedAt(p, "Handler panicked on DELETE \"/item?\": no name", panicLine));
   // A panic value that points into the handler's frame is shown as it was at the panic point.
   const int panicWithLocalLine = __LINE__ + 3;
   http::HandlerFunc panickingWithLocal = [](http::ResponseWriter&, const http::Request&) {
@@ -194,10 +195,10 @@ TEST(HTTPAssertions, AThrowingHandlerIsAFailureNotAnEscape) {
   };
   RecordingT l;
   EXPECT_FALSE(assert::HTTPSuccess(l, panickingWithLocal, "GET", "/", {}));
-  EXPECT_TRUE(reportedText(l,
-                           "Handler panicked on GET \"/?\": &[a text long enough to live on the "
-                           "heap, freed meanwhile]" +
-                               thrownAt(panicWithLocalLine)));
+  EXPECT_TRUE(reportedAt(l,
+                         "Handler panicked on GET \"/?\": &[a text long enough to live on the "
+                         "heap, freed meanwhile]",
+                         panicWithLocalLine));
   RecordingT none;
   EXPECT_FALSE(assert::HTTPRedirect(none, http::HandlerFunc(), "GET", "/", {}));
   EXPECT_EQ(none.reports.size(), 1u);

@@ -58,6 +58,22 @@ inline std::string messages(const std::string& report) {
 // `text` as Fail indents a failure text.
 inline std::string indented(std::string_view text) { return assert::indentMessageLines(text, 2); }
 
+// Whether the failure text `got` is `head` (not yet indented, up to a throw-site frame's function
+// name: "...\n\r\tThrown at:\t" for the first frame, "...\n\r\t\t\t" for a later one) and that
+// frame, at `site` ("file.cpp:12"), of whatever function name: a lambda is known by its full name
+// where it has a frame of its own and as "operator()" where it is inlined.
+inline ::testing::AssertionResult endsWithFrameAt(const std::string& got, std::string_view head,
+                                                  const std::string& site) {
+  const std::string start = indented(head), fileLine = "\n\t\r\t\t\t\t" + site;
+  const size_t nameEnd = got.find('\n', start.size());
+  if (got.starts_with(start) && nameEnd != std::string::npos && nameEnd > start.size() &&
+      got.substr(nameEnd) == fileLine)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "failure text\n"
+                                       << got << "\nwant\n"
+                                       << start << "<function>" << fileLine;
+}
+
 // `text` with every "0x" and the hexadecimal digits after it replaced by "ADDR".
 inline std::string withoutAddresses(std::string text) {
   for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 4)) {
