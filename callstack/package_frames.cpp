@@ -2,6 +2,8 @@
 #include "callstack/package_frames.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -54,8 +56,30 @@ std::string_view compiledRoot() {
   return file.substr(0, file.size() - kThisFile.size() - 1);
 }
 
-bool isPackageRoot(std::string_view root) {
+bool isRoot(std::string_view root) {
   return root == kConfiguredRoot || (!root.empty() && root == compiledRoot());
+}
+
+// Whether `root` holds a "." or ".." element: the debug info joins a file given by a relative
+// path ("../src/dyn/value.cpp", as a build that rewrites paths to relative ones passes it) to the
+// compilation directory as it is.
+bool hasDotElement(std::string_view root) {
+  for (size_t at = root.find('.'); at != std::string_view::npos; at = root.find('.', at + 1)) {
+    const bool starts = at == 0 || root[at - 1] == '/';
+    const size_t end = root.find('/', at);
+    const std::string_view element =
+        root.substr(at, end == std::string_view::npos ? end : end - at);
+    if (starts && (element == "." || element == "..")) return true;
+  }
+  return false;
+}
+
+bool isPackageRoot(std::string_view root) {
+  if (isRoot(root)) return true;
+  if (!hasDotElement(root)) return false;
+  std::string normal = std::filesystem::path(root).lexically_normal().string();
+  if (normal.size() > 1 && normal.ends_with('/')) normal.pop_back();
+  return isRoot(normal);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 //   - A source file (.cpp) is compiled only into the package's own libraries, under the root the
 //     package was built from, so the frame's file must be that root followed by the relative path.
 //     The root is the configured source directory, or the one this library's own file name gives
-//     (__FILE__), which a build's file-prefix map rewrites as it rewrites the debug info's paths.
+//     (__FILE__), which a build's file-prefix map rewrites as it rewrites the debug info's paths;
+//     "." and ".." elements of the frame's root are resolved by the path's text alone (a build
+//     that passes relative paths leaves them in the debug info).
 //   - A header's code (the assertion templates, dyn's conversions) is compiled into the user's own
 //     objects from wherever the user's build finds the package's headers: the source tree, a
 //     FetchContent or add_subdirectory copy, an installed <prefix>/include. Its root is not known
@@ -50,7 +52,8 @@ struct PackageFile {
 };
 
 // The package's file that `file`, a source path as the debug info gives it, names, by the rules
-// above; nullptr when it names none. Safe from any thread; allocates nothing after its first call.
+// above; nullptr when it names none. Safe from any thread; allocates nothing after its first call
+// but to resolve "." and ".." elements.
 const PackageFile* PackageFileOf(std::string_view file);
 
 // Whose code `frame` runs, judged by its file: the toolchain's first, then the package's.

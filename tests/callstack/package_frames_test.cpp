@@ -29,6 +29,10 @@ TEST(PackageFrames, OwnerByPath) {
       {root + "/callstack/current.cpp", FrameOwner::kPlatform, "callstack"},
       {root + "/assert/assertions.cpp", FrameOwner::kAssertions, "assert"},
       {root + "/http/adapters/httplib.cpp", FrameOwner::kPlatform, "http"},
+      // ... as a build that passes relative paths leaves them: joined to its build directory.
+      {root + "/build/../dyn/value.cpp", FrameOwner::kPlatform, "dyn"},
+      {root + "/./assert/assertions.cpp", FrameOwner::kAssertions, "assert"},
+      {root + "/../elsewhere/dyn/value.cpp", FrameOwner::kUser, ""},
       // Its headers under any root: the source tree, an installed tree, a FetchContent copy.
       {root + "/dyn/value.h", FrameOwner::kPlatform, "dyn"},
       {"/usr/local/include/assert/assertions.h", FrameOwner::kAssertions, "assert"},
