@@ -34,6 +34,7 @@ class TraceBuilder {
     } else if (owner == FrameOwner::kUser && !IsRunnerFrame(f)) {
       // The first of the user's frames called the assertion; one without a file is named by the
       // call's recorded position, if at all (finish).
+      if (!metCaller_) callerFile_ = f.file;
       metCaller_ = true;
       if (!f.file.empty()) record(f.file, f.line);
     }
@@ -55,6 +56,12 @@ class TraceBuilder {
     std::string entry = entryOf(callFile, line);
     if (std::find(sites_.trace.begin(), sites_.trace.end(), entry) != sites_.trace.end())
       return std::move(sites_);
+    // The caller's frame, in the file of the call, names the call by another line of its
+    // statement (a call inside a macro's arguments written across lines: clang's debug info
+    // names the macro's first line, its __builtin_LINE the last).
+    if (!callerFile_.empty() &&
+        text::LastPathElement(callerFile_) == text::LastPathElement(callFile))
+      return std::move(sites_);
     sites_.trace.insert(sites_.trace.begin(), std::move(entry));
     sites_.innermost = {std::string(callFile), line};
     return std::move(sites_);
@@ -68,6 +75,7 @@ class TraceBuilder {
 
   CallSites sites_;
   bool metCaller_ = false;
+  std::string callerFile_;  // the file of the user's frame that called the assertion, if known
 };
 
 }  // namespace

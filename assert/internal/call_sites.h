@@ -12,13 +12,17 @@
 // not listed.
 //
 // The assertion's call also recorded its own position (assert/handle.h). That position is the
-// trace's innermost entry where the debug info does not already list it: when it is a file of the
+// trace's innermost entry where the debug info does not name the call: when it is a file of the
 // user's (not the package's, which is where the object form's methods and forwarding helpers
-// record theirs) and its "file:line" is none of the trace's entries, it is put first. It so names
-// the call in a frame without debug info (which has no file and is not listed itself) and a frame
-// the debug info lost (a call the compiler made a jump). A helper of the user's that takes an
-// assert::Handle records its own caller's line, which the trace lists already: nothing changes
-// then.
+// record theirs), its "file:line" is none of the trace's entries, and the user's frame that called
+// the assertion has no file or another file than the position's, it is put first. It so names the
+// call in a frame without debug info (which has no file and is not listed itself) and in a frame
+// the stack lost (a call the compiler made a jump) from another file. A caller's frame in the
+// position's own file is the call, even where its line differs: a call written across lines
+// inside a macro's arguments is named by the macro's first line in clang's debug info and by its
+// last in the recorded position, and the trace keeps the debug info's. A helper of the user's that
+// takes an assert::Handle records its own caller's line, which the trace lists already: nothing
+// changes then.
 #pragma once
 
 #include <string>
