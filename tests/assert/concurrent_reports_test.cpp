@@ -41,7 +41,7 @@ void failOnce(assert::TestingT& t, int thread, int report) {
   assert::Equal(t, "expected text", "actual text", "thread %d report %d", thread, report);
 }
 
-// `threads` threads, each failing `reports` times. The model report (thread 0, number 0) is one
+// `threadCount` threads, each failing `reports` times. The model report (thread 0, number 0) is one
 // thread's single report, so that its call-site trace is that of every other report.
 void failFromManyThreads(assert::TestingT& t, int threadCount = kThreads,
                          int reports = kReportsPerThread) {
