@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assert/assertions.h"
+#include "assert/internal/call_sites.h"
 #include "assert/internal/package.h"
 #include "callstack/throw_site.h"
 #include "dyn/format.h"

@@ -4,10 +4,15 @@
 // without reading any debug info.
 //
 // The call-site trace (CallerInfo) names the frames between the package and the check from the
-// program's debug info; the frame of a caller compiled without it (no -g) has no file or line, and
-// the trace takes the call's position from the handle instead. The object form's methods
-// (Assertions) and forwarding helpers record their own positions, which lie in the package and
-// are never shown: only the debug info names the line of a method call made from code without it.
+// program's debug info. Where that lacks the call, the handle's position stands in: when the
+// position lies in a file of the user's, its "file:line" is not in the trace already and the
+// frame that called the assertion has no file or another one, it is the trace's first entry. So
+// a caller compiled without debug info (no -g: its frame has no file or line) and a caller the
+// stack lost (a call the compiler made a jump) are named by their call.
+// A helper of the user's that takes a Handle records its own caller's line, which the trace lists
+// already. The object form's methods (Assertions) and forwarding helpers record their own
+// positions, which lie in the package and are never shown: only the debug info names the line of
+// a method call made from code without it.
 //
 // The position is the compiler's __builtin_FILE() and __builtin_LINE() of the call (what
 // std::source_location::current() is made of, GCC and clang alike) rather than a whole

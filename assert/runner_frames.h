@@ -1,7 +1,9 @@
 // What a runner of checks tells the assertion package about the call stack: which frames are its
-// own. A runner (the harness) calls a check's function from functions of its own, and a check may
-// run code through the runner (subchecks, cleanups, threads it starts): those frames name no call
-// site of the user's, so the call-site trace of a failure leaves them out.
+// own. A runner calls a check's function from functions of its own, and a check may run code
+// through the runner (subchecks, cleanups, threads it starts): those frames name no call site of
+// the user's, so the call-site trace of a failure leaves them out. The package's own harness
+// registers nothing: its frames are the package's own files, which the trace knows already
+// (callstack/package_frames.h). This is for a runner that is not the package's.
 //
 // The runner registers one predicate when it starts a check; the trace asks every registered
 // predicate of each frame it passes. The package names no runner: a program that runs its checks

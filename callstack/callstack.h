@@ -1,5 +1,6 @@
 // Frames of the calling thread's stack, read from the program's own debug info, and the name and
-// path judgements a call-site trace needs to pick the user's frames out of them.
+// path judgements a call-site trace needs to pick the user's frames out of them (whose code a
+// frame runs: callstack/package_frames.h).
 #pragma once
 
 #include <cstdint>
@@ -78,18 +79,6 @@ std::string LastNamePart(std::string_view qualifiedName);
 // names in template arguments do not count: "std::function<void (lib::T&)>::operator()(lib::T&)
 // const" is inside "std" only.
 bool InNamespace(std::string_view qualifiedName, std::string_view ns);
-
-// Whether the frame runs one of this library's own functions: one declared in namespace
-// callstack, judged by its name as InNamespace does.
-//
-// Every library that a call-site trace looks through offers a function of this name and meaning in
-// its own namespace, answering for its own frames only, so that a layer above asks the layers
-// beneath it and none matches another's names or paths. Frames are told apart by the qualified
-// name of their function rather than by code addresses: a caller's code inlined into a library
-// function shares that function's addresses but is still the caller's, under its own name. A
-// lambda or other function of internal linkage inlined into a library function is known by its
-// bare name only (see Frame::function) and is not recognised.
-bool IsOwnFrame(const Frame& frame);
 
 // Whether the frame's source file is a header of the C++ toolchain itself (the standard library,
 // the compiler's own include directory): the std::function / std::invoke plumbing between a caller

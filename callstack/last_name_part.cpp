@@ -181,7 +181,7 @@ NameParts scanName(std::string_view s) {
   return parts();
 }
 
-// scanName through a cache: a call-site trace asks several layers about each frame, and the same
+// scanName through a cache: a call-site trace names every frame it passes, and the same
 // functions come back in every trace, while scanning a long templated name costs thousands of
 // instructions. Short names are scanned each time.
 NameParts scanNameCached(std::string_view s) {
@@ -232,7 +232,5 @@ bool InNamespace(std::string_view qualifiedName, std::string_view ns) {
   const std::string_view name = scanNameCached(qualifiedName).qualified;
   return !ns.empty() && name.starts_with(ns) && name.substr(ns.size()).starts_with("::");
 }
-
-bool IsOwnFrame(const Frame& frame) { return InNamespace(frame.function, "callstack"); }
 
 }  // namespace callstack

@@ -8,9 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "assert/runner_frames.h"
 #include "dyn/thrown.h"
-#include "harness/internal/own_frame.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/throw_site.h"
 
@@ -159,11 +157,7 @@ std::span<const AssertionSpan> CheckLife::LockedAssertions(const T& t) {
 }  // namespace detail
 
 T::T() : T(std::string()) {}
-// Every check starts with its handle: the assertions learn here which frames are the harness's.
-T::T(std::string name) : name_(std::move(name)), state_(new State) {
-  state_->element = name_;
-  assert::RegisterRunnerFrames(&IsOwnFrame);
-}
+T::T(std::string name) : name_(std::move(name)), state_(new State) { state_->element = name_; }
 
 T::~T() {
   detail::CheckLife::RunCleanups(*this);

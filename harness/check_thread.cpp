@@ -7,16 +7,17 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "callstack/callstack.h"
+#include "callstack/package_frames.h"
 #include "callstack/throw_site.h"
 #include "dyn/format.h"
 #include "dyn/panic.h"
 #include "harness/internal/check_life.h"
-#include "harness/internal/own_frame.h"
 #include "harness/internal/run_state.h"
 #include "harness/internal/thread_starters.h"
 
@@ -51,19 +52,26 @@ void finish(Ending& e) {
   e.cv.notify_all();
 }
 
+// Whether `f` runs code of the package's layer `layer` (callstack/package_frames.h).
+bool inLayer(const callstack::Frame& f, std::string_view layer) {
+  const callstack::PackageFile* file = callstack::PackageFileOf(f.file);
+  return file != nullptr && file->layer == layer;
+}
+
 // The frames of the stack at a panic point from the panic up to the check's function: the
 // harness's frames that started the check, and the library plumbing between them, name nothing
 // the check's author wrote. The check's thread starts in runEntry, so the outermost of the
 // harness's frames is where it started the check; harness frames further in than the check's
 // function (a handle the check reported through) are kept.
 std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& stack) {
-  auto start = std::find_if(stack.rbegin(), stack.rend(), harness::IsOwnFrame);
+  auto start = std::find_if(stack.rbegin(), stack.rend(),
+                            [](const callstack::Frame& f) { return inLayer(f, "harness"); });
   if (start == stack.rend()) return stack;  // not started here: keep everything
   std::vector<callstack::Frame> out(stack.begin(), start.base() - 1);
   // Between the check's function and that start lie the harness's own runner (stops, cleanups),
   // the stack reader's frames that record a throw site and the toolchain's std::function plumbing.
-  while (!out.empty() && (callstack::IsToolchainFrame(out.back()) ||
-                          harness::IsOwnFrame(out.back()) || callstack::IsOwnFrame(out.back())))
+  while (!out.empty() && (callstack::OwnerOf(out.back()) == callstack::FrameOwner::kToolchain ||
+                          inLayer(out.back(), "harness") || inLayer(out.back(), "callstack")))
     out.pop_back();
   return out;
 }

@@ -37,11 +37,6 @@ std::string getWhitespaceString(dyn::SourceLocation where = dyn::SourceLocation:
 // "Test_isEmpty"; not "Testing").
 bool isTest(std::string_view name, std::string_view prefix);
 
-// Whether a frame belongs to the package, its siblings or the platform beneath it (the stack
-// reader, values and formatting, the harness, the toolchain's headers): the frames a call-site
-// trace leaves out.
-bool isPackageOrPlatformFrame(const callstack::Frame& f);
-
 // What a function under test ended with.
 struct Caught {
   bool threw = false;

@@ -41,11 +41,14 @@ void failOnce(assert::TestingT& t, int thread, int report) {
   assert::Equal(t, "expected text", "actual text", "thread %d report %d", thread, report);
 }
 
-void failFromManyThreads(assert::TestingT& t) {
+// `threadCount` threads, each failing `reports` times. The model report (thread 0, number 0) is one
+// thread's single report, so that its call-site trace is that of every other report.
+void failFromManyThreads(assert::TestingT& t, int threadCount = kThreads,
+                         int reports = kReportsPerThread) {
   std::vector<std::thread> threads;
-  for (int i = 0; i < kThreads; i++) {
-    threads.emplace_back([&t, i] {
-      for (int k = 0; k < kReportsPerThread; k++) failOnce(t, i, k);
+  for (int i = 0; i < threadCount; i++) {
+    threads.emplace_back([&t, i, reports] {
+      for (int k = 0; k < reports; k++) failOnce(t, i, k);
     });
   }
   for (std::thread& thread : threads) thread.join();
@@ -78,7 +81,7 @@ void expectEveryReportWhole(const std::vector<std::string>& pieces, const std::s
 
 TEST(ConcurrentReports, EveryReportIntoAUserHandleArrivesWhole) {
   CollectingT model;
-  failOnce(model, 0, 0);
+  failFromManyThreads(model, 1, 1);
   CollectingT t;
   failFromManyThreads(t);
   expectEveryReportWhole(t.Reports(), model.Reports().at(0));
@@ -86,7 +89,7 @@ TEST(ConcurrentReports, EveryReportIntoAUserHandleArrivesWhole) {
 
 TEST(ConcurrentReports, EveryReportIntoTheHarnessHandleArrivesWhole) {
   harness::T model;
-  failOnce(model, 0, 0);
+  failFromManyThreads(model, 1, 1);
   harness::T t;
   failFromManyThreads(t);
   EXPECT_TRUE(t.Failed());

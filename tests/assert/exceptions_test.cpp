@@ -43,6 +43,8 @@ std::string expand(const std::string& rest, const char* function) {
 const char* functionOf(void (*f)()) {
   if (f == widgets::ThrowRuntimeError) return "widgets::ThrowRuntimeError()";
   if (f == widgets::ThrowJamError) return "widgets::ThrowJamError()";
+  if (f == widgets::ThrowStuckJamError) return "widgets::ThrowStuckJamError()";
+  if (f == widgets::ThrowInvalidArgument) return "widgets::ThrowInvalidArgument()";
   if (f == widgets::ThrowInt) return "widgets::ThrowInt()";
   if (f == widgets::ThrowJam) return "widgets::ThrowJam()";
   if (f == widgets::ThrowText) return "widgets::ThrowText()";
@@ -70,8 +72,8 @@ TEST(Throws, VerdictsAndFailureTexts) {
   const std::vector<ThrowerCase> cases = {
       {"the exact type", widgets::ThrowRuntimeError, true, ""},
       {"a derived type", widgets::ThrowJamError, true, ""},
-      {"an unrelated type", [] { throw std::invalid_argument("bad width"); }, false,
-       "\n\r\tThrown:\t\tstd::invalid_argument\n\r\twhat():\t\tbad width"},
+      {"an unrelated type", widgets::ThrowInvalidArgument, false,
+       "\n\r\tThrown:\t\tstd::invalid_argument\n\r\twhat():\t\tbad width@"},
       {"an int", widgets::ThrowInt, false, "\n\r\tThrown:\t\tint\n\r\tValue:\t\t5@"},
       {"a user's struct", widgets::ThrowJam, false, "\n\r\tThrown:\t\twidgets::Jam@"},
       {"a C string", widgets::ThrowText, false,
@@ -89,8 +91,8 @@ TEST(ThrowsWith, VerdictsAndFailureTexts) {
       {"the type with the text", widgets::ThrowJamError, true, ""},
       {"the type without the text", widgets::ThrowRuntimeError, false,
        "\n\r\tThrown:\t\tstd::runtime_error\n\r\twhat():\t\tboom@"},
-      {"the derived type's name", [] { throw widgets::JamError("stuck"); }, false,
-       "\n\r\tThrown:\t\twidgets::JamError\n\r\twhat():\t\tstuck"},
+      {"the derived type's name", widgets::ThrowStuckJamError, false,
+       "\n\r\tThrown:\t\twidgets::JamError\n\r\twhat():\t\tstuck@"},
       {"an int", widgets::ThrowInt, false, "\n\r\tThrown:\t\tint\n\r\tValue:\t\t5@"},
       {"a user's struct", widgets::ThrowJam, false, "\n\r\tThrown:\t\twidgets::Jam@"},
       {"nothing", widgets::ReturnNormally, false, "\n\r\tThrown:\t\tnothing"},
@@ -207,11 +209,15 @@ TEST(HTTPAssertions, AThrownValueIsReportedWithItsTypeAndSite) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingT t;
+    const int handlerLine = __LINE__ + 1;
     http::HandlerFunc handler = [f = c.f](http::ResponseWriter&, const http::Request&) { f(); };
     EXPECT_FALSE(assert::HTTPSuccess(t, handler, "GET", "/", {}));
     ASSERT_EQ(t.reports.size(), 1u);
-    EXPECT_EQ(failureText(t.reports[0]),
-              indented("Handler panicked on GET \"/?\"" + expand(c.rest, functionOf(c.f))));
+    // The handler is the user's code too: its frame follows the thrower's.
+    EXPECT_TRUE(asserttest::endsWithFrameAt(
+        failureText(t.reports[0]),
+        "Handler panicked on GET \"/?\"" + expand(c.rest, functionOf(c.f)) + "\n\r\t\t\t",
+        "exceptions_test.cpp:" + std::to_string(handlerLine)));
   }
 }
 

@@ -158,8 +158,16 @@ TEST(HTTPAssertions, AThrowingHandlerIsAFailureNotAnEscape) {
     w.Write("partial");
     throw std::runtime_error("boom");
   };
+  const int panicLine = __LINE__ + 2;
   http::HandlerFunc panicking = [](http::ResponseWriter&, const http::Request&) {
     dyn::Panic(dyn::Value("no name"));
+  };
+  // The handler is the user's code: the throw site names its line.
+  auto reportedAt = [](const RecordingT& r, const std::string& text, int line) {
+    if (r.reports.size() != 1)
+      return ::testing::AssertionFailure() << r.reports.size() << " reports, want 1";
+    return asserttest::endsWithFrameAt(failureText(r.reports[0]), text + "\n\r\tThrown at:\t",
+                                       "http_assertions_test.cpp:" + std::to_string(line));
   };
   // What follows is the throw site (exceptions_test.cpp).
   const std::string boom =
@@ -178,17 +186,19 @@ TEST(HTTPAssertions, AThrowingHandlerIsAFailureNotAnEscape) {
   }
   RecordingT p;
   EXPECT_FALSE(assert::HTTPError(p, panicking, "DELETE", "/item", {}));
-  EXPECT_TRUE(reportedText(p, "Handler panicked on DELETE \"/item?\": no name"));
+  EXPECT_TRUE(reportedAt(p, "Handler panicked on DELETE \"/item?\": no name", panicLine));
   // A panic value that points into the handler's frame is shown as it was at the panic point.
+  const int panicWithLocalLine = __LINE__ + 3;
   http::HandlerFunc panickingWithLocal = [](http::ResponseWriter&, const http::Request&) {
     std::vector<std::string> local = {"a text long enough to live on the heap, freed meanwhile"};
     dyn::Panic(dyn::Value(&local));
   };
   RecordingT l;
   EXPECT_FALSE(assert::HTTPSuccess(l, panickingWithLocal, "GET", "/", {}));
-  EXPECT_TRUE(reportedText(l,
-                           "Handler panicked on GET \"/?\": &[a text long enough to live on the "
-                           "heap, freed meanwhile]"));
+  EXPECT_TRUE(reportedAt(l,
+                         "Handler panicked on GET \"/?\": &[a text long enough to live on the "
+                         "heap, freed meanwhile]",
+                         panicWithLocalLine));
   RecordingT none;
   EXPECT_FALSE(assert::HTTPRedirect(none, http::HandlerFunc(), "GET", "/", {}));
   EXPECT_EQ(none.reports.size(), 1u);

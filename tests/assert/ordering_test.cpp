@@ -16,6 +16,7 @@
 
 namespace {
 
+using asserttest::failureText;
 using asserttest::messages;
 using asserttest::RecordingT;
 using asserttest::reportedText;
@@ -224,11 +225,17 @@ TEST(Ordering, MessagesAndTheObjectForm) {
   EXPECT_TRUE(a.LessOrEqual(1.5, 1.5));
   EXPECT_TRUE(a.Positive(1));
   EXPECT_TRUE(a.Negative(-1));
+  const int methodLine = __LINE__ + 1;
   EXPECT_FALSE(a.Greater(1, 2, "message"));
   ASSERT_EQ(viaObject.reports.size(), 1u);
   RecordingT direct;
   assert::Greater(direct, 1, 2, "message");
-  EXPECT_EQ(viaObject.reports, direct.reports);
+  ASSERT_EQ(direct.reports.size(), 1u);
+  // The same report but for the trace, which names each call's own line.
+  EXPECT_EQ(asserttest::section(viaObject.reports[0], "\r\tError Trace:\t"),
+            "ordering_test.cpp:" + std::to_string(methodLine));
+  EXPECT_EQ(failureText(viaObject.reports[0]), failureText(direct.reports[0]));
+  EXPECT_EQ(messages(viaObject.reports[0]), messages(direct.reports[0]));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "dyn/panic.h"
 #include "dyn/register.h"
 #include "recording_t.h"
+#include "widgets/throwers.h"
 
 namespace asserttest {
 
@@ -73,10 +74,12 @@ TEST(Panics, FailureTexts) {
   ASSERT_EQ(t.reports.size(), 1u);
   EXPECT_EQ(withoutAddresses(failureText(t.reports[0])),
             "\t\tfunc (assert.PanicTestFunc)(ADDR) should panic\n\t\r\tPanic value:\t<nil>");
-  EXPECT_FALSE(assert::NotPanics(t, [] { dyn::Panic(dyn::Value("Panic!")); }));
+  EXPECT_FALSE(assert::NotPanics(t, widgets::PanicWithText));
   ASSERT_EQ(t.reports.size(), 2u);
   EXPECT_EQ(withoutAddresses(failureText(t.reports[1])),
-            "\t\tfunc (assert.PanicTestFunc)(ADDR) should not panic\n\t\r\tPanic value:\tPanic!");
+            indented("func (assert.PanicTestFunc)(ADDR) should not panic\n\r\tPanic value:\tPanic!"
+                     "\n\r\tThrown at:\twidgets::PanicWithText()\n\r\t\t\t\tthrowers.cpp:" +
+                     std::to_string(widgets::throwLine)));
   EXPECT_FALSE(assert::NotPanics(t, [] { dyn::Panic(dyn::Value()); }));
   ASSERT_EQ(t.reports.size(), 3u);
   EXPECT_NE(failureText(t.reports[2]).find("Panic value:\t<nil>"), std::string::npos);

@@ -33,6 +33,22 @@ inline std::string section(const std::string& report, std::string_view label) {
   start += label.size();
   return report.substr(start, report.find("\n\r", start) - start);
 }
+// The entries of a report's call-site trace, innermost first ("file.cpp:12").
+inline std::vector<std::string> traceEntries(const std::string& report) {
+  const std::string label = "\r\tError Trace:\t", between = "\n\r\t\t\t";
+  const size_t start = report.find(label);
+  if (start == std::string::npos) return {};
+  const size_t end = report.find("\n\r\tError:", start);
+  const std::string trace = report.substr(start + label.size(), end - start - label.size());
+  std::vector<std::string> entries;
+  for (size_t pos = 0; !trace.empty();) {
+    const size_t next = trace.find(between, pos);
+    entries.push_back(trace.substr(pos, next - pos));
+    if (next == std::string::npos) break;
+    pos = next + between.size();
+  }
+  return entries;
+}
 // The failure text of a report, as Fail indented it.
 inline std::string failureText(const std::string& report) { return section(report, "\r\tError:"); }
 // The caller's message of a report.
@@ -41,6 +57,22 @@ inline std::string messages(const std::string& report) {
 }
 // `text` as Fail indents a failure text.
 inline std::string indented(std::string_view text) { return assert::indentMessageLines(text, 2); }
+
+// Whether the failure text `got` is `head` (not yet indented, up to a throw-site frame's function
+// name: "...\n\r\tThrown at:\t" for the first frame, "...\n\r\t\t\t" for a later one) and that
+// frame, at `site` ("file.cpp:12"), of whatever function name: a lambda is known by its full name
+// where it has a frame of its own and as "operator()" where it is inlined.
+inline ::testing::AssertionResult endsWithFrameAt(const std::string& got, std::string_view head,
+                                                  const std::string& site) {
+  const std::string start = indented(head), fileLine = "\n\t\r\t\t\t\t" + site;
+  const size_t nameEnd = got.find('\n', start.size());
+  if (got.starts_with(start) && nameEnd != std::string::npos && nameEnd > start.size() &&
+      got.substr(nameEnd) == fileLine)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "failure text\n"
+                                       << got << "\nwant\n"
+                                       << start << "<function>" << fileLine;
+}
 
 // `text` with every "0x" and the hexadecimal digits after it replaced by "ADDR".
 inline std::string withoutAddresses(std::string text) {

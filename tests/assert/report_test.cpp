@@ -78,13 +78,16 @@ TEST(IsTest, Names) {
   for (const auto& c : cases) EXPECT_EQ(isTest(c.name, c.prefix), c.want) << c.name;
 }
 
-TEST(Fail, LayoutWithoutMessageAndEmptyTrace) {
+TEST(Fail, LayoutWithoutMessage) {
   asserttest::RecordingT t;
+  const int line = __LINE__ + 1;
   EXPECT_FALSE(assert::Fail(t, ""));
   ASSERT_EQ(t.reports.size(), 1u);
   const std::string& r = t.reports[0];
-  // Frames of this directory ("assert") are the package's own, so the trace is empty.
-  EXPECT_NE(r.find("\r\tError Trace:\t\n\r\tError:\n\r"), std::string::npos) << r;
+  EXPECT_NE(
+      r.find("\r\tError Trace:\treport_test.cpp:" + std::to_string(line) + "\n\r\tError:\n\r"),
+      std::string::npos)
+      << r;
   EXPECT_EQ(r.find("Messages:"), std::string::npos);
   EXPECT_EQ(r.back(), '\r');
 }

@@ -1,7 +1,7 @@
 // The call-site trace leaves out the frames of the runner that called the check's code: those a
-// predicate registered with RegisterRunnerFrames accepts, and the harness's, which the harness
-// registers when it makes a check's handle. The code here stands for a user's, outside the
-// package's directory, so its frames show in traces.
+// predicate registered with RegisterRunnerFrames accepts, and the harness's, which are the
+// package's own files (callstack/package_frames.h) and need no registration. The code here stands
+// for a user's, so its frames show in traces.
 #include "assert/runner_frames.h"
 
 #include <gmock/gmock.h>
@@ -41,17 +41,7 @@ using ::testing::StartsWith;
 std::vector<std::string> traceOf(const asserttest::RecordingT& t) {
   EXPECT_EQ(t.reports.size(), 1u);
   if (t.reports.empty()) return {};
-  const std::string& report = t.reports[0];
-  const std::string label = "\tError Trace:\t", between = "\n\r\t\t\t";
-  const size_t start = report.find(label) + label.size();
-  const std::string trace = report.substr(start, report.find("\n\r\tError:") - start);
-  std::vector<std::string> entries;
-  for (size_t pos = 0;;) {
-    const size_t next = trace.find(between, pos);
-    entries.push_back(trace.substr(pos, next - pos));
-    if (next == std::string::npos) return entries;
-    pos = next + between.size();
-  }
+  return asserttest::traceEntries(t.reports[0]);
 }
 
 // The check's code, called through the runner.
@@ -87,7 +77,7 @@ TEST(RunnerFrames, ARegisteredRunnersFramesLeaveTheTrace) {
   EXPECT_EQ(after.size() + 1, before.size());
 }
 
-TEST(RunnerFrames, TheHarnessRegistersItsOwn) {
+TEST(RunnerFrames, TheHarnessFramesAreThePackages) {
   const std::vector<std::string> trace = TestInCleanup();
   EXPECT_EQ(trace.size(), 3u);  // failing, the cleanup's lambda, TestInCleanup
   EXPECT_THAT(trace, Each(StartsWith("runner_frames_test.cpp:")));

@@ -15,6 +15,14 @@ int throwLine = 0;
   throwLine = __LINE__ + 1;
   throw JamError("jammed at shelf 4");
 }
+[[gnu::noinline]] void ThrowStuckJamError() {
+  throwLine = __LINE__ + 1;
+  throw JamError("stuck");
+}
+[[gnu::noinline]] void ThrowInvalidArgument() {
+  throwLine = __LINE__ + 1;
+  throw std::invalid_argument("bad width");
+}
 [[gnu::noinline]] void ThrowInt() {
   throwLine = __LINE__ + 1;
   throw 5;

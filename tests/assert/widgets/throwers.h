@@ -19,12 +19,14 @@ struct Jam {
 // The line of the throw of the thrower called last.
 extern int throwLine;
 
-void ThrowRuntimeError();  // std::runtime_error("boom")
-void ThrowJamError();      // JamError("jammed at shelf 4")
-void ThrowInt();           // 5
-void ThrowJam();           // Jam{3}
-void ThrowText();          // "out of widgets"
-void PanicWithText();      // dyn::Panic("Panic!")
+void ThrowRuntimeError();     // std::runtime_error("boom")
+void ThrowJamError();         // JamError("jammed at shelf 4")
+void ThrowStuckJamError();    // JamError("stuck")
+void ThrowInvalidArgument();  // std::invalid_argument("bad width")
+void ThrowInt();              // 5
+void ThrowJam();              // Jam{3}
+void ThrowText();             // "out of widgets"
+void PanicWithText();         // dyn::Panic("Panic!")
 void ReturnNormally();
 
 // shelves.at(i), from a line of its own: the throw site of its std::out_of_range.
