@@ -1,15 +1,14 @@
 // The line table of one compilation unit, read straight from its line program in .debug_line.
 //
-// libdw reads a unit's table into one allocated record per row and sorts them with qsort, about a
-// thousand instructions per row: the test files of a large suite have tens of thousands of rows,
-// and the first report of a process used to spend most of its time there. This reader answers the
-// same questions as dwarf_getsrc_die and dwarf_filesrc, with the same answers: the row for an
-// address is the last one at or below it in address order (an end of sequence first among rows of
-// one address, otherwise in the program's order), and none when that row ends a sequence. File
-// names are joined to their directory as libdw joins them. Reading runs the program once for its
-// sequences, keeping one row in kCheckpointStride; a lookup runs it again from the nearest kept
-// row below its address, and file names are joined when asked for. Not safe from several threads
-// at once: the session's lock guards it.
+// libdw reads a unit's table into one allocated record per row and sorts them: for the large test
+// files of a suite, with their many rows, that cost would dominate a process's first report. This
+// reader answers the same questions as dwarf_getsrc_die and dwarf_filesrc, with the same answers:
+// the row for an address is the last one at or below it in address order (an end of sequence first
+// among rows of one address, otherwise in the program's order), and none when that row ends a
+// sequence. File names are joined to their directory as libdw joins them. Reading runs the program
+// once for its sequences, keeping one row in kCheckpointStride; a lookup runs it again from the
+// nearest kept row below its address, and file names are joined when asked for. Not safe from
+// several threads at once: the session's lock guards it.
 //
 // A table it cannot read (a form of a file entry it does not know, names in another file) makes
 // Read fail, and the caller asks libdw instead.
