@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -89,8 +88,8 @@ inline constexpr Duration Millisecond{1000000};
 inline constexpr Duration Second{1000000000};
 inline constexpr Duration Minute{60 * Second.Nanoseconds()};
 inline constexpr Duration Hour{60 * Minute.Nanoseconds()};
-inline constexpr Duration MinDuration{std::numeric_limits<int64_t>::min()};
-inline constexpr Duration MaxDuration{std::numeric_limits<int64_t>::max()};
+inline constexpr Duration MinDuration{INT64_MIN};
+inline constexpr Duration MaxDuration{INT64_MAX};
 
 std::ostream& operator<<(std::ostream& os, Duration d);
 
