@@ -107,7 +107,7 @@ class JSONDocumentBuilder {
 // A document is converted: at the top level it is its model's value (kModel), as an element,
 // field or content an interface {} that holds it.
 template <class J>
-requires nlohmann::detail::is_basic_json<J>::value struct Mapping<J> {
+struct JSONDocumentMapping {
   static constexpr bool kMapped = true;
   static constexpr bool kConvert = true;
   static constexpr bool kModel = true;
@@ -115,5 +115,8 @@ requires nlohmann::detail::is_basic_json<J>::value struct Mapping<J> {
   static const Rep* rep() { return &kEmptyInterfaceRep; }
   static Value convert(const J& j) { return JSONDocumentBuilder<J>::Of(j); }
 };
+// The table's row (mapping.h says how it is found).
+template <class J>
+requires nlohmann::detail::is_basic_json<J>::value JSONDocumentMapping<J> dynRow(RowKey<J>);
 
 }  // namespace dyn::detail

@@ -77,6 +77,11 @@ struct Block {
 
 template <class T, class Enable = void>
 struct Mapping;  // the C++ type to dynamic type table (mapping.h)
+// The argument by which argument-dependent lookup finds the rows that feature headers add to the
+// table for types declared elsewhere (dynRow, mapping.h): namespace dyn::detail is associated with
+// it whatever T is.
+template <class T>
+struct RowKey {};
 }  // namespace detail
 
 class Value {

@@ -147,10 +147,11 @@ template <class T>
 concept RangeOfOthers = requires(const T& c) {
   typename T::value_type;
   c.begin();
-} && !std::is_same_v<std::remove_const_t<typename T::value_type>, T>;
+}
+&&!std::is_same_v<std::remove_const_t<typename T::value_type>, T>;
 template <RangeOfOthers T>
 constexpr bool kCopyable<T> =
-    std::is_copy_constructible_v<T> && kCopyable<std::remove_const_t<typename T::value_type>>;
+    std::is_copy_constructible_v<T>&& kCopyable<std::remove_const_t<typename T::value_type>>;
 
 // Views of elements held elsewhere (std::span, std::initializer_list: mapping_std.h). The platform
 // never makes or copies one: a view of its own would view nothing, a copy the same elements, which
@@ -226,10 +227,36 @@ constexpr Rep BaseRep(const Type* (*type)()) {
 // also have static bool absent(const T&): the C++ values for which it holds are the absent value;
 // and kModel, with Stored = Value: convert(const T&) gives the value of a dynamic model of T (a
 // JSON document's), which is the value itself at the top level and an interface {} elsewhere.
+//
+// The rows for C++ types that no specialization here names come from two hooks, both found by
+// argument-dependent lookup where Mapping<T> is first instantiated, never by specializing Mapping:
+//
+//   - a feature header's row (dyn/chrono.h, dyn/complex.h, dyn/chan.h, dyn/regexp.h,
+//     dyn/nlohmann_json.h): an overload `M dynRow(RowKey<T>)` declared in namespace dyn::detail,
+//     where M is the mapping. RowKey, a class of dyn::detail, makes that namespace associated with
+//     every call, so the lookup finds rows for std types too, whose own namespace the package must
+//     not add to. The overloads are declared, never defined: only their result type is used.
+//   - a user's registration (register.h): the functions its macros define in the type's namespace
+//     (FallbackMapping, mapping_registered.h).
+//
+// The rule for a feature header: it declares a dynRow overload for the types it maps, and
+// specializes no template of the table. A file includes the header before its first use of those
+// types as values; a file that uses one without it fails to compile, with an error that names the
+// header (unmapped.h), so every file that compiles maps each type alike.
 template <class T>
 struct FallbackMapping;  // registered types and function objects (register.h)
+
+template <class T>
+concept HasFeatureRow = requires {
+  dynRow(RowKey<T>{});
+};
+template <class T>
+struct UnlistedMapping : FallbackMapping<T> {};
+template <HasFeatureRow T>
+struct UnlistedMapping<T> : decltype(dynRow(RowKey<T>{})) {};
+
 template <class T, class Enable>
-struct Mapping : FallbackMapping<T> {};
+struct Mapping : UnlistedMapping<T> {};
 
 template <class T>
 concept Mapped = requires {
