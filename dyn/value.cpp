@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "dyn/complex.h"
 #include "dyn/error.h"
@@ -111,6 +112,15 @@ void AssignStruct(void* at, const Value& from, std::span<const FieldRep> fields)
   for (size_t i = 0; i < fields.size(); i++)
     fields[i].rep()->assign(static_cast<char*>(at) + fields[i].offset,
                             from.Field(static_cast<int>(i)));
+}
+
+const Type* TupleType(std::span<const FieldRep> fields, bool pair, const Rep* canonical) {
+  std::vector<Field> out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::string name = pair ? (i == 0 ? "first" : "second") : "_" + std::to_string(i);
+    out.push_back(Field{std::move(name), fields[i].rep()->type()});
+  }
+  return types::StructOf(std::move(out), canonical);
 }
 
 const Value& InterfaceContent(const Value& v) { return v; }
