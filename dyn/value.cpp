@@ -114,6 +114,13 @@ void AssignStruct(void* at, const Value& from, std::span<const FieldRep> fields)
                             from.Field(static_cast<int>(i)));
 }
 
+std::vector<Value> ValueList(std::initializer_list<Value> values) { return values; }
+
+const Type* FuncTypeOf(std::initializer_list<const Type*> in,
+                       std::initializer_list<const Type*> out, const Rep* canonical) {
+  return types::FuncOf(in, out, canonical);
+}
+
 const Type* TupleType(std::span<const FieldRep> fields, bool pair, const Rep* canonical) {
   std::vector<Field> out;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -430,13 +437,15 @@ Value Value::content() const {
 Elements::Elements(const Value& sequence) : sequence_(sequence), len_(sequence.Len()) {
   const dyn::Rep* r = sequence.Rep();
   if (r->gather && len_ > 0) {
-    scattered_.resize(static_cast<size_t>(len_));
-    r->gather(sequence.Data(), scattered_.data());
+    scattered_ = new const void*[static_cast<size_t>(len_)];
+    r->gather(sequence.Data(), scattered_);
   }
 }
 
+Elements::~Elements() { delete[] scattered_; }
+
 Value Elements::operator[](int64_t i) const {
-  if (scattered_.empty()) return sequence_.Index(i);
+  if (!scattered_) return sequence_.Index(i);
   if (i < 0 || i >= len_) detail::IndexPanic(i, len_);
   return sequence_.part(sequence_.Type()->Elem(), sequence_.Rep()->elem(),
                         scattered_[static_cast<size_t>(i)], true);
