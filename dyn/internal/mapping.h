@@ -334,8 +334,10 @@ struct InPlaceMapping {
 template <class T, Kind K>
 struct ScalarMapping : InPlaceMapping<T, &ScalarRep<T, K>::value> {};
 
-// The scalar rows, C++ type and kind (complex.h adds the complex ones): the Mapping of each, and
-// the declaration that its rep is made in basic_reps.cpp, which makes one for each of this list.
+// The scalar rows, C++ type and kind (complex.h adds the complex ones): the kind of each, and the
+// declaration that its rep is made in basic_reps.cpp, which makes one for each of this list. One
+// partial specialization maps them all, so a file instantiates the mappings of the rows it uses
+// only.
 // clang-format off
 #define DYN_DETAIL_SCALAR_ROWS(row)                                                   \
   row(bool, Bool) row(int, Int) row(signed char, Int8) row(short, Int16)             \
@@ -346,12 +348,17 @@ struct ScalarMapping : InPlaceMapping<T, &ScalarRep<T, K>::value> {};
   row(Uintptr, Uintptr) row(float, Float32) row(double, Float64)                     \
   row(void*, UnsafePointer) row(const void*, UnsafePointer)
 // clang-format on
-#define DYN_DETAIL_SCALAR_MAPPING(T, K)         \
+template <class T>
+constexpr Kind kScalarKind = Kind::Invalid;
+#define DYN_DETAIL_SCALAR_KIND(T, K)            \
   extern template struct ScalarRep<T, Kind::K>; \
   template <>                                   \
-  struct Mapping<T> : ScalarMapping<T, Kind::K> {};
-DYN_DETAIL_SCALAR_ROWS(DYN_DETAIL_SCALAR_MAPPING)
-#undef DYN_DETAIL_SCALAR_MAPPING
+  constexpr Kind kScalarKind<T> = Kind::K;
+DYN_DETAIL_SCALAR_ROWS(DYN_DETAIL_SCALAR_KIND)
+#undef DYN_DETAIL_SCALAR_KIND
+template <class T>
+requires(kScalarKind<T> != Kind::Invalid) struct Mapping<T> : ScalarMapping<T, kScalarKind<T>> {
+};
 
 // Strings ------------------------------------------------------------------------------------
 // std::string, and a view of text owned elsewhere, which only a borrowing Value ever holds. Made
