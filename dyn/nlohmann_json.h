@@ -13,7 +13,9 @@
 // assertion views it.
 //
 // Without this header a document is a class known by its own == and <<: it compares by that ==
-// and prints as its text, and its dump is one line.
+// and prints as its text, and its dump is one line. The files of one program that pass documents
+// to the assertions include this header in all of them or in none: an assertion template made for
+// documents both ways would be one function with two definitions, and the linker keeps one.
 #pragma once
 
 #include <cstdint>
