@@ -1,28 +1,8 @@
 #include "dyn/internal/hash_index.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace dyn::detail {
-
-HashIndex::HashIndex(const HashIndex& other)
-    : slots_(other.size_ == 0 ? nullptr : new Slot[other.size_]),
-      size_(other.size_),
-      count_(other.count_),
-      shift_(other.shift_) {
-  std::copy(other.slots_, other.slots_ + other.size_, slots_);
-}
-
-HashIndex& HashIndex::operator=(const HashIndex& other) {
-  if (this != &other) {
-    HashIndex copy(other);
-    std::swap(slots_, copy.slots_);
-    std::swap(size_, copy.size_);
-    std::swap(count_, copy.count_);
-    std::swap(shift_, copy.shift_);
-  }
-  return *this;
-}
 
 HashIndex::~HashIndex() { delete[] slots_; }
 

@@ -1,5 +1,6 @@
 #include "dyn/value.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -440,6 +441,23 @@ Elements::Elements(const Value& sequence) : sequence_(sequence), len_(sequence.L
     scattered_ = new const void*[static_cast<size_t>(len_)];
     r->gather(sequence.Data(), scattered_);
   }
+}
+
+Elements::Elements(const Elements& other) : sequence_(other.sequence_), len_(other.len_) {
+  if (other.scattered_) {
+    scattered_ = new const void*[static_cast<size_t>(len_)];
+    std::copy(other.scattered_, other.scattered_ + len_, scattered_);
+  }
+}
+
+Elements& Elements::operator=(const Elements& other) {
+  if (this != &other) {
+    Elements copy(other);
+    std::swap(sequence_, copy.sequence_);
+    std::swap(len_, copy.len_);
+    std::swap(scattered_, copy.scattered_);
+  }
+  return *this;
 }
 
 Elements::~Elements() { delete[] scattered_; }

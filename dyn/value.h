@@ -235,8 +235,8 @@ class Value {
 class Elements {
  public:
   explicit Elements(const Value& sequence);
-  Elements(const Elements&) = delete;
-  Elements& operator=(const Elements&) = delete;
+  Elements(const Elements& other);
+  Elements& operator=(const Elements& other);
   ~Elements();
   int64_t Len() const { return len_; }
   Value operator[](int64_t i) const;

@@ -15,8 +15,8 @@ namespace dyn::detail {
 class HashIndex {
  public:
   HashIndex() = default;
-  HashIndex(const HashIndex& other);
-  HashIndex& operator=(const HashIndex& other);
+  HashIndex(const HashIndex&) = delete;
+  HashIndex& operator=(const HashIndex&) = delete;
   ~HashIndex();
 
   // The position of an entry added with `hash` for which `matches(position)` holds, or -1.
