@@ -352,11 +352,11 @@ struct ScalarMapping : InPlaceMapping<T, &ScalarRep<T, K>::value> {};
   row(void*, UnsafePointer) row(const void*, UnsafePointer)
 // clang-format on
 template <class T>
-constexpr Kind kScalarKind = Kind::Invalid;
+inline constexpr Kind kScalarKind = Kind::Invalid;
 #define DYN_DETAIL_SCALAR_KIND(T, K)            \
   extern template struct ScalarRep<T, Kind::K>; \
   template <>                                   \
-  constexpr Kind kScalarKind<T> = Kind::K;
+  inline constexpr Kind kScalarKind<T> = Kind::K;
 DYN_DETAIL_SCALAR_ROWS(DYN_DETAIL_SCALAR_KIND)
 #undef DYN_DETAIL_SCALAR_KIND
 template <class T>
