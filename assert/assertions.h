@@ -116,7 +116,9 @@ struct dyn::detail::Mapping<assert::PanicTestFunc> {
 namespace assert {
 
 namespace detail {
-using dyn::Value;
+// An alias, not a using-declaration: g++ -g writes the class a using-declaration names, and all
+// the types its members name, into the debug information of every file that includes this.
+using Value = dyn::Value;
 bool Fail(Handle t, std::string_view failureMessage, MsgAndArgs msgAndArgs);
 // The same for a failure text the caller hands over (a std::string temporary): it is released as
 // soon as it is indented, so that a huge text is not held once more while the report goes out.
@@ -245,7 +247,7 @@ bool Throws(Handle t, const F& f, const M&... msgAndArgs) {
   static_assert(detail::kExceptionType<E>,
                 "Throws<E>: E is the type a handler catches, without reference or cv-qualifiers");
   return t.Counted(detail::Throws(t, PanicTestFunc(f), {typeid(E), &detail::catches<E>},
-                                detail::Msg<M...>(msgAndArgs...)));
+                                  detail::Msg<M...>(msgAndArgs...)));
 }
 // Throws<E>, and the exception's what() contains `text`.
 template <class E, class F, class... M>
@@ -257,7 +259,7 @@ bool ThrowsWith(Handle t, const F& f, std::string_view text, const M&... msgAndA
       requires(const E& x) { std::string(x.what()); },
       "ThrowsWith<E>: E has no what() whose text could contain the text");
   return t.Counted(detail::ThrowsWith(t, PanicTestFunc(f), {typeid(E), &detail::catches<E>}, text,
-                                    detail::Msg<M...>(msgAndArgs...)));
+                                      detail::Msg<M...>(msgAndArgs...)));
 }
 
 // Strict equality: same type and deeply equal contents. The absent value equals only itself.
@@ -325,7 +327,7 @@ bool IsType(Handle t, const E& expectedType, const O& object, const M&... msgAnd
 template <class I, class O, class... M>
 bool Implements(Handle t, const I& interfaceObject, const O& object, const M&... msgAndArgs) {
   return t.Counted(detail::Implements(t, ASSERT_DETAIL_V(interfaceObject), ASSERT_DETAIL_V(object),
-                                    ASSERT_DETAIL_M));
+                                      ASSERT_DETAIL_M));
 }
 
 // Ordering: e1 and e2 are of one type of an ordered kind (signed or unsigned integers, floats,
@@ -346,7 +348,8 @@ bool Less(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
 }
 template <class E1, class E2, class... M>
 bool LessOrEqual(Handle t, const E1& e1, const E2& e2, const M&... msgAndArgs) {
-  return t.Counted(detail::LessOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
+  return t.Counted(
+      detail::LessOrEqual(t, ASSERT_DETAIL_V(e1), ASSERT_DETAIL_V(e2), ASSERT_DETAIL_M));
 }
 template <class E, class... M>
 bool Positive(Handle t, const E& e, const M&... msgAndArgs) {
@@ -444,30 +447,30 @@ template <class E, class A, class... M>
 bool WithinDuration(Handle t, const E& expected, const A& actual, dyn::Duration delta,
                     const M&... msgAndArgs) {
   return t.Counted(detail::WithinDuration(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual),
-                                        delta, ASSERT_DETAIL_M));
+                                          delta, ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InDelta(Handle t, const E& expected, const A& actual, double delta, const M&... msgAndArgs) {
-  return t.Counted(
-      detail::InDelta(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta, ASSERT_DETAIL_M));
+  return t.Counted(detail::InDelta(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
+                                   ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InDeltaSlice(Handle t, const E& expected, const A& actual, double delta,
                   const M&... msgAndArgs) {
-  return t.Counted(detail::InDeltaSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), delta,
-                                      ASSERT_DETAIL_M));
+  return t.Counted(detail::InDeltaSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual),
+                                        delta, ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InEpsilon(Handle t, const E& expected, const A& actual, double epsilon,
                const M&... msgAndArgs) {
   return t.Counted(detail::InEpsilon(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual), epsilon,
-                                   ASSERT_DETAIL_M));
+                                     ASSERT_DETAIL_M));
 }
 template <class E, class A, class... M>
 bool InEpsilonSlice(Handle t, const E& expected, const A& actual, double delta,
                     const M&... msgAndArgs) {
   return t.Counted(detail::InEpsilonSlice(t, ASSERT_DETAIL_V(expected), ASSERT_DETAIL_V(actual),
-                                        delta, ASSERT_DETAIL_M));
+                                          delta, ASSERT_DETAIL_M));
 }
 
 // Patterns: `rx` is a compiled dyn::Regexp or any value whose default text form is the pattern
@@ -479,7 +482,8 @@ bool Regexp(Handle t, const R& rx, const S& str, const M&... msgAndArgs) {
 }
 template <class R, class S, class... M>
 bool NotRegexp(Handle t, const R& rx, const S& str, const M&... msgAndArgs) {
-  return t.Counted(detail::NotRegexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M));
+  return t.Counted(
+      detail::NotRegexp(t, ASSERT_DETAIL_V(rx), ASSERT_DETAIL_V(str), ASSERT_DETAIL_M));
 }
 
 // Holds when both texts are valid JSON (dyn/json.h) and describe the same value: white space and

@@ -181,12 +181,17 @@ struct ChanRep {
   }
   static constexpr Rep value = make();
 };
+template <class C>
+struct ChanMapping : InPlaceMapping<C, &ChanRep<C>::value> {};
+
+// The rows of the mapping table (mapping.h says how they are found): containers.h names the
+// channel types without this header.
 template <InPlace T>
-struct Mapping<Chan<T>> : InPlaceMapping<Chan<T>, &ChanRep<Chan<T>>::value> {};
+ChanMapping<Chan<T>> dynRow(RowKey<Chan<T>>);
 template <InPlace T>
-struct Mapping<RecvChan<T>> : InPlaceMapping<RecvChan<T>, &ChanRep<RecvChan<T>>::value> {};
+ChanMapping<RecvChan<T>> dynRow(RowKey<RecvChan<T>>);
 template <InPlace T>
-struct Mapping<SendChan<T>> : InPlaceMapping<SendChan<T>, &ChanRep<SendChan<T>>::value> {};
+ChanMapping<SendChan<T>> dynRow(RowKey<SendChan<T>>);
 
 }  // namespace detail
 }  // namespace dyn

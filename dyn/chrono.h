@@ -21,32 +21,31 @@
 namespace dyn {
 
 namespace detail {
+// Rounded toward zero to whole nanoseconds, clamped to the range of Duration; NaN gives 0. Found
+// by Duration's converting constructor through its RowKey, as the table's rows are (mapping.h).
 template <class Rep, class Period>
-struct ChronoDuration<std::chrono::duration<Rep, Period>> {
-  static constexpr bool kIsDuration = true;
-  // Rounded toward zero to whole nanoseconds, clamped to the range of Duration; NaN gives 0.
-  static constexpr int64_t Nanoseconds(std::chrono::duration<Rep, Period> d) {
-    static_assert(std::is_arithmetic_v<Rep>, "Duration needs an arithmetic count");
-    using toNano = std::ratio_divide<Period, std::nano>;
-    constexpr int64_t lo = std::numeric_limits<int64_t>::min();
-    constexpr int64_t hi = std::numeric_limits<int64_t>::max();
-    if constexpr (std::is_floating_point_v<Rep>) {
-      long double x = static_cast<long double>(d.count()) * toNano::num / toNano::den;
-      if (x != x) return 0;
-      if (x >= 0x1p63L) return hi;
-      if (x <= -0x1p63L) return lo;
-      return static_cast<int64_t>(x);
-    } else {
-      __extension__ typedef __int128 Wide;  // GCC's and clang's, which -Wpedantic names
-      Wide x = 0;
-      if (__builtin_mul_overflow(static_cast<Wide>(d.count()), toNano::num, &x)) {
-        return d.count() < 0 ? lo : hi;
-      }
-      x /= toNano::den;
-      return x < lo ? lo : x > hi ? hi : static_cast<int64_t>(x);
+constexpr int64_t dynNanoseconds(RowKey<std::chrono::duration<Rep, Period>>,
+                                 std::chrono::duration<Rep, Period> d) {
+  static_assert(std::is_arithmetic_v<Rep>, "Duration needs an arithmetic count");
+  using toNano = std::ratio_divide<Period, std::nano>;
+  constexpr int64_t lo = std::numeric_limits<int64_t>::min();
+  constexpr int64_t hi = std::numeric_limits<int64_t>::max();
+  if constexpr (std::is_floating_point_v<Rep>) {
+    long double x = static_cast<long double>(d.count()) * toNano::num / toNano::den;
+    if (x != x) return 0;
+    if (x >= 0x1p63L) return hi;
+    if (x <= -0x1p63L) return lo;
+    return static_cast<int64_t>(x);
+  } else {
+    __extension__ typedef __int128 Wide;  // GCC's and clang's, which -Wpedantic names
+    Wide x = 0;
+    if (__builtin_mul_overflow(static_cast<Wide>(d.count()), toNano::num, &x)) {
+      return d.count() < 0 ? lo : hi;
     }
+    x /= toNano::den;
+    return x < lo ? lo : x > hi ? hi : static_cast<int64_t>(x);
   }
-};
+}
 }  // namespace detail
 
 constexpr std::chrono::nanoseconds ToChrono(Duration d) {
@@ -59,15 +58,16 @@ inline Time FromSystemClock(std::chrono::system_clock::time_point tp) {
 }
 
 namespace detail {
+// The rows of the mapping table (mapping.h says how they are found).
 template <class R, class P>
-struct Mapping<std::chrono::duration<R, P>> {
+struct ChronoDurationMapping {
   static constexpr bool kMapped = true;
   using Stored = Duration;
   static const Rep* rep() { return RepOf<Duration>(); }
   static Duration convert(std::chrono::duration<R, P> d) { return Duration(d); }
 };
 template <class D>
-struct Mapping<std::chrono::time_point<std::chrono::system_clock, D>> {
+struct SystemTimeMapping {
   static constexpr bool kMapped = true;
   using Stored = Time;
   static const Rep* rep() { return RepOf<Time>(); }
@@ -75,6 +75,10 @@ struct Mapping<std::chrono::time_point<std::chrono::system_clock, D>> {
     return FromSystemClock(std::chrono::time_point_cast<std::chrono::system_clock::duration>(t));
   }
 };
+template <class R, class P>
+ChronoDurationMapping<R, P> dynRow(RowKey<std::chrono::duration<R, P>>);
+template <class D>
+SystemTimeMapping<D> dynRow(RowKey<std::chrono::time_point<std::chrono::system_clock, D>>);
 }  // namespace detail
 
 }  // namespace dyn

@@ -18,10 +18,9 @@ namespace detail {
 // Their reps are made in basic_reps.cpp, as those of the other scalar rows.
 extern template struct ScalarRep<std::complex<float>, Kind::Complex64>;
 extern template struct ScalarRep<std::complex<double>, Kind::Complex128>;
-template <>
-struct Mapping<std::complex<float>> : ScalarMapping<std::complex<float>, Kind::Complex64> {};
-template <>
-struct Mapping<std::complex<double>> : ScalarMapping<std::complex<double>, Kind::Complex128> {};
+// The rows of the mapping table (mapping.h says how they are found).
+ScalarMapping<std::complex<float>, Kind::Complex64> dynRow(RowKey<std::complex<float>>);
+ScalarMapping<std::complex<double>, Kind::Complex128> dynRow(RowKey<std::complex<double>>);
 
 std::complex<double> ComplexOf(const Value& v);  // value.cpp
 }  // namespace detail

@@ -3,6 +3,7 @@
 #include "dyn/format.h"
 
 #include <tuple>
+#include <utility>
 
 #include "dyn/internal/format_printer.h"
 #include "dyn/internal/text_method.h"
@@ -412,6 +413,11 @@ void Printer::badVerb(char32_t verb, const Value& v) {
 }
 
 }  // namespace detail
+
+Format::Format(std::string&& t, SourceLocation w)
+    : where(w), owned_(detail::Shared<const std::string>::Make(std::move(t))) {
+  text = *owned_.get();
+}
 
 std::string Sprintf(std::string_view format, std::span<const Value> args) {
   std::string out;

@@ -49,10 +49,9 @@ struct Format {
       : text(t), where(w) {}
   Format(const std::string& t, SourceLocation w = SourceLocation::current())  // NOLINT
       : text(t), where(w) {}
-  Format(std::string&& t, SourceLocation w = SourceLocation::current())  // NOLINT
-      : where(w), owned_(detail::Shared<const std::string>::Make(std::move(t))) {
-    text = *owned_.get();
-  }
+  // Out of line (format.cpp): an inline body would compile the making of shared text in every
+  // file that includes this.
+  Format(std::string&& t, SourceLocation w = SourceLocation::current());  // NOLINT
 
  private:
   detail::Shared<const std::string> owned_;  // shared, so copies keep `text` valid

@@ -4,16 +4,18 @@
 
 namespace dyn::detail {
 
+HashIndex::~HashIndex() { delete[] slots_; }
+
 void HashIndex::Add(uint64_t hash, size_t position) {
-  if ((count_ + 1) * 2 > slots_.size()) rebuild(slots_.empty() ? 8 : slots_.size() * 2);
+  if ((count_ + 1) * 2 > size_) rebuild(size_ == 0 ? 8 : size_ * 2);
   place(Slot{hash, position + 1});
   count_++;
 }
 
 void HashIndex::Reserve(size_t n) {
-  size_t slots = slots_.empty() ? 8 : slots_.size();
+  size_t slots = size_ == 0 ? 8 : size_;
   while (n * 2 > slots) slots *= 2;
-  if (slots != slots_.size()) rebuild(slots);
+  if (slots != size_) rebuild(slots);
 }
 
 void HashIndex::place(const Slot& slot) {
@@ -23,12 +25,15 @@ void HashIndex::place(const Slot& slot) {
 }
 
 void HashIndex::rebuild(size_t slots) {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(slots, Slot{0, 0});
+  Slot* old = slots_;
+  const size_t oldSize = size_;
+  slots_ = new Slot[slots]();
+  size_ = slots;
   shift_ = 64;
   for (size_t s = slots; s > 1; s >>= 1) shift_--;
-  for (const Slot& s : old)
-    if (s.position != 0) place(s);
+  for (size_t i = 0; i < oldSize; ++i)
+    if (old[i].position != 0) place(old[i]);
+  delete[] old;
 }
 
 }  // namespace dyn::detail

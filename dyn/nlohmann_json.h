@@ -13,7 +13,9 @@
 // assertion views it.
 //
 // Without this header a document is a class known by its own == and <<: it compares by that ==
-// and prints as its text, and its dump is one line.
+// and prints as its text, and its dump is one line. The files of one program that pass documents
+// to the assertions include this header in all of them or in none: an assertion template made for
+// documents both ways would be one function with two definitions, and the linker keeps one.
 #pragma once
 
 #include <cstdint>
@@ -107,7 +109,7 @@ class JSONDocumentBuilder {
 // A document is converted: at the top level it is its model's value (kModel), as an element,
 // field or content an interface {} that holds it.
 template <class J>
-requires nlohmann::detail::is_basic_json<J>::value struct Mapping<J> {
+struct JSONDocumentMapping {
   static constexpr bool kMapped = true;
   static constexpr bool kConvert = true;
   static constexpr bool kModel = true;
@@ -115,5 +117,8 @@ requires nlohmann::detail::is_basic_json<J>::value struct Mapping<J> {
   static const Rep* rep() { return &kEmptyInterfaceRep; }
   static Value convert(const J& j) { return JSONDocumentBuilder<J>::Of(j); }
 };
+// The table's row (mapping.h says how it is found).
+template <class J>
+requires nlohmann::detail::is_basic_json<J>::value JSONDocumentMapping<J> dynRow(RowKey<J>);
 
 }  // namespace dyn::detail

@@ -59,12 +59,12 @@ std::optional<Regexp> AsRegexp(const Value& v);
 
 namespace detail {
 // A Regexp is stored as itself; its rep gives it the pointer kind and the type *regexp.Regexp.
-template <>
-struct Mapping<Regexp> {
+struct RegexpMapping {
   static constexpr bool kMapped = true;
   using Stored = Regexp;
   static const Rep* rep() { return RegexpRep(); }
 };
+RegexpMapping dynRow(RowKey<Regexp>);  // the table's row (mapping.h says how it is found)
 }  // namespace detail
 
 }  // namespace dyn

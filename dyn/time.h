@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,12 +21,6 @@ struct StructDesc;
 // Throws std::domain_error("integer divide by zero") (time.cpp, so that this header needs no
 // <stdexcept>).
 [[noreturn]] void DivisionByZero();
-// The std::chrono durations that convert to Duration (kIsDuration, Nanoseconds); given in
-// dyn/chrono.h.
-template <class D>
-struct ChronoDuration {
-  static constexpr bool kIsDuration = false;
-};
 }  // namespace detail
 
 // A signed span of nanoseconds (about ±292 years). The arithmetic operators wrap around on
@@ -39,8 +32,9 @@ class Duration {
   // Any std::chrono::duration converts implicitly, rounded toward zero to whole nanoseconds and
   // clamped to the range of Duration (a NaN count gives 0). Include dyn/chrono.h for it.
   template <class D>
-  requires detail::ChronoDuration<D>::kIsDuration constexpr Duration(D d)  // NOLINT
-      : ns_(detail::ChronoDuration<D>::Nanoseconds(d)) {}
+  requires requires(D d) { dynNanoseconds(detail::RowKey<D>{}, d); }
+  constexpr Duration(D d)  // NOLINT
+      : ns_(dynNanoseconds(detail::RowKey<D>{}, d)) {}
 
   constexpr int64_t Nanoseconds() const { return ns_; }
   constexpr int64_t Microseconds() const { return ns_ / 1000; }
@@ -89,8 +83,8 @@ inline constexpr Duration Millisecond{1000000};
 inline constexpr Duration Second{1000000000};
 inline constexpr Duration Minute{60 * Second.Nanoseconds()};
 inline constexpr Duration Hour{60 * Minute.Nanoseconds()};
-inline constexpr Duration MinDuration{std::numeric_limits<int64_t>::min()};
-inline constexpr Duration MaxDuration{std::numeric_limits<int64_t>::max()};
+inline constexpr Duration MinDuration{INT64_MIN};
+inline constexpr Duration MaxDuration{INT64_MAX};
 
 std::ostream& operator<<(std::ostream& os, Duration d);
 

@@ -18,12 +18,28 @@
 
 namespace dyn {
 
+struct Type::Parts {
+  std::vector<dyn::Field> fields;
+  std::vector<const Type*> in, out;
+  std::vector<dyn::Method> methods;  // own methods (named types) or interface methods
+};
+
+Type::Type() : parts_(new Parts) {}
+
+int Type::NumField() const { return static_cast<int>(parts_->fields.size()); }
+const Field& Type::Field(int i) const { return parts_->fields.at(static_cast<size_t>(i)); }
+const std::vector<Field>& Type::Fields() const { return parts_->fields; }
+int Type::NumIn() const { return static_cast<int>(parts_->in.size()); }
+const Type* Type::In(int i) const { return parts_->in.at(static_cast<size_t>(i)); }
+int Type::NumOut() const { return static_cast<int>(parts_->out.size()); }
+const Type* Type::Out(int i) const { return parts_->out.at(static_cast<size_t>(i)); }
+
 namespace detail {
 
 struct TypeAccess {
   static Type* New() { return new Type(); }
-  static std::vector<Method>& Methods(Type& t) { return t.methods_; }
-  static const std::vector<Method>& Methods(const Type* t) { return t->methods_; }
+  static std::vector<Method>& Methods(Type& t) { return t.parts_->methods; }
+  static const std::vector<Method>& Methods(const Type* t) { return t->parts_->methods; }
   static void Set(Type& t, Kind kind, std::string name, std::string pkg, std::string shortName) {
     t.kind_ = kind;
     t.name_ = std::move(name);
@@ -37,9 +53,9 @@ struct TypeAccess {
     t.key_ = from->key_;
     t.len_ = from->len_;
     t.dir_ = from->dir_;
-    t.fields_ = from->fields_;
-    t.in_ = from->in_;
-    t.out_ = from->out_;
+    t.parts_->fields = from->parts_->fields;
+    t.parts_->in = from->parts_->in;
+    t.parts_->out = from->parts_->out;
   }
   static void SetElem(Type& t, const Type* elem, const Type* key, int64_t len, ChanDir dir) {
     t.elem_ = elem;
@@ -47,10 +63,10 @@ struct TypeAccess {
     t.len_ = len;
     t.dir_ = dir;
   }
-  static void SetFields(Type& t, std::vector<Field> f) { t.fields_ = std::move(f); }
+  static void SetFields(Type& t, std::vector<Field> f) { t.parts_->fields = std::move(f); }
   static void SetSignature(Type& t, std::vector<const Type*> in, std::vector<const Type*> out) {
-    t.in_ = std::move(in);
-    t.out_ = std::move(out);
+    t.parts_->in = std::move(in);
+    t.parts_->out = std::move(out);
   }
 };
 
@@ -372,12 +388,12 @@ const Type* ErrorInterface() {
 std::vector<const Method*> Type::Methods() const {
   std::vector<const Method*> out;
   if (kind_ == dyn::Kind::Interface) {
-    for (const auto& m : methods_) out.push_back(&m);
+    for (const auto& m : parts_->methods) out.push_back(&m);
   } else if (kind_ == dyn::Kind::Pointer && !IsNamed() && elem_ &&
              elem_->kind_ != dyn::Kind::Interface) {
-    for (const auto& m : elem_->methods_) out.push_back(&m);
+    for (const auto& m : elem_->parts_->methods) out.push_back(&m);
   } else {
-    for (const auto& m : methods_)
+    for (const auto& m : parts_->methods)
       if (!m.pointerReceiver) out.push_back(&m);
   }
   return out;
@@ -391,7 +407,7 @@ const Method* Type::MethodByName(std::string_view name) const {
 
 bool Type::Implements(const Type* iface) const {
   if (!iface || iface->Kind() != dyn::Kind::Interface) return false;
-  for (const auto& want : iface->methods_) {
+  for (const auto& want : iface->parts_->methods) {
     const Method* have = MethodByName(want.name);
     if (!have || have->func != want.func) return false;
   }
@@ -442,7 +458,7 @@ bool Type::Comparable() const {
     case dyn::Kind::Array:
       return elem_->Comparable();
     case dyn::Kind::Struct:
-      for (const auto& f : fields_)
+      for (const auto& f : parts_->fields)
         if (!f.type->Comparable()) return false;
       return true;
     default:

@@ -61,14 +61,14 @@ class Type {
   int64_t Len() const { return len_; }        // array
   dyn::ChanDir ChanDir() const { return dir_; }
 
-  int NumField() const { return static_cast<int>(fields_.size()); }
-  const dyn::Field& Field(int i) const { return fields_.at(static_cast<size_t>(i)); }
-  const std::vector<dyn::Field>& Fields() const { return fields_; }
+  int NumField() const;
+  const dyn::Field& Field(int i) const;
+  const std::vector<dyn::Field>& Fields() const;
 
-  int NumIn() const { return static_cast<int>(in_.size()); }
-  const Type* In(int i) const { return in_.at(static_cast<size_t>(i)); }
-  int NumOut() const { return static_cast<int>(out_.size()); }
-  const Type* Out(int i) const { return out_.at(static_cast<size_t>(i)); }
+  int NumIn() const;
+  const Type* In(int i) const;
+  int NumOut() const;
+  const Type* Out(int i) const;
 
   // The method set: for an interface type its declared methods; for *T the methods of T with either
   // receiver; for any other type its value-receiver methods. Sorted by name.
@@ -90,7 +90,11 @@ class Type {
 
  private:
   friend struct detail::TypeAccess;
-  Type() = default;
+  // The fields, parameters, results and methods, held apart (type.cpp) so that the files that
+  // name types compile no std::vector of them. Types are interned and live as long as the
+  // program, and so do their parts.
+  struct Parts;
+  Type();
 
   dyn::Kind kind_ = dyn::Kind::Invalid;
   std::string name_, pkg_, shortName_;
@@ -99,9 +103,7 @@ class Type {
   const Type* underlying_ = nullptr;
   int64_t len_ = 0;
   dyn::ChanDir dir_ = dyn::ChanDir::Both;
-  std::vector<dyn::Field> fields_;
-  std::vector<const Type*> in_, out_;
-  std::vector<dyn::Method> methods_;  // own methods (named types) or interface methods
+  Parts* parts_;
   const Rep* rep_ = nullptr;
 };
 

@@ -1,10 +1,12 @@
 #include "dyn/value.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "dyn/complex.h"
 #include "dyn/error.h"
@@ -111,6 +113,22 @@ void AssignStruct(void* at, const Value& from, std::span<const FieldRep> fields)
   for (size_t i = 0; i < fields.size(); i++)
     fields[i].rep()->assign(static_cast<char*>(at) + fields[i].offset,
                             from.Field(static_cast<int>(i)));
+}
+
+std::vector<Value> ValueList(std::initializer_list<Value> values) { return values; }
+
+const Type* FuncTypeOf(std::initializer_list<const Type*> in,
+                       std::initializer_list<const Type*> out, const Rep* canonical) {
+  return types::FuncOf(in, out, canonical);
+}
+
+const Type* TupleType(std::span<const FieldRep> fields, bool pair, const Rep* canonical) {
+  std::vector<Field> out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::string name = pair ? (i == 0 ? "first" : "second") : "_" + std::to_string(i);
+    out.push_back(Field{std::move(name), fields[i].rep()->type()});
+  }
+  return types::StructOf(std::move(out), canonical);
 }
 
 const Value& InterfaceContent(const Value& v) { return v; }
@@ -420,13 +438,32 @@ Value Value::content() const {
 Elements::Elements(const Value& sequence) : sequence_(sequence), len_(sequence.Len()) {
   const dyn::Rep* r = sequence.Rep();
   if (r->gather && len_ > 0) {
-    scattered_.resize(static_cast<size_t>(len_));
-    r->gather(sequence.Data(), scattered_.data());
+    scattered_ = new const void*[static_cast<size_t>(len_)];
+    r->gather(sequence.Data(), scattered_);
   }
 }
 
+Elements::Elements(const Elements& other) : sequence_(other.sequence_), len_(other.len_) {
+  if (other.scattered_) {
+    scattered_ = new const void*[static_cast<size_t>(len_)];
+    std::copy(other.scattered_, other.scattered_ + len_, scattered_);
+  }
+}
+
+Elements& Elements::operator=(const Elements& other) {
+  if (this != &other) {
+    Elements copy(other);
+    std::swap(sequence_, copy.sequence_);
+    std::swap(len_, copy.len_);
+    std::swap(scattered_, copy.scattered_);
+  }
+  return *this;
+}
+
+Elements::~Elements() { delete[] scattered_; }
+
 Value Elements::operator[](int64_t i) const {
-  if (scattered_.empty()) return sequence_.Index(i);
+  if (!scattered_) return sequence_.Index(i);
   if (i < 0 || i >= len_) detail::IndexPanic(i, len_);
   return sequence_.part(sequence_.Type()->Elem(), sequence_.Rep()->elem(),
                         scattered_[static_cast<size_t>(i)], true);

@@ -77,6 +77,11 @@ struct Block {
 
 template <class T, class Enable = void>
 struct Mapping;  // the C++ type to dynamic type table (mapping.h)
+// The argument by which argument-dependent lookup finds the rows that feature headers add to the
+// table for types declared elsewhere (dynRow, mapping.h): namespace dyn::detail is associated with
+// it whatever T is.
+template <class T>
+struct RowKey {};
 }  // namespace detail
 
 class Value {
@@ -230,13 +235,18 @@ class Value {
 class Elements {
  public:
   explicit Elements(const Value& sequence);
+  Elements(const Elements& other);
+  Elements& operator=(const Elements& other);
+  ~Elements();
   int64_t Len() const { return len_; }
   Value operator[](int64_t i) const;
 
  private:
   Value sequence_;
   int64_t len_;
-  std::vector<const void*> scattered_;  // the element addresses of a node-based container
+  // The element addresses of a node-based container, len_ of them; null for any other. An array
+  // of its own: a std::vector member would make every file that includes this compile the class.
+  const void** scattered_ = nullptr;
 };
 
 inline Value ValueOf(const Value& v) { return v; }

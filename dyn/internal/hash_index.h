@@ -9,16 +9,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace dyn::detail {
 
 class HashIndex {
  public:
+  HashIndex() = default;
+  HashIndex(const HashIndex&) = delete;
+  HashIndex& operator=(const HashIndex&) = delete;
+  ~HashIndex();
+
   // The position of an entry added with `hash` for which `matches(position)` holds, or -1.
   template <class Matches>
   int64_t Find(uint64_t hash, Matches&& matches) const {
-    if (slots_.empty()) return -1;
+    if (size_ == 0) return -1;
     for (size_t i = home(hash);; i = (i + 1) & mask()) {
       const Slot& s = slots_[i];
       if (s.position == 0) return -1;
@@ -36,7 +40,7 @@ class HashIndex {
     uint64_t hash;
     size_t position;  // the entry's position + 1; 0 marks a free slot
   };
-  size_t mask() const { return slots_.size() - 1; }
+  size_t mask() const { return size_ - 1; }
   // Multiplicative hashing on the top bits: hashes of integer keys are the integers themselves,
   // whose low bits alone would crowd neighbouring slots.
   size_t home(uint64_t hash) const {
@@ -45,7 +49,10 @@ class HashIndex {
   void place(const Slot& slot);
   void rebuild(size_t slots);
 
-  std::vector<Slot> slots_;
+  // An array of its own rather than a std::vector, whose members every file that includes the
+  // containers would compile.
+  Slot* slots_ = nullptr;
+  size_t size_ = 0;  // the number of slots: 0, or a power of two
   size_t count_ = 0;
   int shift_ = 63;  // 64 - log2 of the table's size
 };

@@ -147,10 +147,11 @@ template <class T>
 concept RangeOfOthers = requires(const T& c) {
   typename T::value_type;
   c.begin();
-} && !std::is_same_v<std::remove_const_t<typename T::value_type>, T>;
+}
+&&!std::is_same_v<std::remove_const_t<typename T::value_type>, T>;
 template <RangeOfOthers T>
 constexpr bool kCopyable<T> =
-    std::is_copy_constructible_v<T> && kCopyable<std::remove_const_t<typename T::value_type>>;
+    std::is_copy_constructible_v<T>&& kCopyable<std::remove_const_t<typename T::value_type>>;
 
 // Views of elements held elsewhere (std::span, std::initializer_list: mapping_std.h). The platform
 // never makes or copies one: a view of its own would view nothing, a copy the same elements, which
@@ -226,10 +227,39 @@ constexpr Rep BaseRep(const Type* (*type)()) {
 // also have static bool absent(const T&): the C++ values for which it holds are the absent value;
 // and kModel, with Stored = Value: convert(const T&) gives the value of a dynamic model of T (a
 // JSON document's), which is the value itself at the top level and an interface {} elsewhere.
+//
+// The rows for C++ types that no specialization here names come from two hooks, both found by
+// argument-dependent lookup where Mapping<T> is first instantiated, never by specializing Mapping:
+//
+//   - a feature header's row (dyn/chrono.h, dyn/complex.h, dyn/chan.h, dyn/regexp.h,
+//     dyn/nlohmann_json.h): an overload `M dynRow(RowKey<T>)` declared in namespace dyn::detail,
+//     where M is the mapping. RowKey, a class of dyn::detail, makes that namespace associated with
+//     every call, so the lookup finds rows for std types too, whose own namespace the package must
+//     not add to. The overloads are declared, never defined: only their result type is used.
+//   - a user's registration (register.h): the functions its macros define in the type's namespace
+//     (FallbackMapping, mapping_registered.h).
+//
+// The rule for a feature header: it declares a dynRow overload for the types it maps, and
+// specializes no template of the table. A file includes the header before its first use of those
+// types as values. Without it a std::chrono, std::complex, channel or pattern value fails to
+// compile, with an error that names the header (unmapped.h), so the files of a program that
+// compile map each of those types alike. A JSON document is the exception: without its header it
+// is a class known by its own == (nlohmann_json.h says why the files of a program that pass
+// documents include that header in all of them or in none).
 template <class T>
 struct FallbackMapping;  // registered types and function objects (register.h)
+
+template <class T>
+concept HasFeatureRow = requires {
+  dynRow(RowKey<T>{});
+};
+template <class T>
+struct UnlistedMapping : FallbackMapping<T> {};
+template <HasFeatureRow T>
+struct UnlistedMapping<T> : decltype(dynRow(RowKey<T>{})) {};
+
 template <class T, class Enable>
-struct Mapping : FallbackMapping<T> {};
+struct Mapping : UnlistedMapping<T> {};
 
 template <class T>
 concept Mapped = requires {
@@ -307,8 +337,10 @@ struct InPlaceMapping {
 template <class T, Kind K>
 struct ScalarMapping : InPlaceMapping<T, &ScalarRep<T, K>::value> {};
 
-// The scalar rows, C++ type and kind (complex.h adds the complex ones): the Mapping of each, and
-// the declaration that its rep is made in basic_reps.cpp, which makes one for each of this list.
+// The scalar rows, C++ type and kind (complex.h adds the complex ones): the kind of each, and the
+// declaration that its rep is made in basic_reps.cpp, which makes one for each of this list. One
+// partial specialization maps them all, so a file instantiates the mappings of the rows it uses
+// only.
 // clang-format off
 #define DYN_DETAIL_SCALAR_ROWS(row)                                                   \
   row(bool, Bool) row(int, Int) row(signed char, Int8) row(short, Int16)             \
@@ -319,12 +351,17 @@ struct ScalarMapping : InPlaceMapping<T, &ScalarRep<T, K>::value> {};
   row(Uintptr, Uintptr) row(float, Float32) row(double, Float64)                     \
   row(void*, UnsafePointer) row(const void*, UnsafePointer)
 // clang-format on
-#define DYN_DETAIL_SCALAR_MAPPING(T, K)         \
+template <class T>
+inline constexpr Kind kScalarKind = Kind::Invalid;
+#define DYN_DETAIL_SCALAR_KIND(T, K)            \
   extern template struct ScalarRep<T, Kind::K>; \
   template <>                                   \
-  struct Mapping<T> : ScalarMapping<T, Kind::K> {};
-DYN_DETAIL_SCALAR_ROWS(DYN_DETAIL_SCALAR_MAPPING)
-#undef DYN_DETAIL_SCALAR_MAPPING
+  inline constexpr Kind kScalarKind<T> = Kind::K;
+DYN_DETAIL_SCALAR_ROWS(DYN_DETAIL_SCALAR_KIND)
+#undef DYN_DETAIL_SCALAR_KIND
+template <class T>
+requires(kScalarKind<T> != Kind::Invalid) struct Mapping<T> : ScalarMapping<T, kScalarKind<T>> {
+};
 
 // Strings ------------------------------------------------------------------------------------
 // std::string, and a view of text owned elsewhere, which only a borrowing Value ever holds. Made

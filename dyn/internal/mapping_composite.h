@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <tuple>
 #include <type_traits>
@@ -46,15 +47,20 @@ constexpr bool kMultipleResults = kTupleOrPair<R> ||
                                       requires { std::tuple_size<R>::value; } &&
                                       !std::is_array_v<R> && !requires { Mapping<R>::kMapped; });
 
+// The vector of `values`, made in compiled code (value.cpp), and the func type of a signature's
+// parameter and result types (also value.cpp): the templates below build no std::vector themselves,
+// so that the files that form no function value compile none of its members.
+std::vector<Value> ValueList(std::initializer_list<Value> values);
+const Type* FuncTypeOf(std::initializer_list<const Type*> in,
+                       std::initializer_list<const Type*> out, const Rep* canonical);
+
 template <class R>
 std::vector<Value> resultsOf(R&& r) {
   using D = std::remove_cvref_t<R>;
   if constexpr (kMultipleResults<D>) {
-    std::vector<Value> out;
-    std::apply([&](auto&&... xs) { (out.emplace_back(Value(xs)), ...); }, r);
-    return out;
+    return std::apply([](auto&&... xs) { return ValueList({Value(xs)...}); }, r);
   } else {
-    return {Value(r)};
+    return ValueList({Value(r)});
   }
 }
 
@@ -72,17 +78,18 @@ std::vector<Value> callWith(F&& f, std::span<const Value> args) {
   (std::index_sequence_for<A...>{});
 }
 
+// The func type of parameter types `in` and the results of R.
 template <class R>
-std::vector<const Type*> resultTypes() {
+const Type* funcTypeOf(std::initializer_list<const Type*> in, const Rep* canonical) {
   if constexpr (std::is_void_v<R>) {
-    return {};
+    return FuncTypeOf(in, {}, canonical);
   } else if constexpr (kMultipleResults<R>) {
-    return []<size_t... I>(std::index_sequence<I...>) {
-      return std::vector<const Type*>{typeOf<std::tuple_element_t<I, R>>()...};
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+      return FuncTypeOf(in, {typeOf<std::tuple_element_t<I, R>>()...}, canonical);
     }
     (std::make_index_sequence<std::tuple_size_v<R>>{});
   } else {
-    return {typeOf<R>()};
+    return FuncTypeOf(in, {typeOf<R>()}, canonical);
   }
 }
 
@@ -91,8 +98,7 @@ struct Signature;
 template <class R, class... A>
 struct Signature<R(A...)> {
   static const Type* type(const Rep* canonical) {
-    return types::FuncOf({typeOf<std::remove_cvref_t<A>>()...},
-                         resultTypes<std::remove_cvref_t<R>>(), canonical);
+    return funcTypeOf<std::remove_cvref_t<R>>({typeOf<std::remove_cvref_t<A>>()...}, canonical);
   }
 };
 

@@ -190,16 +190,13 @@ constexpr bool kPair = false;
 template <class A, class B>
 constexpr bool kPair<std::pair<A, B>> = true;
 
+// The struct type of a pair (fields first and second) or a tuple (_0, _1, ...) whose members have
+// the reps `fields` (value.cpp).
+const Type* TupleType(std::span<const FieldRep> fields, bool pair, const Rep* canonical);
+
 template <class P>
 struct TupleRep {
   static constexpr size_t kSize = std::tuple_size_v<P>;
-  static std::string fieldName(size_t i) {
-    if constexpr (kPair<P>) {
-      return i == 0 ? "first" : "second";
-    } else {
-      return "_" + std::to_string(i);
-    }
-  }
   // The members' offsets, taken from storage that holds no object: only addresses are formed.
   static std::span<const FieldRep> fields() {
     static const std::array<FieldRep, kSize> reps = [] {
@@ -216,12 +213,7 @@ struct TupleRep {
     return reps;
   }
   static const Type* type() {
-    return onceType([] {
-      std::vector<Field> out;
-      auto reps = fields();
-      for (size_t i = 0; i < kSize; ++i) out.push_back(Field{fieldName(i), reps[i].rep()->type()});
-      return types::StructOf(std::move(out), &value);
-    });
+    return onceType([] { return TupleType(fields(), kPair<P>, &value); });
   }
   static constexpr Rep make() {
     Rep r = BaseRep<P>(&type);

@@ -128,6 +128,24 @@ TEST(StdValues, NodeContainersWalkTheirNodesOnce) {
   EXPECT_FALSE(dyn::DeepEqual(a, b));
 }
 
+TEST(StdValues, CopiedElementsKeepTheirOwnAddresses) {
+  std::list<std::string> words{"a", "b", "c"};
+  Value list = Value::Borrow(words);
+  auto elements = std::make_unique<dyn::Elements>(list);
+  dyn::Elements copy(*elements);
+  const std::vector<int> none;
+  dyn::Elements assigned(Value::Borrow(none));
+  assigned = *elements;
+  elements.reset();
+  for (const dyn::Elements* e : {&copy, &assigned}) {
+    ASSERT_EQ(e->Len(), 3);
+    EXPECT_EQ((*e)[2].String(), "c");
+  }
+  const dyn::Elements& itself = assigned;
+  assigned = itself;
+  EXPECT_EQ(assigned[0].String(), "a");
+}
+
 TEST(StdValues, SlotsHoldAValueOrNothing) {
   using Number = std::variant<std::monostate, int, std::string>;
   std::vector<Number> numbers{Number(1), Number(), Number("two")};
