@@ -3,8 +3,8 @@
 //
 // They are the compiler's own atomic builtins (GCC and Clang), the operations std::atomic is made
 // of, with the same memory orders. <atomic> itself is left out on purpose: these headers are in
-// every file that forms a dynamic value, an assertion's among them, and <atomic> alone costs each
-// such file about a tenth of a second and 16 MB of compiler memory.
+// every file that forms a dynamic value, an assertion's among them, and <atomic> alone would add
+// much of that header's compile time and memory to each such file (see bench/RESULTS.md).
 #pragma once
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 namespace dyn::detail {
 
 // A reference-counted handle to one T, shared by its copies: the storage of slices, maps and
-// channels, and the text a Format keeps. std::shared_ptr would do, at the price of <memory> (about
-// 20 MB of compiler memory) in every file that forms a dynamic value.
+// channels, and the text a Format keeps. std::shared_ptr would do, at the price of <memory>'s
+// compile time and memory in every file that forms a dynamic value.
 template <class T>
 class Shared {
  public:
