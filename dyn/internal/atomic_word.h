@@ -4,7 +4,7 @@
 // They are the compiler's own atomic builtins (GCC and Clang), the operations std::atomic is made
 // of, with the same memory orders. <atomic> itself is left out on purpose: these headers are in
 // every file that forms a dynamic value, an assertion's among them, and <atomic> alone would add
-// much of that header's compile time and memory to each such file (see bench/RESULTS.md).
+// its own compile time and memory to each such file.
 #pragma once
 
 #include <cstdint>
