@@ -12,10 +12,8 @@
 // which names the member that differs. The conversion copies the document once, when the
 // assertion views it.
 //
-// Without this header a document is a class known by its own == and <<: it compares by that ==
-// and prints as its text, and its dump is one line. The files of one program that pass documents
-// to the assertions include this header in all of them or in none: an assertion template made for
-// documents both ways would be one function with two definitions, and the linker keeps one.
+// Without this header a document is no value: passing one to an assertion fails to compile with an
+// error that names this header, so every file of a program that compiles maps documents alike.
 #pragma once
 
 #include <cstdint>

@@ -241,11 +241,10 @@ constexpr Rep BaseRep(const Type* (*type)()) {
 //
 // The rule for a feature header: it declares a dynRow overload for the types it maps, and
 // specializes no template of the table. A file includes the header before its first use of those
-// types as values. Without it a std::chrono, std::complex, channel or pattern value fails to
-// compile, with an error that names the header (unmapped.h), so the files of a program that
-// compile map each of those types alike. A JSON document is the exception: without its header it
-// is a class known by its own == (nlohmann_json.h says why the files of a program that pass
-// documents include that header in all of them or in none).
+// types as values. Without it a std::chrono, std::complex, channel, pattern or nlohmann::json
+// value fails to compile, with an error that names the header (unmapped.h), so the files of a
+// program that compile map each of those types alike (a document, which has an == and a << of its
+// own, is not taken for a class known by them).
 template <class T>
 struct FallbackMapping;  // registered types and function objects (register.h)
 

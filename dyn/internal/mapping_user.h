@@ -45,21 +45,26 @@ template <class T>
 concept Streamable = requires(std::ostream& os, const T& x) {
   os << x;
 };
-// The standard classes whose rows are in headers of their own (dyn/chrono.h, dyn/complex.h): never
-// taken for a class known by its own ==, so that without the header the error names it
-// (unmapped.h).
+// The classes whose rows are in headers of their own (dyn/chrono.h, dyn/complex.h,
+// dyn/nlohmann_json.h): never taken for a class known by its own ==, so that without the header
+// the error names it (unmapped.h), and every file of a program that compiles maps them alike.
 template <class T>
 constexpr bool kChronoType = CppName<T>::kFull.starts_with("std::chrono::");
 template <class T>
 constexpr bool kComplexType = CppName<T>::kFull.starts_with("std::complex<");
+// nlohmann::json, nlohmann::ordered_json and any other nlohmann::basic_json, known by name so
+// that the library's header is not needed to tell them.
 template <class T>
-constexpr bool kRowInHeader = kChronoType<T> || kComplexType<T>;
+constexpr bool kJSONDocumentType = CppName<T>::kWritten.view() == "nlohmann::json" ||
+                                   CppName<T>::kWritten.view().starts_with("nlohmann::basic_json<");
+template <class T>
+constexpr bool kRowInHeader = kChronoType<T> || kComplexType<T> || kJSONDocumentType<T>;
 // A class known by its own ==. A standard class counts when it also has an operator<<
 // (std::filesystem::path, std::bitset): the standard containers declare their == whatever their
 // elements, and print with no <<, so they stay sequences of their elements.
 template <class T>
 concept OpaqueValue = std::is_class_v<T> && !std::is_abstract_v<T> && EqualityComparable<T> &&
-                      (!CppName<T>::kStandard || (Streamable<T> && !kRowInHeader<T>));
+                      !kRowInHeader<T> && (!CppName<T>::kStandard || Streamable<T>);
 
 // The text `write` gives an object (through a std::ostringstream), and the types of these rows,
 // made in compiled code (user_types.cpp), which is where the registration machinery is.

@@ -128,6 +128,10 @@ constexpr bool RequireDynamicType() {
     static_assert(dyn::HasDynamicType<C>,
                   "dyn: a std::complex is a value where dyn/complex.h is included (the note "
                   "below names the type): #include \"dyn/complex.h\"");
+  } else if constexpr (kJSONDocumentType<C>) {
+    static_assert(dyn::HasDynamicType<C>,
+                  "dyn: a nlohmann::json document is a value where dyn/nlohmann_json.h is "
+                  "included (the note below names the type): #include \"dyn/nlohmann_json.h\"");
   } else if constexpr (kPatternType<C>) {
     static_assert(dyn::HasDynamicType<C>,
                   "dyn: patterns are dyn::Regexp values (the note below names the type): "
