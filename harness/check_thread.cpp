@@ -1,5 +1,7 @@
 #include "harness/internal/check_thread.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
@@ -108,6 +110,69 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
   CheckLife::RunCleanups(t);
 }
 
+// The thread the entries run on, one after another: made for the first entry and kept until the
+// process ends, so that an entry costs a hand-over rather than a thread's start and end. Never
+// destroyed: the process may end (a time-out, exit) while it runs an entry or waits for one.
+class EntryThread {
+ public:
+  // The thread, made on first use; a child made by fork has none of its parent's threads and gets
+  // one of its own.
+  static EntryThread& Get() {
+    static const bool forkHandled = [] {
+      pthread_atfork(nullptr, nullptr, [] { current = nullptr; });
+      return true;
+    }();
+    (void)forkHandled;
+    if (current == nullptr) current = new EntryThread();
+    return *current;
+  }
+
+  // Hands the entry to the thread, which starts it at once: the previous one has ended.
+  void Start(T& t, const std::function<void(T&)>& fn, std::shared_ptr<Ending> ending) {
+    {
+      std::lock_guard lock(mu_);
+      next_ = Entry{&t, &fn, std::move(ending)};
+    }
+    cv_.notify_one();
+  }
+
+  // The thread has exited (pthread_exit from an entry): waits until its unwinding is over, before
+  // the process ends (RunOnThread), and forgets it.
+  static void Exited() {
+    current->thread_.join();
+    delete std::exchange(current, nullptr);
+  }
+
+ private:
+  struct Entry {
+    T* t = nullptr;
+    const std::function<void(T&)>* fn = nullptr;
+    std::shared_ptr<Ending> ending;
+  };
+
+  EntryThread() : thread_(&EntryThread::serve, this) {}
+
+  // Runs the entries as they come, until one exits the thread.
+  [[noreturn]] void serve() {
+    ListEntryThread();
+    for (;;) {
+      Entry entry;
+      {
+        std::unique_lock lock(mu_);
+        cv_.wait(lock, [&] { return next_.t != nullptr; });
+        entry = std::exchange(next_, Entry());
+      }
+      runEntry(*entry.t, *entry.fn, entry.ending);
+    }
+  }
+
+  static inline EntryThread* current = nullptr;  // only the harness's thread touches it
+  std::mutex mu_;
+  std::condition_variable cv_;
+  Entry next_;
+  std::thread thread_;
+};
+
 AbnormalEnd timeoutEnd(const T& t, const Deadline& d) {
   std::string reason = "test timed out after " + d.timeout.String();
   return {AbnormalEnd::Kind::kTimeout, reason,
@@ -161,7 +226,7 @@ EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
   };
   ListThreadsBeforeFirstEntry();
   CheckStarted(t, onAbnormalEnd);
-  std::thread thread(runEntry, std::ref(t), std::cref(fn), ending);
+  EntryThread::Get().Start(t, fn, ending);
   bool timedOut = false;
   {
     std::unique_lock<std::mutex> lock(ending->mu);
@@ -173,8 +238,8 @@ EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
   }
   // The entry's thread still runs after a time-out; the process ends without waiting for it.
   if (timedOut) ExitAbnormally(t, elapsed(), timeoutEnd(t, *deadline), onAbnormalEnd);
-  thread.join();
   ListThreadsLeftBy(t);
+  if (ending->threadExited) EntryThread::Exited();
   EntryEnd end{elapsed(), std::nullopt};
   if (ending->panicked) {
     AbnormalEnd panic = PanicEnd(&t, ending->value, ending->stack);
