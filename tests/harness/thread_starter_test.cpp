@@ -2,6 +2,7 @@
 // runs when it comes, or none.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -79,6 +80,17 @@ TEST(ThreadPanic, AfterTheRunIsBlamedOnTheCheckThatStartedTheThread) {
   });
   EXPECT_EQ(r.out, "PASS\n" + kLate);
   EXPECT_EQ(r.err.rfind(kReport, 0), 0u) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+// The checks run one after another on one thread of the harness's: a panic that ends the process
+// there (an exception leaving a noexcept function) is the running check's, not the first check's.
+TEST(ThreadPanic, OnTheChecksOwnThreadIsBlamedOnTheRunningCheck) {
+  const std::function<void()> boom = [] { throw std::runtime_error("boom in noexcept"); };
+  ChildRun r = harnesstest::RunInChild(
+      {"prog"}, {{"TestFirst", [](harness::T&) {}},
+                 {"TestSecond", [boom](harness::T&) { [&boom]() noexcept { boom(); }(); }}});
+  EXPECT_EQ(r.err.rfind("panic: boom in noexcept\n\ncheck TestSecond:\n", 0), 0u) << r.err;
   EXPECT_EQ(r.status, 2);
 }
 
