@@ -52,7 +52,7 @@
 //
 // The check's thread: every check runs on one thread of the harness's, in turn, so what a check
 // leaves in that thread's state (its thread_local variables above all) is still there in the
-// checks after it, and those variables are destroyed when the process ends.
+// checks after it; those variables are not destroyed when a check ends.
 //
 // After the check: the handle the harness gives a check lives until the process ends, so a thread
 // the check left running may still report through it. Such a report (and Log, Fail, FailNow,

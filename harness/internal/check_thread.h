@@ -6,7 +6,7 @@
 // The entries run one after another on one thread, made for the first and kept (starting a
 // thread for each would cost more than most checks). So what a check leaves in the thread's own
 // state stays there for the checks after it, as it does where tests run on the main thread: its
-// thread_local variables (destroyed only when the process ends, not when the check ends), a
+// thread_local variables (not destroyed when the check ends: the thread outlives it), a
 // signal mask or thread name it set, the exception a panic escaping it threw (kept until another
 // escapes). The harness's own per-check state is the handle's.
 #pragma once
