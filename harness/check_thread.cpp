@@ -1,8 +1,10 @@
 #include "harness/internal/check_thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -27,11 +29,25 @@ namespace harness::detail {
 
 namespace {
 
+// Waits for `flag` by yielding the processor, for a short while at most; whether it was set. A
+// hand-over between the harness's thread and the entries' would otherwise put one of them to sleep
+// and wake it again, tens of microseconds each way on a loaded machine, where most entries and
+// most of the harness's work between two of them take less.
+bool yieldFor(const std::atomic<bool>& flag) {
+  constexpr auto kLongest = std::chrono::microseconds(200);
+  const auto until = std::chrono::steady_clock::now() + kLongest;
+  while (!flag.load(std::memory_order_acquire)) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    sched_yield();
+  }
+  return true;
+}
+
 // How an entry's thread ended, shared between that thread and the harness's.
 struct Ending {
   std::mutex mu;
   std::condition_variable cv;
-  bool done = false;
+  std::atomic<bool> done{false};  // set with mu held, for cv; read without it too
   bool panicked = false;
   bool threadExited = false;  // the panic is the thread's own exit, not an exception
   std::string value;          // the panic value's default text form
@@ -49,7 +65,7 @@ void notePanic(Ending& e) {
 void finish(Ending& e) {
   {
     std::lock_guard<std::mutex> lock(e.mu);
-    e.done = true;
+    e.done.store(true, std::memory_order_release);
   }
   e.cv.notify_all();
 }
@@ -132,6 +148,7 @@ class EntryThread {
     {
       std::lock_guard lock(mu_);
       next_ = Entry{&t, &fn, std::move(ending)};
+      posted_.store(true, std::memory_order_release);
     }
     cv_.notify_one();
   }
@@ -157,10 +174,12 @@ class EntryThread {
     ListEntryThread();
     for (;;) {
       Entry entry;
+      yieldFor(posted_);  // the next entry comes soon after the last has ended
       {
         std::unique_lock lock(mu_);
         cv_.wait(lock, [&] { return next_.t != nullptr; });
         entry = std::exchange(next_, Entry());
+        posted_.store(false, std::memory_order_relaxed);
       }
       runEntry(*entry.t, *entry.fn, entry.ending);
     }
@@ -170,6 +189,7 @@ class EntryThread {
   std::mutex mu_;
   std::condition_variable cv_;
   Entry next_;
+  std::atomic<bool> posted_{false};  // next_ holds an entry
   std::thread thread_;
 };
 
@@ -228,9 +248,9 @@ EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
   CheckStarted(t, onAbnormalEnd);
   EntryThread::Get().Start(t, fn, ending);
   bool timedOut = false;
-  {
+  if (!yieldFor(ending->done)) {
     std::unique_lock<std::mutex> lock(ending->mu);
-    auto isDone = [&] { return ending->done; };
+    auto isDone = [&] { return ending->done.load(); };
     if (!deadline)
       ending->cv.wait(lock, isDone);
     else
@@ -238,8 +258,8 @@ EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
   }
   // The entry's thread still runs after a time-out; the process ends without waiting for it.
   if (timedOut) ExitAbnormally(t, elapsed(), timeoutEnd(t, *deadline), onAbnormalEnd);
-  ListThreadsLeftBy(t);
   if (ending->threadExited) EntryThread::Exited();
+  ListThreadsLeftBy(t);
   EntryEnd end{elapsed(), std::nullopt};
   if (ending->panicked) {
     AbnormalEnd panic = PanicEnd(&t, ending->value, ending->stack);
