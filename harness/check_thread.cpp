@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -143,6 +144,12 @@ class EntryThread {
     return *current;
   }
 
+  // Whether the calling thread is the entries' thread: a run inside an entry (a check that runs
+  // checks) cannot hand its entries to the thread that waits for them.
+  static bool RunsHere() {
+    return current != nullptr && current->thread_.get_id() == std::this_thread::get_id();
+  }
+
   // Hands the entry to the thread, which starts it at once: the previous one has ended.
   void Start(T& t, const std::function<void(T&)>& fn, std::shared_ptr<Ending> ending) {
     {
@@ -246,7 +253,11 @@ EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
   };
   ListThreadsBeforeFirstEntry();
   CheckStarted(t, onAbnormalEnd);
-  EntryThread::Get().Start(t, fn, ending);
+  std::optional<std::thread> own;  // for an entry of a run inside an entry
+  if (EntryThread::RunsHere())
+    own.emplace(runEntry, std::ref(t), std::cref(fn), ending);
+  else
+    EntryThread::Get().Start(t, fn, ending);
   bool timedOut = false;
   if (!yieldFor(ending->done)) {
     std::unique_lock<std::mutex> lock(ending->mu);
@@ -258,7 +269,10 @@ EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
   }
   // The entry's thread still runs after a time-out; the process ends without waiting for it.
   if (timedOut) ExitAbnormally(t, elapsed(), timeoutEnd(t, *deadline), onAbnormalEnd);
-  if (ending->threadExited) EntryThread::Exited();
+  if (own)
+    own->join();
+  else if (ending->threadExited)
+    EntryThread::Exited();
   ListThreadsLeftBy(t);
   EntryEnd end{elapsed(), std::nullopt};
   if (ending->panicked) {

@@ -94,4 +94,20 @@ TEST(ThreadPanic, OnTheChecksOwnThreadIsBlamedOnTheRunningCheck) {
   EXPECT_EQ(r.status, 2);
 }
 
+// A check that runs checks of its own: those cannot wait for the thread that runs their parent.
+TEST(ChecksThread, ARunInsideACheckRunsItsChecks) {
+  ChildRun r = harnesstest::RunInChild(
+      {"prog", "-test.v", "-test.timeout", "10s"},
+      {{"TestOuter", [](harness::T& t) {
+          const int status =
+              harness::MainStart(harness::MatchRegexp, {{"TestInner", [](harness::T&) {}}}, {}, {})
+                  .Run();
+          if (status != 0) t.Errorf("the inner run ended with status %d", status);
+        }}});
+  std::string out = WithoutTimes(r.out);
+  EXPECT_NE(out.find("=== RUN   TestInner\n--- PASS: TestInner (T)\n"), std::string::npos) << out;
+  EXPECT_TRUE(out.ends_with("--- PASS: TestOuter (T)\nPASS\n")) << out;
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 }  // namespace
