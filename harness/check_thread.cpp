@@ -44,6 +44,11 @@ bool yieldFor(const std::atomic<bool>& flag) {
   return true;
 }
 
+// Set on a thread while it runs an entry. A run inside an entry (a check that runs checks of its
+// own) cannot hand its entries to the entries' thread, which waits for them: they get threads of
+// their own.
+thread_local bool runningEntry = false;
+
 // How an entry's thread ended, shared between that thread and the harness's.
 struct Ending {
   std::mutex mu;
@@ -104,6 +109,10 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
     Ending& e;
     ~Finisher() { finish(e); }
   } finisher{*ending};
+  struct Running {
+    const bool before = std::exchange(runningEntry, true);
+    ~Running() { runningEntry = before; }
+  } running;
   CheckLife life(t);
   try {
     // Bound rather than wrapped in a lambda: a lambda inlined here is known only as
@@ -142,12 +151,6 @@ class EntryThread {
     (void)forkHandled;
     if (current == nullptr) current = new EntryThread();
     return *current;
-  }
-
-  // Whether the calling thread is the entries' thread: a run inside an entry (a check that runs
-  // checks) cannot hand its entries to the thread that waits for them.
-  static bool RunsHere() {
-    return current != nullptr && current->thread_.get_id() == std::this_thread::get_id();
   }
 
   // Hands the entry to the thread, which starts it at once: the previous one has ended.
@@ -192,7 +195,7 @@ class EntryThread {
     }
   }
 
-  static inline EntryThread* current = nullptr;  // only the harness's thread touches it
+  static inline EntryThread* current = nullptr;  // only the run's thread touches it
   std::mutex mu_;
   std::condition_variable cv_;
   Entry next_;
@@ -254,7 +257,7 @@ EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
   ListThreadsBeforeFirstEntry();
   CheckStarted(t, onAbnormalEnd);
   std::optional<std::thread> own;  // for an entry of a run inside an entry
-  if (EntryThread::RunsHere())
+  if (runningEntry)
     own.emplace(runEntry, std::ref(t), std::cref(fn), ending);
   else
     EntryThread::Get().Start(t, fn, ending);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -57,7 +58,7 @@ bool readThreadIds(std::vector<pid_t>& ids) {
   }
   constexpr long kLongestEntry = 64;  // a header and a thread id, padded
   if (got > static_cast<long>(sizeof buffer) - kLongestEntry) return false;
-  return ids.empty() || syscall(SYS_tgkill, getpid(), ids.back(), 0) == 0;
+  return ids.empty() || syscall(SYS_tgkill, getpid(), ids.back(), 0) == 0 || errno != ESRCH;
 }
 
 // The ids of the process's threads alive now, sorted; empty when /proc cannot be read.

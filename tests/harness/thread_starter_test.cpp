@@ -94,19 +94,26 @@ TEST(ThreadPanic, OnTheChecksOwnThreadIsBlamedOnTheRunningCheck) {
   EXPECT_EQ(r.status, 2);
 }
 
-// A check that runs checks of its own: those cannot wait for the thread that runs their parent.
+// A check that runs checks of its own, one of which does too: they cannot wait for the thread
+// that runs their parent.
+harness::Check runningChecks(const std::string& name, int levelsBelow) {
+  return {name, [=](harness::T& t) {
+            std::vector<harness::Check> inner = {{"TestInner", [](harness::T&) {}}};
+            if (levelsBelow > 1) inner = {runningChecks("TestMiddle", levelsBelow - 1)};
+            const int status = harness::MainStart(harness::MatchRegexp, inner, {}, {}).Run();
+            if (status != 0) t.Errorf("the inner run ended with status %d", status);
+          }};
+}
+
 TEST(ChecksThread, ARunInsideACheckRunsItsChecks) {
-  ChildRun r = harnesstest::RunInChild(
-      {"prog", "-test.v", "-test.timeout", "10s"},
-      {{"TestOuter", [](harness::T& t) {
-          const int status =
-              harness::MainStart(harness::MatchRegexp, {{"TestInner", [](harness::T&) {}}}, {}, {})
-                  .Run();
-          if (status != 0) t.Errorf("the inner run ended with status %d", status);
-        }}});
+  ChildRun r = harnesstest::RunInChild({"prog", "-test.v", "-test.timeout", "10s"},
+                                       {runningChecks("TestOuter", 2)});
   std::string out = WithoutTimes(r.out);
-  EXPECT_NE(out.find("=== RUN   TestInner\n--- PASS: TestInner (T)\n"), std::string::npos) << out;
-  EXPECT_TRUE(out.ends_with("--- PASS: TestOuter (T)\nPASS\n")) << out;
+  EXPECT_NE(
+      out.find("=== RUN   TestInner\n--- PASS: TestInner (T)\nPASS\n--- PASS: TestMiddle (T)\n"
+               "PASS\n--- PASS: TestOuter (T)\nPASS\n"),
+      std::string::npos)
+      << out;
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
