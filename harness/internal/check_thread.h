@@ -8,7 +8,8 @@
 // state stays there for the checks after it, as it does where tests run on the main thread: its
 // thread_local variables (not destroyed when the check ends: the thread outlives it), a
 // signal mask or thread name it set, the exception a panic escaping it threw (kept until another
-// escapes). The harness's own per-check state is the handle's.
+// escapes). The harness's own per-check state is the handle's. A run inside an entry (a check that
+// runs checks of its own) gives its entries a thread each, as the entries' thread is waiting.
 #pragma once
 
 #include <chrono>
