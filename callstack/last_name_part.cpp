@@ -2,13 +2,11 @@
 // demangler's output is not a grammar we can hand to a parser: "<" and ">" are brackets in "f<int>"
 // but operators in "operator<" or "decltype ({parm#1}->x)", so the scan below tells the two apart
 // by context and never trusts a closing bracket it cannot match.
-#include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "callstack/callstack.h"
+#include "callstack/internal/text_memo.h"
 
 namespace callstack {
 namespace {
@@ -181,38 +179,26 @@ NameParts scanName(std::string_view s) {
   return parts();
 }
 
-// scanName through a cache: a call-site trace names every frame it passes, and the same
-// functions come back in every trace, while scanning a long templated name costs thousands of
-// instructions. Short names are scanned each time.
+// scanName through a memo (internal/text_memo.h): a call-site trace names every frame it passes,
+// and the same functions come back in every trace, while scanning a long templated name costs
+// thousands of instructions. Short names are scanned each time.
 NameParts scanNameCached(std::string_view s) {
-  constexpr size_t kShortName = 64;
+  constexpr size_t kShortName = 16;
   constexpr size_t kMostNames = 4096;
   if (s.size() <= kShortName) return scanName(s);
   struct Offsets {
     size_t qualifiedAt, qualifiedSize, lastAt, lastSize;
   };
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-  };
-  using Cache = std::unordered_map<std::string, Offsets, Hash, std::equal_to<>>;
-  static std::mutex mu;
-  static Cache* const cache = new Cache();  // never destroyed: traces may be taken at exit
-  {
-    std::lock_guard lock(mu);
-    if (auto it = cache->find(s); it != cache->end()) {
-      const Offsets& o = it->second;
-      return {s.substr(o.qualifiedAt, o.qualifiedSize), s.substr(o.lastAt, o.lastSize)};
-    }
-  }
-  const NameParts parts = scanName(s);
-  auto offset = [&](std::string_view part) { return part.empty() ? 0 : part.data() - s.data(); };
-  const Offsets o{static_cast<size_t>(offset(parts.qualified)), parts.qualified.size(),
-                  static_cast<size_t>(offset(parts.last)), parts.last.size()};
-  std::lock_guard lock(mu);
-  if (cache->size() >= kMostNames) cache->clear();
-  cache->emplace(std::string(s), o);
-  return parts;
+  static auto* const memo = new TextMemo<Offsets>(kMostNames);
+  const Offsets o = memo->Get(s, [](std::string_view name) {
+    const NameParts parts = scanName(name);
+    auto offset = [&](std::string_view part) {
+      return static_cast<size_t>(part.empty() ? 0 : part.data() - name.data());
+    };
+    return Offsets{offset(parts.qualified), parts.qualified.size(), offset(parts.last),
+                   parts.last.size()};
+  });
+  return {s.substr(o.qualifiedAt, o.qualifiedSize), s.substr(o.lastAt, o.lastSize)};
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "callstack/internal/text_memo.h"
+
 #ifndef CALLSTACK_PACKAGE_ROOT
 #error "the build passes the package's source directory as CALLSTACK_PACKAGE_ROOT"
 #endif
@@ -106,9 +108,13 @@ const PackageFile* PackageFileOf(std::string_view file) {
 
 FrameOwner OwnerOf(const Frame& frame) {
   if (frame.file.empty()) return FrameOwner::kUser;
-  if (IsToolchainFrame(frame)) return FrameOwner::kToolchain;
-  const PackageFile* file = PackageFileOf(frame.file);
-  return file != nullptr ? file->owner : FrameOwner::kUser;
+  // A trace asks of every frame it passes, and the same files come back in every trace.
+  static auto* const memo = new TextMemo<FrameOwner>(4096);
+  return memo->Get(frame.file, [&frame](std::string_view file) {
+    if (IsToolchainFrame(frame)) return FrameOwner::kToolchain;
+    const PackageFile* known = PackageFileOf(file);
+    return known != nullptr ? known->owner : FrameOwner::kUser;
+  });
 }
 
 }  // namespace callstack

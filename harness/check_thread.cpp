@@ -1,12 +1,17 @@
 #include "harness/internal/check_thread.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -25,11 +30,30 @@ namespace harness::detail {
 
 namespace {
 
+// Waits for `flag` by yielding the processor, for a short while at most; whether it was set. A
+// hand-over between the harness's thread and the entries' would otherwise put one of them to sleep
+// and wake it again, tens of microseconds each way on a loaded machine, where most entries and
+// most of the harness's work between two of them take less.
+bool yieldFor(const std::atomic<bool>& flag) {
+  constexpr auto kLongest = std::chrono::microseconds(200);
+  const auto until = std::chrono::steady_clock::now() + kLongest;
+  while (!flag.load(std::memory_order_acquire)) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    sched_yield();
+  }
+  return true;
+}
+
+// Set on a thread while it runs an entry. A run inside an entry (a check that runs checks of its
+// own) cannot hand its entries to the entries' thread, which waits for them: they get threads of
+// their own.
+thread_local bool runningEntry = false;
+
 // How an entry's thread ended, shared between that thread and the harness's.
 struct Ending {
   std::mutex mu;
   std::condition_variable cv;
-  bool done = false;
+  std::atomic<bool> done{false};  // set with mu held, for cv; read without it too
   bool panicked = false;
   bool threadExited = false;  // the panic is the thread's own exit, not an exception
   std::string value;          // the panic value's default text form
@@ -47,7 +71,7 @@ void notePanic(Ending& e) {
 void finish(Ending& e) {
   {
     std::lock_guard<std::mutex> lock(e.mu);
-    e.done = true;
+    e.done.store(true, std::memory_order_release);
   }
   e.cv.notify_all();
 }
@@ -85,6 +109,10 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
     Ending& e;
     ~Finisher() { finish(e); }
   } finisher{*ending};
+  struct Running {
+    const bool before = std::exchange(runningEntry, true);
+    ~Running() { runningEntry = before; }
+  } running;
   CheckLife life(t);
   try {
     // Bound rather than wrapped in a lambda: a lambda inlined here is known only as
@@ -107,6 +135,73 @@ std::vector<callstack::Frame> checkFrames(const std::vector<callstack::Frame>& s
   }
   CheckLife::RunCleanups(t);
 }
+
+// The thread the entries run on, one after another: made for the first entry and kept until the
+// process ends, so that an entry costs a hand-over rather than a thread's start and end. Never
+// destroyed: the process may end (a time-out, exit) while it runs an entry or waits for one.
+class EntryThread {
+ public:
+  // The thread, made on first use; a child made by fork has none of its parent's threads and gets
+  // one of its own.
+  static EntryThread& Get() {
+    static const bool forkHandled = [] {
+      pthread_atfork(nullptr, nullptr, [] { current = nullptr; });
+      return true;
+    }();
+    (void)forkHandled;
+    if (current == nullptr) current = new EntryThread();
+    return *current;
+  }
+
+  // Hands the entry to the thread, which starts it at once: the previous one has ended.
+  void Start(T& t, const std::function<void(T&)>& fn, std::shared_ptr<Ending> ending) {
+    {
+      std::lock_guard lock(mu_);
+      next_ = Entry{&t, &fn, std::move(ending)};
+      posted_.store(true, std::memory_order_release);
+    }
+    cv_.notify_one();
+  }
+
+  // The thread has exited (pthread_exit from an entry): waits until its unwinding is over, before
+  // the process ends (RunOnThread), and forgets it.
+  static void Exited() {
+    current->thread_.join();
+    delete std::exchange(current, nullptr);
+  }
+
+ private:
+  struct Entry {
+    T* t = nullptr;
+    const std::function<void(T&)>* fn = nullptr;
+    std::shared_ptr<Ending> ending;
+  };
+
+  EntryThread() : thread_(&EntryThread::serve, this) {}
+
+  // Runs the entries as they come, until one exits the thread.
+  [[noreturn]] void serve() {
+    ListEntryThread();
+    for (;;) {
+      Entry entry;
+      yieldFor(posted_);  // the next entry comes soon after the last has ended
+      {
+        std::unique_lock lock(mu_);
+        cv_.wait(lock, [&] { return next_.t != nullptr; });
+        entry = std::exchange(next_, Entry());
+        posted_.store(false, std::memory_order_relaxed);
+      }
+      runEntry(*entry.t, *entry.fn, entry.ending);
+    }
+  }
+
+  static inline EntryThread* current = nullptr;  // only the run's thread touches it
+  std::mutex mu_;
+  std::condition_variable cv_;
+  Entry next_;
+  std::atomic<bool> posted_{false};  // next_ holds an entry
+  std::thread thread_;
+};
 
 AbnormalEnd timeoutEnd(const T& t, const Deadline& d) {
   std::string reason = "test timed out after " + d.timeout.String();
@@ -161,11 +256,15 @@ EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
   };
   ListThreadsBeforeFirstEntry();
   CheckStarted(t, onAbnormalEnd);
-  std::thread thread(runEntry, std::ref(t), std::cref(fn), ending);
+  std::optional<std::thread> own;  // for an entry of a run inside an entry
+  if (runningEntry)
+    own.emplace(runEntry, std::ref(t), std::cref(fn), ending);
+  else
+    EntryThread::Get().Start(t, fn, ending);
   bool timedOut = false;
-  {
+  if (!yieldFor(ending->done)) {
     std::unique_lock<std::mutex> lock(ending->mu);
-    auto isDone = [&] { return ending->done; };
+    auto isDone = [&] { return ending->done.load(); };
     if (!deadline)
       ending->cv.wait(lock, isDone);
     else
@@ -173,7 +272,10 @@ EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
   }
   // The entry's thread still runs after a time-out; the process ends without waiting for it.
   if (timedOut) ExitAbnormally(t, elapsed(), timeoutEnd(t, *deadline), onAbnormalEnd);
-  thread.join();
+  if (own)
+    own->join();
+  else if (ending->threadExited)
+    EntryThread::Exited();
   ListThreadsLeftBy(t);
   EntryEnd end{elapsed(), std::nullopt};
   if (ending->panicked) {

@@ -50,6 +50,10 @@
 // parent (which goes on). A panic escaping f fails the subtest, runs its cleanups and goes on
 // through the parent. A Run called once the check has ended runs nothing: a late report.
 //
+// The check's thread: every check runs on one thread of the harness's, in turn, so what a check
+// leaves in that thread's state (its thread_local variables above all) is still there in the
+// checks after it; those variables are not destroyed when a check ends.
+//
 // After the check: the handle the harness gives a check lives until the process ends, so a thread
 // the check left running may still report through it. Such a report (and Log, Fail, FailNow,
 // SkipNow or Run then) is late: the harness prints it under the check's name, as "--- LATE: <name>:

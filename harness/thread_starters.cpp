@@ -1,10 +1,12 @@
 #include "harness/internal/thread_starters.h"
 
-#include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -17,7 +19,8 @@ namespace {
 
 struct Starters {
   std::mutex mu;
-  bool listed = false;  // the threads before the first entry are
+  bool listed = false;    // the threads before the first entry are
+  pid_t entryThread = 0;  // the thread the entries run on (ListEntryThread)
   std::unordered_map<pid_t, const T*> of;
 };
 
@@ -27,32 +30,43 @@ Starters& starters() {
   return *s;
 }
 
-// One reading of /proc/self/task, sorted.
-std::vector<pid_t> readThreadIds() {
-  std::vector<pid_t> ids;
-  DIR* dir = opendir("/proc/self/task");
-  if (!dir) return ids;
-  while (const dirent* entry = readdir(dir)) {
+// One reading of /proc/self/task in a single getdents64 call, in the kernel's order (the thread
+// list's), with whether the reading is complete. The kernel lists the directory by walking the
+// thread list from one thread to the next, and a walk whose current thread leaves the list stops
+// there: a reading is complete when the buffer had room to spare (the walk ended, not the space)
+// and the last thread listed is still alive after it (the walk went on from it to the list's end).
+// A thread started during the reading may be missing: it started after the listing.
+bool readThreadIds(std::vector<pid_t>& ids) {
+  ids.clear();
+  const int dir = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return true;  // no /proc: nothing to list
+  alignas(8) char buffer[32768];
+  const long got = syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+  close(dir);
+  if (got < 0) return true;
+  for (long at = 0; at < got;) {
+    // The header's fields by their offsets: inode (8 bytes), offset (8), record length (2),
+    // type (1), then the name.
+    unsigned short length = 0;
+    std::memcpy(&length, buffer + at + 16, sizeof length);
+    const char* name = buffer + at + 19;
+    const char* end = name + std::strlen(name);
     pid_t id = 0;
-    const char* end = entry->d_name + std::strlen(entry->d_name);
-    auto [ptr, ec] = std::from_chars(entry->d_name, end, id);
-    if (ec == std::errc() && ptr == end && ptr != entry->d_name) ids.push_back(id);
+    auto [ptr, ec] = std::from_chars(name, end, id);
+    if (ec == std::errc() && ptr == end && ptr != name) ids.push_back(id);
+    at += length;
   }
-  closedir(dir);
-  std::sort(ids.begin(), ids.end());
-  return ids;
+  constexpr long kLongestEntry = 64;  // a header and a thread id, padded
+  if (got > static_cast<long>(sizeof buffer) - kLongestEntry) return false;
+  return ids.empty() || syscall(SYS_tgkill, getpid(), ids.back(), 0) == 0 || errno != ESRCH;
 }
 
-// The ids of the process's threads alive now; empty when /proc cannot be read. The kernel lists a
-// task directory by position, so a thread that leaves the list while it is read (one just joined
-// is still there for a moment) can make it skip another thread: read it until two readings agree.
+// The ids of the process's threads alive now, sorted; empty when /proc cannot be read.
 std::vector<pid_t> aliveThreads() {
-  std::vector<pid_t> ids = readThreadIds();
-  for (int reading = 0; reading < 16; ++reading) {
-    std::vector<pid_t> again = readThreadIds();
-    if (again == ids) break;
-    ids = std::move(again);
+  std::vector<pid_t> ids;
+  for (int reading = 0; reading < 16 && !readThreadIds(ids); ++reading) {
   }
+  std::sort(ids.begin(), ids.end());
   return ids;
 }
 
@@ -83,10 +97,18 @@ void ListThreadsLeftBy(const T& t) {
   listAlive(s, &t);
 }
 
+void ListEntryThread() {
+  Starters& s = starters();
+  std::lock_guard lock(s.mu);
+  s.entryThread = gettid();
+}
+
 const T* StarterOfThisThread(const T* running) {
   Starters& s = starters();
   std::lock_guard lock(s.mu);
-  auto known = s.of.find(gettid());
+  const pid_t self = gettid();
+  if (self == s.entryThread) return running;
+  auto known = s.of.find(self);
   return known == s.of.end() ? running : known->second;
 }
 

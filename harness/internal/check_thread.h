@@ -1,7 +1,15 @@
-// Running one table entry on a thread of its own, for the run (run.cpp): the harness's thread
-// waits for the entry to end, so entries never overlap, and an entry that ends abnormally ends
-// the whole process with a panic report instead of taking it down uncontrolled (or, for an
+// Running one table entry apart from the harness's thread, for the run (run.cpp): the harness's
+// thread waits for the entry to end, so entries never overlap, and an entry that ends abnormally
+// ends the whole process with a panic report instead of taking it down uncontrolled (or, for an
 // exception escaping it when the run goes on after panics, hands that report back).
+//
+// The entries run one after another on one thread, made for the first and kept (starting a
+// thread for each would cost more than most checks). So what a check leaves in the thread's own
+// state stays there for the checks after it, as it does where tests run on the main thread: its
+// thread_local variables (not destroyed when the check ends: the thread outlives it), a
+// signal mask or thread name it set, the exception a panic escaping it threw (kept until another
+// escapes). The harness's own per-check state is the handle's. A run inside an entry (a check that
+// runs checks of its own) gives its entries a thread each, as the entries' thread is waiting.
 #pragma once
 
 #include <chrono>
@@ -43,12 +51,12 @@ struct EntryEnd {
   std::optional<AbnormalEnd> panic;  // t is marked failed; panic->report is for standard error
 };
 
-// Runs fn(t) on a new thread, then t's cleanups there, and waits for it. A stop (FailNow) ends fn
-// like a return. When an exception escapes fn (the cleanups run first) and `continueOnPanic`, t
-// is marked failed and the panic returned. Otherwise, when fn panics or its thread exits, or when
-// the deadline passes first, hands the end to onAbnormalEnd, writes the report on standard error
-// and exits with status 2. While fn runs, an exit or a std::terminate on any thread is handed to
-// onAbnormalEnd as well (internal/run_state.h).
+// Runs fn(t) on the entries' thread, then t's cleanups there, and waits for it. A stop (FailNow)
+// ends fn like a return. When an exception escapes fn (the cleanups run first) and
+// `continueOnPanic`, t is marked failed and the panic returned. Otherwise, when fn panics or its
+// thread exits, or when the deadline passes first, hands the end to onAbnormalEnd, writes the
+// report on standard error and exits with status 2. While fn runs, an exit or a std::terminate on
+// any thread is handed to onAbnormalEnd as well (internal/run_state.h).
 EntryEnd RunOnThread(T& t, const std::function<void(T&)>& fn,
                      const std::optional<Deadline>& deadline,
                      const AbnormalEndHandler& onAbnormalEnd, bool continueOnPanic);

@@ -47,9 +47,9 @@ namespace harness::detail {
 // A fresh handle for the check `name`, alive until the process ends.
 T& KeptHandle(std::string name);
 
-// `t`'s check starts now on a thread of its own: the one the process's ends are reported for,
-// to `onAbnormalEnd`, which must stay valid until CheckEnded or the process ends. Installs the
-// exit and terminate hooks on first use.
+// `t`'s check starts now on the entries' thread (check_thread.h): the one the process's ends are
+// reported for, to `onAbnormalEnd`, which must stay valid until CheckEnded or the process ends.
+// Installs the exit and terminate hooks on first use.
 void CheckStarted(T& t, const AbnormalEndHandler& onAbnormalEnd);
 // `t`'s check has ended (returned, stopped, its cleanups run): what it reports from now on is late.
 void CheckEnded(T& t);

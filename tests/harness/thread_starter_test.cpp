@@ -2,6 +2,7 @@
 // runs when it comes, or none.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -80,6 +81,40 @@ TEST(ThreadPanic, AfterTheRunIsBlamedOnTheCheckThatStartedTheThread) {
   EXPECT_EQ(r.out, "PASS\n" + kLate);
   EXPECT_EQ(r.err.rfind(kReport, 0), 0u) << r.err;
   EXPECT_EQ(r.status, 2);
+}
+
+// The checks run one after another on one thread of the harness's: a panic that ends the process
+// there (an exception leaving a noexcept function) is the running check's, not the first check's.
+TEST(ThreadPanic, OnTheChecksOwnThreadIsBlamedOnTheRunningCheck) {
+  const std::function<void()> boom = [] { throw std::runtime_error("boom in noexcept"); };
+  ChildRun r = harnesstest::RunInChild(
+      {"prog"}, {{"TestFirst", [](harness::T&) {}},
+                 {"TestSecond", [boom](harness::T&) { [&boom]() noexcept { boom(); }(); }}});
+  EXPECT_EQ(r.err.rfind("panic: boom in noexcept\n\ncheck TestSecond:\n", 0), 0u) << r.err;
+  EXPECT_EQ(r.status, 2);
+}
+
+// A check that runs checks of its own, one of which does too: they cannot wait for the thread
+// that runs their parent.
+harness::Check runningChecks(const std::string& name, int levelsBelow) {
+  return {name, [=](harness::T& t) {
+            std::vector<harness::Check> inner = {{"TestInner", [](harness::T&) {}}};
+            if (levelsBelow > 1) inner = {runningChecks("TestMiddle", levelsBelow - 1)};
+            const int status = harness::MainStart(harness::MatchRegexp, inner, {}, {}).Run();
+            if (status != 0) t.Errorf("the inner run ended with status %d", status);
+          }};
+}
+
+TEST(ChecksThread, ARunInsideACheckRunsItsChecks) {
+  ChildRun r = harnesstest::RunInChild({"prog", "-test.v", "-test.timeout", "10s"},
+                                       {runningChecks("TestOuter", 2)});
+  std::string out = WithoutTimes(r.out);
+  EXPECT_NE(
+      out.find("=== RUN   TestInner\n--- PASS: TestInner (T)\nPASS\n--- PASS: TestMiddle (T)\n"
+               "PASS\n--- PASS: TestOuter (T)\nPASS\n"),
+      std::string::npos)
+      << out;
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace
