@@ -442,8 +442,9 @@ BINARY_CAUSES = {
     "gc-sections": "A program of one check calls nearly all the code it links: the runner's "
     "options, the report, the diff and the stack reader.",
     "no-debug-info": "The package's frames lose their files, lines and inlined calls, by which "
-    "a trace tells them from the caller's: the report names no assertion, and the trace repeats "
-    "the call site.",
+    "the package tells its own frames from the caller's: the trace still names the call, by the "
+    "position the call recorded, but the report files name no assertion and a panic report lists "
+    "the harness's own frames.",
     "shared": "",
 }
 JUDGED_BINARIES = ("static", "shared")
@@ -688,9 +689,10 @@ bookkeeping between the timed loops, not the code they time.
 """
 
 
-def misses(rows):
-    return [f"- {row.figure}: missed ({row.judged}). {row.cause}".rstrip()
-            for row in rows if row.met is False]
+def goal_paragraphs(rows):
+    """One paragraph per figure that a goal judges: met or missed, and what its cost is made of."""
+    return [f"- {row.figure}: {'met' if row.met else 'missed'} ({row.judged}). {row.cause}".rstrip()
+            for row in rows if row.met is not None]
 
 
 def write_results(out, s, c, p, load_before):
@@ -723,9 +725,9 @@ def write_results(out, s, c, p, load_before):
     failed = [part["error"] for part in (s, c) if "error" in part]
     if failed:
         lines += [f"Failed: {'; '.join(failed)}.", ""]
-    missed = misses(rows)
-    if missed:
-        lines += ["### Goals missed", "", *missed, ""]
+    goals = goal_paragraphs(rows)
+    if goals:
+        lines += ["### The goals, met or missed", "", *goals, ""]
     lines += ["## All variants", "", *runtime_details(s), "", "### Compile time", "",
               *compile_details(c), *suite_files_details(c.get("suite_files", {})), "",
               NOTES.rstrip(), "",
