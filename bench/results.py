@@ -197,10 +197,10 @@ def summary_rows(s, c):
                     contains, fmt_time, "`std::find`", goal="≤ 2x `std::find`",
                     judge=lambda ours: at_most(2, ratio(ours, value(contains, "baseline")),
                                                "`std::find`"),
-                    cause=f"{per_element}Every element goes through the "
-                    "dynamic-value path (`Value::Index`, `Content`, `DeepEqual`); a search in "
-                    "place over containers of one C++ type compared by their own `==`, as "
-                    "equality already has, would close it."),
+                    cause=f"{per_element}A container of one C++ type whose elements compare "
+                    "by their own `==` is searched in place, element by element as `std::find` "
+                    "does; other containers go through the dynamic values (`Value::Index`, "
+                    "`Content`, `DeepEqual`)."),
         runtime_row("failing `Equal`, two 10,000-element vectors differing in 10 places: "
                     "the whole report", fail10, fmt_time, "dumping both", base=dump10,
                     goal="≤ 3x dumping the two vectors", judge=judge_report, cause=parts_cause),
