@@ -6,7 +6,7 @@
 //
 // The handle parameter is a Handle (handle.h), made from the caller's TestingT& at the call so
 // that the report knows the call's line. The templates here only view their arguments as dynamic
-// values (without copying them) and call the compiled functions of namespace assert::impl, which
+// values (without copying them) and call the compiled functions of namespace assert::detail, which
 // hold all the logic. An operand of a C++ type that has no dynamic type (docs/types.md) fails the
 // compilation here, with one message that says how to give it one.
 #pragma once
@@ -267,7 +267,7 @@ bool ObjectsAreEqual(const dyn::Value& expected, const dyn::Value& actual);
 // ObjectsAreEqual, or deeply equal once `expected` is converted to the type of `actual`.
 bool ObjectsAreEqualValues(const dyn::Value& expected, const dyn::Value& actual);
 
-// The assertions over values. Each views its operands in place and calls assert::impl.
+// The assertions over values. Each views its operands in place and calls assert::detail.
 #define ASSERT_DETAIL_M detail::Msg<M...>(msgAndArgs...)
 #define ASSERT_DETAIL_V(x) detail::view(x)
 
