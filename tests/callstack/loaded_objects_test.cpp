@@ -10,10 +10,27 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
+
+// How many mappings of `path` from its offset 0 start below `end`, in /proc/self/maps.
+int fileStartsBelow(const std::string& path, uintptr_t end) {
+  std::ifstream maps("/proc/self/maps");
+  int starts = 0;
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::istringstream fields(line);
+    std::string range, permissions, offset, device, inode, file;
+    fields >> range >> permissions >> offset >> device >> inode >> file;
+    if (file != path || std::stoull(offset, nullptr, 16) != 0) continue;
+    if (std::stoull(range.substr(0, range.find('-')), nullptr, 16) < end) ++starts;
+  }
+  return starts;
+}
 
 TEST(LoadedObjectsTest, NamesTheModuleThatTheProcessMapsReport) {
   static const Dwfl_Callbacks callbacks = {
@@ -47,8 +64,15 @@ TEST(LoadedObjectsTest, NamesTheModuleThatTheProcessMapsReport) {
     const std::optional<callstack::LoadedObject> object = callstack::LoadedObjectAt(c.pc);
     ASSERT_TRUE(object.has_value());
     EXPECT_EQ(object->path, std::string(name));
-    EXPECT_EQ(object->low, low);
     EXPECT_EQ(object->high, high);
+    // A file that is also mapped whole for reading (libdwfl and sanitizer runtimes map libraries
+    // to read their debug info) may be mapped right below its loaded segments, and a reading of
+    // /proc/<pid>/maps then takes that mapping for the module's start: the loaded object starts
+    // at the file's last mapping from offset 0 below its end.
+    if (fileStartsBelow(name, object->high) > 1)
+      EXPECT_LE(low, object->low);
+    else
+      EXPECT_EQ(object->low, low);
   }
 }
 
