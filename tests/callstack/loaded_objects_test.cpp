@@ -9,6 +9,7 @@
 #include <sys/auxv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -17,17 +18,25 @@
 
 namespace {
 
-// How many mappings of `path` from its offset 0 start below `end`, in /proc/self/maps.
-int fileStartsBelow(const std::string& path, uintptr_t end) {
+// The mappings of `path` from its offset 0 that start below `end`, in /proc/self/maps: how many,
+// and where the last of them starts.
+struct FileStarts {
+  int count = 0;
+  uintptr_t last = 0;
+};
+FileStarts fileStartsBelow(const std::string& path, uintptr_t end) {
   std::ifstream maps("/proc/self/maps");
-  int starts = 0;
+  FileStarts starts;
   std::string line;
   while (std::getline(maps, line)) {
     std::istringstream fields(line);
     std::string range, permissions, offset, device, inode, file;
     fields >> range >> permissions >> offset >> device >> inode >> file;
     if (file != path || std::stoull(offset, nullptr, 16) != 0) continue;
-    if (std::stoull(range.substr(0, range.find('-')), nullptr, 16) < end) ++starts;
+    const uintptr_t start = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
+    if (start >= end) continue;
+    ++starts.count;
+    starts.last = std::max(starts.last, start);
   }
   return starts;
 }
@@ -69,10 +78,13 @@ TEST(LoadedObjectsTest, NamesTheModuleThatTheProcessMapsReport) {
     // to read their debug info) may be mapped right below its loaded segments, and a reading of
     // /proc/<pid>/maps then takes that mapping for the module's start: the loaded object starts
     // at the file's last mapping from offset 0 below its end.
-    if (fileStartsBelow(name, object->high) > 1)
+    const FileStarts starts = fileStartsBelow(name, object->high);
+    if (starts.count > 1) {
       EXPECT_LE(low, object->low);
-    else
+      EXPECT_EQ(object->low, starts.last);
+    } else {
       EXPECT_EQ(object->low, low);
+    }
   }
 }
 
